@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace kelda::test {
+
+// Runs the log into a file of a private working folder and reads its lines back without the time
+// prefix, as "LEVEL: text".
+class LogCapture {
+public:
+    LogCapture() {
+        EXPECT_TRUE(m_dir.isValid());
+        m_oldCwd = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+        Log::getInstance().setLevel(DEBUG);
+        Log::getInstance().setMask(0xFFFFFFFFu);
+        Log::getInstance().openFile();
+    }
+    ~LogCapture() {
+        Log::getInstance().closeFile();
+        QDir::setCurrent(m_oldCwd);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    QStringList lines() const {
+        const QStringList files = QDir(m_dir.path() + QStringLiteral("/log")).entryList(QDir::Files);
+        if (files.size() != 1) {
+            ADD_FAILURE() << "expected one log file, found " << files.size();
+            return {};
+        }
+        QFile file(m_dir.path() + QStringLiteral("/log/") + files.first());
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read the log file";
+            return {};
+        }
+        static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
+        QStringList result;
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            if (!raw.isEmpty()) {
+                result << QString::fromLocal8Bit(raw).remove(prefix);
+            }
+        }
+        return result;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_oldCwd;
+};
+
+} // namespace kelda::test
