@@ -1,0 +1,76 @@
+#include "config/ConfigJson.h"
+
+#include "common/Log.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kelda::cfgjson {
+
+namespace {
+bool isWholeInt32(double d) {
+    return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
+           d <= std::numeric_limits<int32_t>::max();
+}
+} // namespace
+
+bool has(const QJsonObject& o, const char* key, QJsonValue::Type type) {
+    return value(o, key).type() == type;
+}
+
+bool hasAll(const QJsonObject& o, std::initializer_list<Key> keys) {
+    for (const Key& k : keys) {
+        if (!has(o, k.name, k.type))
+            return false;
+    }
+    return true;
+}
+
+QJsonValue value(const QJsonObject& o, const char* key) {
+    return o.value(QLatin1String(key));
+}
+
+int32_t toInt32(const QJsonValue& v) {
+    const double d = v.toDouble();
+    return isWholeInt32(d) ? static_cast<int32_t>(d) : 0;
+}
+
+uint32_t toMask(const QJsonValue& v) {
+    bool ok = false;
+    const uint32_t mask = v.toString().toUInt(&ok, 16);
+    return ok ? mask : 0;
+}
+
+bool readInt8Checked(const QJsonObject& o, const char* key, int8_t* out) {
+    const int32_t v = readInt32(o, key);
+    if (v < std::numeric_limits<int8_t>::min() || v > std::numeric_limits<int8_t>::max()) {
+        Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG, "Out of range %s (%d) in radar config",
+                                 key, v);
+        return false;
+    }
+    *out = static_cast<int8_t>(v);
+    return true;
+}
+
+bool optBool(const QJsonObject& o, const char* key, bool fallback) {
+    return has(o, key, BOOL) ? readBool(o, key) : fallback;
+}
+
+QString optString(const QJsonObject& o, const char* key, const QString& fallback) {
+    return has(o, key, STRING) ? readString(o, key) : fallback;
+}
+
+uint32_t optMask(const QJsonObject& o, const char* key, uint32_t fallback) {
+    return has(o, key, STRING) ? readMask(o, key) : fallback;
+}
+
+QString maskText(uint32_t mask) {
+    return QString::number(mask, 16);
+}
+
+int32_t truncToInt32(double v) {
+    const double t = std::trunc(v);
+    return isWholeInt32(t) ? static_cast<int32_t>(t) : 0;
+}
+
+} // namespace kelda::cfgjson

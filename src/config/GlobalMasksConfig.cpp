@@ -1,0 +1,69 @@
+#include "config/GlobalMasksConfig.h"
+
+#include "config/ConfigDump.h"
+#include "config/ConfigJson.h"
+
+namespace kelda {
+
+using namespace cfgjson;
+
+namespace {
+constexpr int32_t DEFAULT_AGL_MIN = -10000;
+constexpr int32_t DEFAULT_AGL_MAX = 10000;
+} // namespace
+
+void GlobalMasksConfig::setDefaults() {
+    clutterMaskWidth = 3;
+    rcsMin = -30;
+    rcsMax = 100;
+    aglMin = DEFAULT_AGL_MIN;
+    aglMax = DEFAULT_AGL_MAX;
+    aglMaskEnable = false;
+}
+
+bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
+    if (!hasAll(o, {{"clutterMaskWidth", NUMBER}, {"rcsMin", NUMBER}, {"rcsMax", NUMBER}})) {
+        setDefaults();
+        return true;
+    }
+    clutterMaskWidth = readUInt32(o, "clutterMaskWidth");
+    rcsMin = readInt32(o, "rcsMin");
+    rcsMax = readInt32(o, "rcsMax");
+
+    // Files from before the above-ground-level mask lack these three keys.
+    if (hasAll(o, {{"aglMin", NUMBER}, {"aglMax", NUMBER}, {"aglMaskEnable", BOOL}})) {
+        aglMin = readInt32(o, "aglMin");
+        aglMax = readInt32(o, "aglMax");
+        aglMaskEnable = readBool(o, "aglMaskEnable");
+    } else {
+        aglMin = DEFAULT_AGL_MIN;
+        aglMax = DEFAULT_AGL_MAX;
+        aglMaskEnable = false;
+    }
+    return true;
+}
+
+void GlobalMasksConfig::toJson(QJsonObject& o) const {
+    o.insert("clutterMaskWidth", int32Value(clutterMaskWidth));
+    o.insert("rcsMin", rcsMin);
+    o.insert("rcsMax", rcsMax);
+    o.insert("aglMin", aglMin);
+    o.insert("aglMax", aglMax);
+    o.insert("aglMaskEnable", aglMaskEnable);
+}
+
+void GlobalMasksConfig::print(int indent) const {
+    cfgdump::field(indent, "clutterMaskWidth", 20, clutterMaskWidth);
+    cfgdump::field(indent, "rcsMin", 20, rcsMin);
+    cfgdump::field(indent, "rcsMax", 20, rcsMax);
+    cfgdump::field(indent, "aglMin", 17, aglMin);
+    cfgdump::field(indent, "aglMax", 17, aglMax);
+    cfgdump::field(indent, "aglMaskEnable", 17, aglMaskEnable);
+}
+
+bool GlobalMasksConfig::operator==(const GlobalMasksConfig& other) const {
+    return clutterMaskWidth == other.clutterMaskWidth && rcsMin == other.rcsMin && rcsMax == other.rcsMax &&
+           aglMin == other.aglMin && aglMax == other.aglMax && aglMaskEnable == other.aglMaskEnable;
+}
+
+} // namespace kelda

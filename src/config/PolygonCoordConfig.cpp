@@ -1,0 +1,22 @@
+#include "config/PolygonCoordConfig.h"
+
+#include "config/ConfigJson.h"
+
+namespace kelda {
+
+using namespace cfgjson;
+
+bool PolygonCoordConfig::fromJson(const QJsonObject& o) {
+    if (!hasAll(o, {{"latitude", NUMBER}, {"longitude", NUMBER}}))
+        return false;
+    latitude = readFloat(o, "latitude");
+    longitude = readFloat(o, "longitude");
+    return true;
+}
+
+void PolygonCoordConfig::toJson(QJsonObject& o) const {
+    o.insert("latitude", double(latitude));
+    o.insert("longitude", double(longitude));
+}
+
+} // namespace kelda

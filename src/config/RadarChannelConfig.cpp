@@ -1,0 +1,75 @@
+#include "config/RadarChannelConfig.h"
+
+#include "config/ConfigDump.h"
+#include "config/ConfigJson.h"
+
+namespace kelda {
+
+using namespace cfgjson;
+
+namespace {
+constexpr int8_t DEFAULT_VEXIL_MAX_CHANNELS = 4;
+} // namespace
+
+void RadarChannelConfig::setDefaults() {
+    freqChannel = 0;
+    tcmChannel = 0;
+    tcmEnable = false;
+    vexilMaxChannels = DEFAULT_VEXIL_MAX_CHANNELS;
+    vexilChannel = 0;
+    vexilEnable = false;
+}
+
+bool RadarChannelConfig::fromJson(const QJsonObject& o) {
+    if (!hasAll(o, {{"freqChannel", NUMBER}, {"tcmChannel", NUMBER}, {"tcmEnable", BOOL}}))
+        return false;
+    int8_t freq = 0;
+    int8_t tcm = 0;
+    if (!readInt8Checked(o, "freqChannel", &freq) || !readInt8Checked(o, "tcmChannel", &tcm))
+        return false;
+
+    // Files from before the vexil settings lack the whole group; a partial group is not trusted either.
+    int8_t vexilMax = DEFAULT_VEXIL_MAX_CHANNELS;
+    int8_t vexil = 0;
+    bool vexilOn = false;
+    if (hasAll(o, {{"vexilMaxChannels", NUMBER}, {"vexilChannel", NUMBER}, {"vexilEnable", BOOL}})) {
+        if (!readInt8Checked(o, "vexilMaxChannels", &vexilMax) || !readInt8Checked(o, "vexilChannel", &vexil))
+            return false;
+        vexilOn = readBool(o, "vexilEnable");
+    }
+
+    freqChannel = freq;
+    tcmChannel = tcm;
+    tcmEnable = readBool(o, "tcmEnable");
+    vexilMaxChannels = vexilMax;
+    vexilChannel = vexil;
+    vexilEnable = vexilOn;
+    return true;
+}
+
+void RadarChannelConfig::toJson(QJsonObject& o) const {
+    o.insert("freqChannel", freqChannel);
+    o.insert("tcmChannel", tcmChannel);
+    o.insert("tcmEnable", tcmEnable);
+    o.insert("vexilMaxChannels", vexilMaxChannels);
+    o.insert("vexilChannel", vexilChannel);
+    o.insert("vexilEnable", vexilEnable);
+}
+
+void RadarChannelConfig::print(int indent) const {
+    constexpr int w = 19;
+    cfgdump::field(indent, "freqChannel", w, freqChannel);
+    cfgdump::field(indent, "tcmChannel", w, tcmChannel);
+    cfgdump::field(indent, "tcmEnable", w, tcmEnable);
+    cfgdump::field(indent, "vexilMaxChannels", w, vexilMaxChannels);
+    cfgdump::field(indent, "vexilChannel", w, vexilChannel);
+    cfgdump::field(indent, "vexilEnable", w, vexilEnable);
+}
+
+bool RadarChannelConfig::operator==(const RadarChannelConfig& other) const {
+    return freqChannel == other.freqChannel && tcmChannel == other.tcmChannel &&
+           tcmEnable == other.tcmEnable && vexilMaxChannels == other.vexilMaxChannels &&
+           vexilChannel == other.vexilChannel && vexilEnable == other.vexilEnable;
+}
+
+} // namespace kelda

@@ -1,0 +1,128 @@
+#include "config/RadarConfig.h"
+
+#include "common/Log.h"
+#include "config/ConfigDump.h"
+#include "config/ConfigJson.h"
+
+#include <QJsonArray>
+
+namespace kelda {
+
+using namespace cfgjson;
+
+void RadarConfig::setDefaults(unsigned radarIdx) {
+    general.setDefaults(radarIdx);
+    fov.setDefaults(radarIdx);
+    physical.setDefaults(radarIdx);
+    channel.setDefaults();
+    zoneMasks.clear();
+    additionalCmds.clear();
+    kinematics.setDefaults();
+}
+
+bool RadarConfig::fromJson(const QJsonObject& o) {
+    if (!hasAll(o, {{"general", OBJECT}, {"fov", OBJECT}, {"physical", OBJECT}}))
+        return false;
+
+    bool ok = general.fromJson(value(o, "general").toObject()) && fov.fromJson(value(o, "fov").toObject()) &&
+              physical.fromJson(value(o, "physical").toObject());
+
+    if (has(o, "channel", OBJECT)) {
+        if (ok)
+            ok = channel.fromJson(value(o, "channel").toObject());
+    } else {
+        channel.setDefaults();
+    }
+
+    zoneMasks.clear();
+    if (has(o, "zoneMasks", ARRAY)) {
+        const QJsonArray masks = value(o, "zoneMasks").toArray();
+        for (const QJsonValue& element : masks) {
+            ZoneMaskConfig mask;
+            // After a failure the record is discarded by the caller; the masks are only counted.
+            if (ok)
+                ok = mask.fromJson(element.toObject());
+            zoneMasks.append(mask);
+        }
+        if (zoneMasks.size() > MAX_ZONE_MASKS) {
+            Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG,
+                                     "Too many zoneMasks (%d) in radar config", zoneMasks.size());
+            ok = false;
+        }
+    }
+
+    additionalCmds.clear();
+    if (has(o, "additionalCmds", ARRAY)) {
+        const QJsonArray cmds = value(o, "additionalCmds").toArray();
+        for (const QJsonValue& element : cmds) {
+            if (!element.isString()) {
+                ok = false;
+                break;
+            }
+            additionalCmds.append(element.toString());
+            if (additionalCmds.size() >= ADDITIONAL_CMDS_LIMIT) {
+                ok = false;
+                break;
+            }
+        }
+    }
+
+    if (has(o, "kinematics", OBJECT)) {
+        if (!ok)
+            return false;
+        return kinematics.fromJson(value(o, "kinematics").toObject());
+    }
+    kinematics.setDefaults();
+    return ok;
+}
+
+void RadarConfig::toJson(QJsonObject& o) const {
+    QJsonObject section;
+    general.toJson(section);
+    o.insert("general", section);
+    section = QJsonObject();
+    fov.toJson(section);
+    o.insert("fov", section);
+    section = QJsonObject();
+    physical.toJson(section);
+    o.insert("physical", section);
+    section = QJsonObject();
+    channel.toJson(section);
+    o.insert("channel", section);
+
+    QJsonArray masks;
+    for (const ZoneMaskConfig& mask : zoneMasks) {
+        QJsonObject m;
+        mask.toJson(m);
+        masks.append(m);
+    }
+    o.insert("zoneMasks", masks);
+    o.insert("additionalCmds", QJsonArray::fromStringList(additionalCmds));
+
+    section = QJsonObject();
+    kinematics.toJson(section);
+    o.insert("kinematics", section);
+}
+
+void RadarConfig::print(int indent) const {
+    cfgdump::line(indent, QStringLiteral("general"));
+    general.print(indent + 1);
+    cfgdump::line(indent, QStringLiteral("fov"));
+    fov.print(indent + 1);
+    cfgdump::line(indent, QStringLiteral("physical"));
+    physical.print(indent + 1);
+    cfgdump::line(indent, QStringLiteral("channel"));
+    channel.print(indent + 1);
+    cfgdump::line(indent, QStringLiteral("zoneMasks"));
+    for (int i = 0; i < zoneMasks.size(); ++i) {
+        cfgdump::line(indent, QStringLiteral("zoneMask[%1]:").arg(i));
+        zoneMasks[i].print(indent + 1);
+    }
+    cfgdump::line(indent, QStringLiteral("additionalCmds"));
+    for (int i = 0; i < additionalCmds.size(); ++i)
+        cfgdump::line(indent, QStringLiteral("additionalCmds[%1]: ").arg(i) + additionalCmds[i]);
+    cfgdump::line(indent, QStringLiteral("kinematics"));
+    kinematics.print(indent + 1);
+}
+
+} // namespace kelda

@@ -1,0 +1,87 @@
+#include "config/RadarFovConfig.h"
+
+#include "config/ConfigDump.h"
+#include "config/ConfigJson.h"
+
+namespace kelda {
+
+using namespace cfgjson;
+
+void RadarFovConfig::setDefaults(unsigned /*radarIdx*/) {
+    fovAzMinSearchDegree = -60;
+    fovAzMaxSearchDegree = 60;
+    fovElMinSearchDegree = -24;
+    fovElMaxSearchDegree = 12;
+    fovAzMinTrackDegree = -60;
+    fovAzMaxTrackDegree = 60;
+    fovElMinTrackDegree = -40;
+    fovElMaxTrackDegree = 40;
+    minRangeMeter = 21;
+    maxRangeMeter = 2000;
+}
+
+bool RadarFovConfig::fromJson(const QJsonObject& o) {
+    if (!hasAll(o, {{"fovAzMinSearchDegree", NUMBER},
+                    {"fovAzMaxSearchDegree", NUMBER},
+                    {"fovElMinSearchDegree", NUMBER},
+                    {"fovElMaxSearchDegree", NUMBER},
+                    {"fovAzMinTrackDegree", NUMBER},
+                    {"fovAzMaxTrackDegree", NUMBER},
+                    {"fovElMinTrackDegree", NUMBER},
+                    {"fovElMaxTrackDegree", NUMBER},
+                    {"minRangeMeter", NUMBER},
+                    {"maxRangeMeter", NUMBER}}))
+        return false;
+    fovAzMinSearchDegree = readInt32(o, "fovAzMinSearchDegree");
+    fovAzMaxSearchDegree = readInt32(o, "fovAzMaxSearchDegree");
+    fovElMinSearchDegree = readInt32(o, "fovElMinSearchDegree");
+    fovElMaxSearchDegree = readInt32(o, "fovElMaxSearchDegree");
+    fovAzMinTrackDegree = readInt32(o, "fovAzMinTrackDegree");
+    fovAzMaxTrackDegree = readInt32(o, "fovAzMaxTrackDegree");
+    fovElMinTrackDegree = readInt32(o, "fovElMinTrackDegree");
+    fovElMaxTrackDegree = readInt32(o, "fovElMaxTrackDegree");
+    minRangeMeter = readInt32(o, "minRangeMeter");
+    maxRangeMeter = readInt32(o, "maxRangeMeter");
+    return true;
+}
+
+void RadarFovConfig::toJson(QJsonObject& o) const {
+    o.insert("fovAzMinSearchDegree", fovAzMinSearchDegree);
+    o.insert("fovAzMaxSearchDegree", fovAzMaxSearchDegree);
+    o.insert("fovElMinSearchDegree", fovElMinSearchDegree);
+    o.insert("fovElMaxSearchDegree", fovElMaxSearchDegree);
+    o.insert("fovAzMinTrackDegree", fovAzMinTrackDegree);
+    o.insert("fovAzMaxTrackDegree", fovAzMaxTrackDegree);
+    o.insert("fovElMinTrackDegree", fovElMinTrackDegree);
+    o.insert("fovElMaxTrackDegree", fovElMaxTrackDegree);
+    o.insert("minRangeMeter", minRangeMeter);
+    o.insert("maxRangeMeter", maxRangeMeter);
+}
+
+void RadarFovConfig::print(int indent) const {
+    constexpr int w = 22;
+    cfgdump::field(indent, "fovAzMinSearchDegree", w, fovAzMinSearchDegree);
+    cfgdump::field(indent, "fovAzMaxSearchDegree", w, fovAzMaxSearchDegree);
+    cfgdump::field(indent, "fovElMinSearchDegree", w, fovElMinSearchDegree);
+    cfgdump::field(indent, "fovElMaxSearchDegree", w, fovElMaxSearchDegree);
+    cfgdump::field(indent, "fovAzMinTrackDegree", w, fovAzMinTrackDegree);
+    cfgdump::field(indent, "fovAzMaxTrackDegree", w, fovAzMaxTrackDegree);
+    cfgdump::field(indent, "fovElMinTrackDegree", w, fovElMinTrackDegree);
+    cfgdump::field(indent, "fovElMaxTrackDegree", w, fovElMaxTrackDegree);
+    cfgdump::field(indent, "minRangeMeter", w, minRangeMeter);
+    cfgdump::field(indent, "maxRangeMeter", w, maxRangeMeter);
+}
+
+bool RadarFovConfig::operator==(const RadarFovConfig& other) const {
+    return fovAzMinSearchDegree == other.fovAzMinSearchDegree &&
+           fovAzMaxSearchDegree == other.fovAzMaxSearchDegree &&
+           fovElMinSearchDegree == other.fovElMinSearchDegree &&
+           fovElMaxSearchDegree == other.fovElMaxSearchDegree &&
+           fovAzMinTrackDegree == other.fovAzMinTrackDegree &&
+           fovAzMaxTrackDegree == other.fovAzMaxTrackDegree &&
+           fovElMinTrackDegree == other.fovElMinTrackDegree &&
+           fovElMaxTrackDegree == other.fovElMaxTrackDegree && minRangeMeter == other.minRangeMeter &&
+           maxRangeMeter == other.maxRangeMeter;
+}
+
+} // namespace kelda
