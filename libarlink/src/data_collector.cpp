@@ -1,0 +1,154 @@
+#include "arlink/data_collector.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+
+namespace arlink {
+
+namespace {
+
+// A whole range-velocity map fits, so a large packet arrives in few receives.
+constexpr std::int32_t receiveBufferBytes = 524288;
+// The longest a readiness wait holds the collect lock.
+constexpr long readyWaitMicroseconds = 200000;
+
+} // namespace
+
+// The framer's view of the data port: what the socket delivers, for as long as collection is on.
+class data_collector::socket_source {
+public:
+    explicit socket_source(data_collector& collector) : m_collector(collector) {}
+
+    std::int64_t receive(std::uint8_t* into, std::size_t count) {
+        const auto want = static_cast<std::int32_t>(
+            std::min<std::size_t>(count, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+        return m_collector.m_socket.Receive(into, want);
+    }
+    bool active() const { return m_collector.m_collect.load(); }
+
+private:
+    data_collector& m_collector;
+};
+
+data_collector::data_collector(std::string ip, std::uint16_t port, std::string tag, std::uint32_t maxPacket,
+                               std::shared_ptr<KELDAK_Data_Buffer> buffer,
+                               std::shared_ptr<KELDAK_Data_Saver> saver)
+    : m_ip(std::move(ip)), m_port(port), m_framer(std::move(tag), maxPacket), m_buffer(std::move(buffer)),
+      m_saver(std::move(saver)), m_thread(&data_collector::data_catcher, this) {}
+
+data_collector::~data_collector() {
+    set_collect(false);
+    {
+        std::lock_guard<std::mutex> lock(m_collectLock);
+        m_stop.store(true);
+    }
+    m_collectWake.notify_all();
+    m_thread.join();
+}
+
+void data_collector::set_collect(bool collect) {
+    std::lock_guard<std::mutex> control(m_controlLock);
+    setCollectLocked(collect);
+}
+
+void data_collector::setCollectLocked(bool collect) {
+    if (m_collect.load() == collect) {
+        return;
+    }
+    if (collect) {
+        std::lock_guard<std::mutex> lock(m_collectLock);
+        m_socket.Connect(m_ip, m_port);
+        m_socket.setReceiveBufferSize(receiveBufferBytes);
+        m_socket.setReceiveTimeout(0);
+        ++m_generation;
+        m_collect.store(true);
+        m_collectWake.notify_all();
+        return;
+    }
+    // Clear the flag and shut the socket down before waiting for the lock: a read in progress
+    // then ends at once instead of holding the caller until its packet is complete.
+    m_collect.store(false);
+    m_socket.Shutdown();
+    std::lock_guard<std::mutex> lock(m_collectLock);
+    m_buffer->flush();
+    m_socket.Disconnect();
+    m_collectWake.notify_all();
+}
+
+void data_collector::closeAfterFailure(std::uint64_t generation, const std::string& reason) {
+    std::lock_guard<std::mutex> control(m_controlLock);
+    if (!m_collect.load() || generation != m_generation) {
+        return;
+    }
+    std::fprintf(stderr, "Exception thrown while collecting data:\n%s\nClosing data port.\n", reason.c_str());
+    setCollectLocked(false);
+}
+
+void data_collector::set_save(bool save) {
+    std::lock_guard<std::recursive_mutex> lock(m_saveLock);
+    m_save.store(save);
+    if (!save) {
+        m_saver->save();
+    }
+}
+
+void data_collector::set_chunk(bool chunking) {
+    m_saver->set_chunk(chunking);
+}
+
+bool data_collector::get_chunk() const {
+    return m_saver->get_chunk();
+}
+
+KELDAK_Data data_collector::getPacket() {
+    socket_source source(*this);
+    return m_framer.getPacket(source);
+}
+
+void data_collector::data_pusher(KELDAK_Data&& packet) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_saveLock);
+        if (m_save.load()) {
+            m_saver->push(packet);
+        }
+    }
+    m_buffer->push(std::move(packet));
+}
+
+void data_collector::data_catcher() {
+    for (;;) {
+        std::unique_lock<std::mutex> lock(m_collectLock);
+        m_collectWake.wait(lock, [this] { return m_collect.load() || m_stop.load(); });
+        if (m_stop.load()) {
+            return;
+        }
+        if (!m_socket.DataAvailable(0, readyWaitMicroseconds)) {
+            continue;
+        }
+        const std::uint64_t generation = m_generation;
+        std::string failure;
+        try {
+            data_pusher(getPacket());
+            continue;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        lock.unlock();
+        // Failures after collection was switched off are that switch itself.
+        if (!m_collect.load() || failure.find("10058") != std::string::npos) {
+            continue;
+        }
+        if (failure.find("Resync") != std::string::npos) {
+            // A wrong tag is routine after damage; a length that cannot be a packet is worth a line.
+            if (failure.find("bad packet length") != std::string::npos) {
+                std::fprintf(stderr, "%s\n", failure.c_str());
+            }
+            continue;
+        }
+        closeAfterFailure(generation, failure);
+    }
+}
+
+} // namespace arlink
