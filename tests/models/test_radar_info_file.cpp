@@ -192,7 +192,7 @@ TEST_F(RadarInfoFileTest, SaveReplacesOldFileWhole) {
     ASSERT_TRUE(
         RadarInfo::saveRadarInfoFile({talvex(), nullptr, nullptr, nullptr}, m_folder, QLatin1String(SUFFIX)));
     const QByteArray bytes = readFile(m_path);
-    EXPECT_FALSE(bytes.contains('x' + QByteArray("xxx")));
+    EXPECT_FALSE(bytes.contains("xxxx"));
     RadarInfo info(false);
     EXPECT_TRUE(info.loadRadarInfoFile(m_path, 0));
     // Nothing but the file itself is left in the folder.
