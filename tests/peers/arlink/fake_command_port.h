@@ -1,0 +1,84 @@
+#pragma once
+
+#include "fake_listener.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace arlink_fake {
+
+// One piece of a scripted reply, sent after a pause.
+struct reply_step {
+    std::string text;
+    int delay_ms = 0;
+};
+
+// What the radar does after receiving one command line.
+struct reply_script {
+    std::vector<reply_step> steps; // none: the radar stays silent
+    bool close_after = false;      // the radar closes the connection after the steps
+
+    static reply_script whole(const std::string& text);
+    // The text cut at the given byte positions, each further piece after delay_ms.
+    static reply_script split(const std::string& text, const std::vector<std::size_t>& cuts, int delay_ms);
+    static reply_script silence();
+    // Sends the start of a reply, then closes the connection.
+    static reply_script close_mid_reply(const std::string& partial);
+};
+
+// The radar's command port: reads CR LF terminated command lines, records them and answers each
+// from a script table (the default script for commands without an entry).
+class fake_command_port {
+public:
+    explicit fake_command_port(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
+    ~fake_command_port();
+    fake_command_port(const fake_command_port&) = delete;
+    fake_command_port& operator=(const fake_command_port&) = delete;
+
+    std::uint16_t port() const { return m_listener.port(); }
+    const std::string& address() const { return m_address; }
+
+    void set_reply(const std::string& command, const reply_script& script);
+    void set_default_reply(const reply_script& script);
+    // Answers "GETSERIAL" the way the radar does.
+    void set_serial(int serial);
+    // Text the radar sends without being asked, to the current connection.
+    void send_unsolicited(const std::string& text);
+
+    std::vector<std::string> received() const;
+    std::string received_bytes() const;
+    bool wait_received(std::size_t lines, std::chrono::milliseconds timeout) const;
+    std::size_t connections() const { return m_connections.load(); }
+    bool wait_closed_by_client(std::chrono::milliseconds timeout) const;
+
+private:
+    void serve();
+    void handle_line(const std::string& line);
+    void run_script(const reply_script& script);
+
+    const std::string m_address;
+    fake_listener m_listener;
+    int m_client = -1;
+    std::string m_pending;
+
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::map<std::string, reply_script> m_scripts;
+    reply_script m_default;
+    std::vector<std::string> m_received;
+    std::string m_receivedBytes;
+    std::vector<std::string> m_unsolicited;
+    bool m_clientClosed = false;
+    std::atomic<std::size_t> m_connections{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace arlink_fake
