@@ -5,15 +5,13 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <limits>
 
 namespace kelda {
 
 namespace {
 
-constexpr int64_t MAX_TOTAL_MS =
-    static_cast<int64_t>(std::numeric_limits<uint32_t>::max()) * Timestamp::MS_PER_DAY +
-    Timestamp::MS_PER_DAY - 1;
+// The total of Timestamp::latest().
+constexpr int64_t MAX_TOTAL_MS = int64_t{UINT32_MAX} * Timestamp::MS_PER_DAY + Timestamp::MS_PER_DAY - 1;
 
 // "T" and "Z" are quoted so that they stay letters whatever Qt makes of unquoted ones.
 const QString DASHED_FORM = QStringLiteral("yyyy-MM-dd'T'hhmmss");

@@ -22,6 +22,8 @@ public:
     Timestamp(const QString& text, bool utcForm);
 
     static Timestamp now();
+    // Later than every real time: the start value of a search for the earliest one.
+    static constexpr Timestamp latest() { return Timestamp(UINT32_MAX, MS_PER_DAY - 1); }
 
     static bool isValidString(const QString& text);
     static QString durationString(int64_t ms);

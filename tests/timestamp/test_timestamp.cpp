@@ -80,7 +80,10 @@ TEST(TimestampTest, ArithmeticGoesThroughTheTotal) {
     // A result before the epoch is the unset value; one beyond the range saturates instead of wrapping.
     EXPECT_EQ(Timestamp(0, 10) - 11, Timestamp());
     EXPECT_EQ(Timestamp(0, 10) + (-11), Timestamp());
-    const Timestamp last(std::numeric_limits<uint32_t>::max(), 86399999);
+    const Timestamp last = Timestamp::latest();
+    EXPECT_EQ(last.getTotalMs(), int64_t{UINT32_MAX} * 86400000 + 86399999);
+    EXPECT_GT(last, Timestamp(QStringLiteral("99991231T235959Z"), true));
+    EXPECT_GT(last, Timestamp(UINT32_MAX, 86399998));
     EXPECT_EQ(t + std::numeric_limits<int64_t>::max(), last);
     EXPECT_EQ(t - std::numeric_limits<int64_t>::min(), last);
     EXPECT_EQ(last - Timestamp(), last.getTotalMs());
