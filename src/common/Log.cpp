@@ -1,5 +1,8 @@
 #include "common/Log.h"
 
+#include "controllers/Controller.h"
+#include "events/StatusEvent.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -109,6 +112,61 @@ void Log::write(const char* bytes, size_t count) {
     m_logFile->write(bytes, static_cast<qint64>(count));
     m_logFile->write("\n", 1);
     m_logFile->flush();
+}
+
+void Log::logEvent(int32_t level, uint32_t category, const QString& name, const Event& e, int32_t index) {
+    if (!isEnabled(level, category)) {
+        return;
+    }
+    const QByteArray writer = name.toLocal8Bit();
+    const QByteArray event = e.getName().toLocal8Bit();
+    const QByteArray sender = e.getSender().toLocal8Bit();
+    const int seq = static_cast<int>(e.getSeq());
+    if (index == -1) {
+        print(level, category, "%s: %s from %s (seq=%d)", writer.constData(), event.constData(),
+              sender.constData(), seq);
+    } else {
+        print(level, category, "%s[%d]: %s from %s (seq=%d)", writer.constData(), index, event.constData(),
+              sender.constData(), seq);
+    }
+}
+
+void Log::logStatusEvent(int32_t level, uint32_t category, const QString& name, const StatusEvent& e,
+                         int32_t index) {
+    if (!isEnabled(level, category)) {
+        return;
+    }
+    const QByteArray writer = name.toLocal8Bit();
+    const QByteArray event = e.getName().toLocal8Bit();
+    const QByteArray sender = e.getSender().toLocal8Bit();
+    const QByteArray status = e.getStatus().toLocal8Bit();
+    const QByteArray reason = e.getReason().toLocal8Bit();
+    const QByteArray origin = e.getOrigin().toLocal8Bit();
+    const int seq = static_cast<int>(e.getSeq());
+    if (index == -1) {
+        print(level, category, "%s: %s from %s (seq=%d) status=%s, reason=%s origin=%s", writer.constData(),
+              event.constData(), sender.constData(), seq, status.constData(), reason.constData(),
+              origin.constData());
+    } else {
+        print(level, category, "%s[%d]: %s from %s (seq=%d) status=%s, reason=%s origin=%s",
+              writer.constData(), index, event.constData(), sender.constData(), seq, status.constData(),
+              reason.constData(), origin.constData());
+    }
+}
+
+void Log::logState(int32_t level, uint32_t category, const QString& name, Controller* ctrl, int32_t index) {
+    // Asked even when the line is filtered out, so that the next line compares with the real last state.
+    const QString states = ctrl->activeStatesIfChanged();
+    if (states.isEmpty()) {
+        return;
+    }
+    const QByteArray writer = name.toLocal8Bit();
+    const QByteArray text = states.toLocal8Bit();
+    if (index == -1) {
+        print(level, category, "%s: state=[%s]", writer.constData(), text.constData());
+    } else {
+        print(level, category, "%s[%d]: state=[%s]", writer.constData(), index, text.constData());
+    }
 }
 
 void Log::openFile() {

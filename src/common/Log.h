@@ -14,6 +14,10 @@ class QString;
 
 namespace kelda {
 
+class Controller;
+class Event;
+class StatusEvent;
+
 enum LogLevel : int32_t { DEBUG = 0, TRACE = 1, INFO = 2, WARN = 3, ERROR = 4, CRIT = 5 };
 
 // The value is the bit number in the category mask.
@@ -50,6 +54,14 @@ public:
     void print(int32_t level, uint32_t category, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
     void printV(int32_t level, uint32_t category, const char* fmt, va_list args)
         __attribute__((format(printf, 4, 0)));
+
+    // Trace lines of the data models: each event handled, each status event with its outcome, and each
+    // change of the controller's active states. `index` -1 means the writer is its controller's only model.
+    void logEvent(int32_t level, uint32_t category, const QString& name, const Event& e, int32_t index = -1);
+    void logStatusEvent(int32_t level, uint32_t category, const QString& name, const StatusEvent& e,
+                        int32_t index = -1);
+    void logState(int32_t level, uint32_t category, const QString& name, Controller* ctrl,
+                  int32_t index = -1);
 
     void openFile();
     void closeFile();

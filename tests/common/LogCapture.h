@@ -10,6 +10,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Readable QString values in assertion messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << "{ ";
+    for (const QString& s : l) {
+        *os << '"' << s.toStdString() << "\" ";
+    }
+    *os << '}';
+}
+
 namespace kelda::test {
 
 // Runs the log into a file of a private working folder and reads its lines back without the time
