@@ -9,3 +9,7 @@ if(VIDARA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(VIDARA_FUZZ)
+  # Coverage instrumentation for the code under test; the harnesses link the fuzzer itself.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
