@@ -85,7 +85,8 @@ void fake_command_port::serve() {
     while (!m_stop.load()) {
         {
             std::vector<std::string> unsolicited;
-            {
+            if (m_client >= 0) {
+                // Kept until there is someone to send it to.
                 std::lock_guard<std::mutex> lock(m_lock);
                 unsolicited.swap(m_unsolicited);
             }
