@@ -1,0 +1,230 @@
+#include "arlink/data_handler.h"
+#include "arlink/keldak_data_configurator.h"
+
+#include "fake_data_port.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace arlink;
+namespace fake = arlink_fake;
+namespace fs = std::filesystem;
+using arlink_test::eventually;
+using arlink_test::read_file;
+using arlink_test::temp_folder;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One data channel of a kind against a fake data port, recording into a temporary folder.
+class DataChannel : public ::testing::Test {
+protected:
+    void open(kelda_data_t kind, std::uint64_t chunkCapacity = 0) {
+        m_kind = kind;
+        m_port = std::make_unique<fake::fake_data_port>(static_cast<fake::data_kind>(kind));
+        const keldak_data_configurator tables;
+        m_handler = std::make_unique<data_handler>(
+            "127.0.0.1", m_port->port(), tables.getTag(kind), tables.getMaxPacketSize(kind),
+            tables.getBufferCapacity(kind), chunkCapacity ? chunkCapacity : tables.getChunkCapacity(kind),
+            m_folder.path(), tables.getFilePrefix(kind));
+    }
+    void collect() {
+        m_handler->set_collect(true);
+        ASSERT_TRUE(m_port->wait_client(2s));
+    }
+    // Pops count packets, waiting for each.
+    std::vector<fake::bytes> take(std::size_t count) {
+        std::vector<fake::bytes> packets;
+        while (packets.size() < count && eventually([&] { return m_handler->get_n_buffered() > 0; })) {
+            packets.push_back(m_handler->get_data().bytes());
+        }
+        return packets;
+    }
+
+    temp_folder m_folder;
+    kelda_data_t m_kind = KELDA_STATUS;
+    std::unique_ptr<fake::fake_data_port> m_port;
+    std::unique_ptr<data_handler> m_handler;
+};
+
+fake::bytes concat(const std::vector<fake::bytes>& packets) {
+    fake::bytes stream;
+    for (const auto& packet : packets) {
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    return stream;
+}
+
+} // namespace
+
+TEST_F(DataChannel, SplitWritesArriveByteIdenticalAndAreRecorded) {
+    open(KELDA_TRACK);
+    collect();
+    m_handler->set_save(true);
+    std::vector<fake::bytes> sent;
+    for (std::uint32_t i = 0; i < 25; ++i) {
+        sent.push_back(fake::make_tracks(i, 1 + i % 5, i % 2 == 0));
+        ASSERT_TRUE(m_port->write_split(sent.back(), i, 1 + i * 37 % 300));
+    }
+    const auto got = take(sent.size());
+    ASSERT_EQ(got.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_TRUE(got[i] == sent[i]) << i;
+    }
+    // Switching recording off writes the pending chunk.
+    m_handler->set_save(false);
+    m_handler.reset();
+    EXPECT_TRUE(read_file(m_folder.path() / "track_1.bin") == concat(sent));
+}
+
+TEST_F(DataChannel, DamagedStreamResynchronises) {
+    open(KELDA_STATUS);
+    collect();
+    const fake::bytes first = fake::make_status(1, 1);
+    fake::bytes damaged = fake::make_status(2, 1);
+    damaged[3] ^= 0x20;
+    std::vector<fake::bytes> good;
+    for (std::uint32_t i = 3; i < 12; ++i) {
+        good.push_back(fake::make_status(i, 1));
+    }
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_port->write(first));
+    ASSERT_TRUE(m_port->write(damaged));
+    ASSERT_TRUE(m_port->write(concat(good)));
+    // 352 = 29 tag lengths + 4 bytes: the steps meet a packet start again within three packets.
+    const auto got = take(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0] == first);
+    EXPECT_NE(std::find(good.begin(), good.end(), got[1]), good.end());
+    EXPECT_TRUE(m_handler->get_collect());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a wrong tag is not reported";
+}
+
+TEST_F(DataChannel, BadLengthsAreRefusedWithALineAndTheChannelSurvives) {
+    open(KELDA_DETECTION);
+    collect();
+    testing::internal::CaptureStderr();
+    for (const std::uint32_t length : {0u, 15u, 8237u, 0xFFFFFFFFu}) {
+        fake::bytes bad(fake::kind_tag(fake::data_kind::detection).begin(),
+                        fake::kind_tag(fake::data_kind::detection).end());
+        bad.resize(16);
+        fake::put_u32(bad, 12, length);
+        const fake::bytes good = fake::make_detections(length % 7, 3);
+        ASSERT_TRUE(m_port->write(bad));
+        ASSERT_TRUE(m_port->write(good));
+        const auto got = take(1);
+        ASSERT_EQ(got.size(), 1u) << length;
+        EXPECT_TRUE(got[0] == good) << length;
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("bad packet length 4294967295"), std::string::npos) << errors;
+    EXPECT_TRUE(m_handler->get_collect());
+}
+
+TEST_F(DataChannel, SwitchingOffMidPacketReturnsAtOnceQuietlyAndEmptiesTheBuffer) {
+    open(KELDA_RVMAP);
+    collect();
+    ASSERT_TRUE(m_port->write(fake::make_rvmap(1)));
+    ASSERT_TRUE(eventually([&] { return m_handler->get_n_buffered() == 1; }));
+    fake::bytes half = fake::make_rvmap(2);
+    half.resize(half.size() / 2);
+    ASSERT_TRUE(m_port->write(half));
+    std::this_thread::sleep_for(50ms); // let the receive thread block inside the packet
+    testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    m_handler->set_collect(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 150ms);
+    EXPECT_FALSE(m_handler->get_collect());
+    EXPECT_EQ(m_handler->get_n_buffered(), 0u);
+    EXPECT_TRUE(m_port->wait_client_gone(2s));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(DataChannel, RadarClosingTheConnectionIsReportedAndLeavesTheChannelIdle) {
+    open(KELDA_MEAS);
+    collect();
+    testing::internal::CaptureStderr();
+    fake::bytes half = fake::make_measurements(1, 2);
+    half.resize(100);
+    ASSERT_TRUE(m_port->write(half));
+    m_port->close_client();
+    ASSERT_TRUE(eventually([&] { return !m_handler->get_collect(); }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Exception thrown while collecting data:\n"
+              "data_collector: Received 0 bytes while trying to get packet\n"
+              "Closing data port.\n");
+    EXPECT_EQ(m_handler->get_n_buffered(), 0u);
+
+    // Collecting again opens a new connection.
+    collect();
+    EXPECT_EQ(m_port->connections(), 2u);
+    const fake::bytes packet = fake::make_measurements(2, 2);
+    ASSERT_TRUE(m_port->write(packet));
+    const auto got = take(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == packet);
+}
+
+TEST_F(DataChannel, CollectTwiceConnectsOnceAndAFailedConnectLeavesItOff) {
+    open(KELDA_STATUS);
+    collect();
+    m_handler->set_collect(true);
+    std::this_thread::sleep_for(50ms); // a second connection would have been accepted by now
+    EXPECT_EQ(m_port->connections(), 1u);
+
+    const keldak_data_configurator tables;
+    data_handler nowhere("127.0.0.1", arlink_test::closed_port(), tables.getTag(KELDA_STATUS),
+                         tables.getMaxPacketSize(KELDA_STATUS), 100, 1760000, m_folder.path(), "systat_");
+    EXPECT_THROW(nowhere.set_collect(true), std::runtime_error);
+    EXPECT_FALSE(nowhere.get_collect());
+}
+
+TEST_F(DataChannel, FolderChangeWhileRecordingSplitsTheFiles) {
+    open(KELDA_STATUS);
+    collect();
+    m_handler->set_save(true);
+    EXPECT_TRUE(m_handler->get_save());
+    const fake::bytes a = fake::make_status(1, 7), b = fake::make_status(2, 7);
+    ASSERT_TRUE(m_port->write(a));
+    ASSERT_EQ(take(1).size(), 1u);
+    const fs::path next = m_folder.path() / "next";
+    fs::create_directory(next);
+    m_handler->update_output_directory(next);
+    ASSERT_TRUE(m_port->write(b));
+    ASSERT_EQ(take(1).size(), 1u);
+    m_handler->force_save();
+    m_handler.reset();
+    EXPECT_TRUE(read_file(m_folder.path() / "systat_1.bin") == a);
+    EXPECT_TRUE(read_file(next / "systat_1.bin") == b);
+    EXPECT_FALSE(fs::exists(next / "systat_2.bin"));
+}
+
+TEST_F(DataChannel, StreamedFaultsFromTheFakeRadar) {
+    open(KELDA_TRACK);
+    collect();
+    m_handler->set_buffer_capacity(1000);
+    testing::internal::CaptureStderr();
+    m_port->inject(fake::data_fault::split_writes);
+    m_port->start_stream(0);
+    ASSERT_TRUE(eventually([&] { return m_handler->get_n_buffered() >= 20; }));
+    m_port->inject(fake::data_fault::wrong_tag);
+    m_port->inject(fake::data_fault::bad_length_large);
+    m_port->inject(fake::data_fault::bad_length_small);
+    const std::uint64_t before = m_port->packets_sent();
+    ASSERT_TRUE(eventually([&] { return m_port->packets_sent() > before + 40; }));
+    // Each fault throws the stream off its packet starts; it must find them again.
+    m_handler->flush_buffer();
+    ASSERT_TRUE(eventually([&] { return m_handler->get_n_buffered() >= 10; }));
+    m_port->inject(fake::data_fault::silence);
+    EXPECT_TRUE(m_handler->get_collect());
+    // Whatever got through is whole: its tag, and as many bytes as its length field says.
+    while (m_handler->get_n_buffered() > 0) {
+        const fake::bytes packet = m_handler->get_data().bytes();
+        ASSERT_GE(packet.size(), 40u);
+        EXPECT_TRUE(
+            std::equal(packet.begin(), packet.begin() + 12, fake::kind_tag(fake::data_kind::track).begin()));
+        EXPECT_EQ(fake::get_u32(packet, 12), packet.size());
+    }
+    m_handler->set_collect(false);
+    testing::internal::GetCapturedStderr();
+}
