@@ -21,7 +21,9 @@ public:
     virtual ~EventQueue() = default;
 
     // Stores the chart's current event, decoded as T so that it is raised again in its own class.
-    // A full queue refuses the event without a trace.
+    // A full queue refuses the event without a trace. An event that does not decode as T is refused
+    // too (after the decoding's ERROR line): raising its default in its place would make the charts
+    // act on a request nobody sent, for slot 0.
     template <typename T> bool pushEvent(const QScxmlEvent& event);
 
     // Raises every stored event with the sender and sequence number it arrived with, so that its
@@ -39,7 +41,11 @@ template <typename T> bool EventQueue::pushEvent(const QScxmlEvent& event) {
     if (m_queue.size() >= CAPACITY) {
         return false;
     }
-    auto stored = std::make_shared<T>(Event::FromVariant<T>(event));
+    bool decoded = false;
+    auto stored = std::make_shared<T>(Event::FromVariant<T>(event, &decoded));
+    if (!decoded) {
+        return false;
+    }
     m_queue.push_back(stored);
     Log::getInstance().print(INFO, GENERIC, "pushEvent: pushed %s from %s",
                              stored->getName().toLocal8Bit().constData(),

@@ -90,8 +90,9 @@ public:
     virtual QVariant ToVariant() const { return QVariant(detail::eventMetaTypeId<Event>(), this); }
 
     // Decodes the event that a chart is handling as T. Only an event of exactly class T decodes;
-    // anything else gives the default T after an ERROR line.
-    template <typename T> static T FromVariant(const QScxmlEvent& event);
+    // anything else gives the default T after an ERROR line. A script that acts on the fields (a slot
+    // index, a row) passes `ok` and acts only when it reads true: the default is no real request.
+    template <typename T> static T FromVariant(const QScxmlEvent& event, bool* ok = nullptr);
 
     // The meta-type id of an event class, registering the class on first use.
     template <typename T> static int metaTypeId() {
@@ -116,15 +117,21 @@ private:
     uint32_t m_seq = 0;
 };
 
-template <typename T> T Event::FromVariant(const QScxmlEvent& event) {
+template <typename T> T Event::FromVariant(const QScxmlEvent& event, bool* ok) {
     const int id = metaTypeId<T>();
     const QVariant data = event.data();
     if (data.userType() == QMetaType::QVariantMap) {
         // No conversions between event classes exist: only the exact class passes.
         const QVariant entry = data.toMap().value(QLatin1String(EVENT_DATA_KEY));
         if (entry.userType() == id) {
+            if (ok) {
+                *ok = true;
+            }
             return *static_cast<const T*>(entry.constData());
         }
+    }
+    if (ok) {
+        *ok = false;
     }
     T fallback;
     detail::logDecodeFailure(event, fallback.getName());

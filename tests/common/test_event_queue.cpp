@@ -98,6 +98,22 @@ TEST(EventQueue, HeldEventReturnsWholeToEveryChart) {
     }
 }
 
+// A held event that is not of the stored class must not come back as a default request for slot 0.
+TEST(EventQueue, EventOfAnotherClassIsRefused) {
+    test::LogCapture log;
+    std::vector<bool> results;
+    std::unique_ptr<Holding> ctrl(Holding::make<ProbeConnectReq>(1, &results));
+    GuiEvents plain(QStringLiteral("ProbeConnectReq"), 3);
+    EventBroker::getInstance().send(plain, QStringLiteral("GuiMgr"), QStringLiteral("SysMgr"), 4);
+    ctrl->send(QStringLiteral("Resume"));
+    ASSERT_TRUE(waitFor([&] { return ctrl->chart(0).isActive(QStringLiteral("idle")); }));
+    test::settle(20);
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(ctrl->model(0).receivedNames(), (QStringList{"ProbeConnectReq", "Resume"}));
+    EXPECT_EQ(log.lines(),
+              QStringList{"ERROR: Event::FromVariant() failed (ProbeConnectReq -> ProbeConnectReq)"});
+}
+
 TEST(EventQueue, PopOnAnEmptyQueueDoesNothing) {
     test::LogCapture log;
     ProbeController ctrl(QStringLiteral("GuiMgr"), 1);

@@ -137,7 +137,9 @@ void expectRoundTrip(const T& original, const std::function<void(const T&)>& sam
     const QVariant v = asBase.ToVariant();
     EXPECT_STREQ(v.typeName(), T::staticMetaTypeName());
 
-    const T decoded = Event::FromVariant<T>(chartEvent(asBase));
+    bool ok = false;
+    const T decoded = Event::FromVariant<T>(chartEvent(asBase), &ok);
+    EXPECT_TRUE(ok);
     EXPECT_EQ(decoded.getName(), original.getName());
     EXPECT_EQ(decoded.getReceiver(), original.getReceiver());
     EXPECT_EQ(decoded.getSender(), original.getSender());
@@ -246,6 +248,19 @@ TEST(EventVariant, DecodingAnyOtherClassGivesTheDefaultAndOneErrorLine) {
         EXPECT_EQ(c.decode(c.event), c.expectedField);
         EXPECT_EQ(log.lines(), QStringList{QString::fromLatin1(c.expectedLine)});
     }
+}
+
+// Scripts that act on a slot index must be able to tell a decoded slot 0 from a failed decode.
+TEST(EventVariant, FailedDecodeIsToldApartFromSlotZero) {
+    test::LogCapture log;
+    bool ok = true;
+    EXPECT_EQ(
+        Event::FromVariant<ProbeConnectReq>(chartEvent(GuiEvents(QStringLiteral("ProbeConnectReq"), 2)), &ok)
+            .getIndex(),
+        0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Event::FromVariant<ProbeConnectReq>(chartEvent(ProbeConnectReq(0)), &ok).getIndex(), 0);
+    EXPECT_TRUE(ok);
 }
 
 TEST(EventVariant, FirstUseOfEitherSideRegistersOnceUnderTheQualifiedName) {
