@@ -53,15 +53,15 @@ bool readInt8Checked(const QJsonObject& o, const char* key, int8_t* out) {
 }
 
 bool optBool(const QJsonObject& o, const char* key, bool fallback) {
-    return has(o, key, BOOL) ? readBool(o, key) : fallback;
+    return has(o, key, JSON_BOOL) ? readBool(o, key) : fallback;
 }
 
 QString optString(const QJsonObject& o, const char* key, const QString& fallback) {
-    return has(o, key, STRING) ? readString(o, key) : fallback;
+    return has(o, key, JSON_STRING) ? readString(o, key) : fallback;
 }
 
 uint32_t optMask(const QJsonObject& o, const char* key, uint32_t fallback) {
-    return has(o, key, STRING) ? readMask(o, key) : fallback;
+    return has(o, key, JSON_STRING) ? readMask(o, key) : fallback;
 }
 
 QString maskText(uint32_t mask) {

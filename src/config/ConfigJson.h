@@ -14,11 +14,11 @@
 // double, bit masks are lowercase hexadecimal text. Nothing here depends on the process locale.
 namespace kelda::cfgjson {
 
-constexpr QJsonValue::Type STRING = QJsonValue::String;
-constexpr QJsonValue::Type NUMBER = QJsonValue::Double;
-constexpr QJsonValue::Type BOOL = QJsonValue::Bool;
-constexpr QJsonValue::Type OBJECT = QJsonValue::Object;
-constexpr QJsonValue::Type ARRAY = QJsonValue::Array;
+constexpr QJsonValue::Type JSON_STRING = QJsonValue::String;
+constexpr QJsonValue::Type JSON_NUMBER = QJsonValue::Double;
+constexpr QJsonValue::Type JSON_BOOL = QJsonValue::Bool;
+constexpr QJsonValue::Type JSON_OBJECT = QJsonValue::Object;
+constexpr QJsonValue::Type JSON_ARRAY = QJsonValue::Array;
 
 struct Key {
     const char* name;
@@ -83,7 +83,7 @@ bool optBool(const QJsonObject& o, const char* key, bool fallback);
 QString optString(const QJsonObject& o, const char* key, const QString& fallback);
 uint32_t optMask(const QJsonObject& o, const char* key, uint32_t fallback);
 template <typename T> T optLowBits(const QJsonObject& o, const char* key, T fallback) {
-    return has(o, key, NUMBER) ? readLowBits<T>(o, key) : fallback;
+    return has(o, key, JSON_NUMBER) ? readLowBits<T>(o, key) : fallback;
 }
 
 // Unsigned fields are stored as signed 32-bit JSON integers, so every value reads back unchanged.

@@ -20,12 +20,12 @@ void DataPortConfig::setDefaults() {
 }
 
 bool DataPortConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"detection", BOOL},
-                    {"measurement", BOOL},
-                    {"status", BOOL},
-                    {"track", BOOL},
-                    {"rvmap", BOOL},
-                    {"rvmapRadarNum", NUMBER}}))
+    if (!hasAll(o, {{"detection", JSON_BOOL},
+                    {"measurement", JSON_BOOL},
+                    {"status", JSON_BOOL},
+                    {"track", JSON_BOOL},
+                    {"rvmap", JSON_BOOL},
+                    {"rvmapRadarNum", JSON_NUMBER}}))
         return false;
     detection = readBool(o, "detection");
     measurement = readBool(o, "measurement");

@@ -21,12 +21,12 @@ void DataRecordConfig::setDefaults() {
 }
 
 bool DataRecordConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"detection", BOOL},
-                    {"measurement", BOOL},
-                    {"status", BOOL},
-                    {"track", BOOL},
-                    {"rvmap", BOOL},
-                    {"recordingFolder", STRING}}))
+    if (!hasAll(o, {{"detection", JSON_BOOL},
+                    {"measurement", JSON_BOOL},
+                    {"status", JSON_BOOL},
+                    {"track", JSON_BOOL},
+                    {"rvmap", JSON_BOOL},
+                    {"recordingFolder", JSON_STRING}}))
         return false;
     detection = readBool(o, "detection");
     measurement = readBool(o, "measurement");

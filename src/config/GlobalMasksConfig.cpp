@@ -22,7 +22,7 @@ void GlobalMasksConfig::setDefaults() {
 }
 
 bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"clutterMaskWidth", NUMBER}, {"rcsMin", NUMBER}, {"rcsMax", NUMBER}})) {
+    if (!hasAll(o, {{"clutterMaskWidth", JSON_NUMBER}, {"rcsMin", JSON_NUMBER}, {"rcsMax", JSON_NUMBER}})) {
         setDefaults();
         return true;
     }
@@ -31,7 +31,7 @@ bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
     rcsMax = readInt32(o, "rcsMax");
 
     // Files from before the above-ground-level mask lack these three keys.
-    if (hasAll(o, {{"aglMin", NUMBER}, {"aglMax", NUMBER}, {"aglMaskEnable", BOOL}})) {
+    if (hasAll(o, {{"aglMin", JSON_NUMBER}, {"aglMax", JSON_NUMBER}, {"aglMaskEnable", JSON_BOOL}})) {
         aglMin = readInt32(o, "aglMin");
         aglMax = readInt32(o, "aglMax");
         aglMaskEnable = readBool(o, "aglMaskEnable");

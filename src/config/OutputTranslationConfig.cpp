@@ -35,14 +35,14 @@ void OutputTranslationConfig::setDefaults() {
 }
 
 bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"translationEnable", BOOL},
-                    {"translation", STRING},
-                    {"talvexPort", NUMBER},
-                    {"brenvoPort", NUMBER},
-                    {"outputAddress", STRING},
-                    {"outputPort", NUMBER},
-                    {"interMsgDelayMs", NUMBER},
-                    {"socketType", STRING}}))
+    if (!hasAll(o, {{"translationEnable", JSON_BOOL},
+                    {"translation", JSON_STRING},
+                    {"talvexPort", JSON_NUMBER},
+                    {"brenvoPort", JSON_NUMBER},
+                    {"outputAddress", JSON_STRING},
+                    {"outputPort", JSON_NUMBER},
+                    {"interMsgDelayMs", JSON_NUMBER},
+                    {"socketType", JSON_STRING}}))
         return false;
     translationEnable = readBool(o, "translationEnable");
     translation = readString(o, "translation");
@@ -56,7 +56,7 @@ bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
         optLowBits<uint16_t>(o, "classificationThreshold", DEFAULT_CLASSIFICATION_THRESHOLD);
 
     // The altitudes mean nothing without their datum, so the two are taken together or not at all.
-    if (hasAll(o, {{"taRadarAltitudes", ARRAY}, {"taAltitudeDatum", STRING}})) {
+    if (hasAll(o, {{"taRadarAltitudes", JSON_ARRAY}, {"taAltitudeDatum", JSON_STRING}})) {
         taRadarAltitudes.clear();
         const QJsonArray altitudes = value(o, "taRadarAltitudes").toArray();
         for (const QJsonValue& altitude : altitudes)

@@ -11,11 +11,11 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"name", STRING},
-                    {"zoneIndex", NUMBER},
-                    {"enabled", BOOL},
-                    {"agl_m", NUMBER},
-                    {"coords", ARRAY}}))
+    if (!hasAll(o, {{"name", JSON_STRING},
+                    {"zoneIndex", JSON_NUMBER},
+                    {"enabled", JSON_BOOL},
+                    {"agl_m", JSON_NUMBER},
+                    {"coords", JSON_ARRAY}}))
         return false;
 
     name = readString(o, "name");

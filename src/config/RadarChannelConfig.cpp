@@ -21,7 +21,7 @@ void RadarChannelConfig::setDefaults() {
 }
 
 bool RadarChannelConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"freqChannel", NUMBER}, {"tcmChannel", NUMBER}, {"tcmEnable", BOOL}}))
+    if (!hasAll(o, {{"freqChannel", JSON_NUMBER}, {"tcmChannel", JSON_NUMBER}, {"tcmEnable", JSON_BOOL}}))
         return false;
     int8_t freq = 0;
     int8_t tcm = 0;
@@ -32,7 +32,9 @@ bool RadarChannelConfig::fromJson(const QJsonObject& o) {
     int8_t vexilMax = DEFAULT_VEXIL_MAX_CHANNELS;
     int8_t vexil = 0;
     bool vexilOn = false;
-    if (hasAll(o, {{"vexilMaxChannels", NUMBER}, {"vexilChannel", NUMBER}, {"vexilEnable", BOOL}})) {
+    if (hasAll(
+            o,
+            {{"vexilMaxChannels", JSON_NUMBER}, {"vexilChannel", JSON_NUMBER}, {"vexilEnable", JSON_BOOL}})) {
         if (!readInt8Checked(o, "vexilMaxChannels", &vexilMax) || !readInt8Checked(o, "vexilChannel", &vexil))
             return false;
         vexilOn = readBool(o, "vexilEnable");

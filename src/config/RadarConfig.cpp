@@ -21,13 +21,13 @@ void RadarConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"general", OBJECT}, {"fov", OBJECT}, {"physical", OBJECT}}))
+    if (!hasAll(o, {{"general", JSON_OBJECT}, {"fov", JSON_OBJECT}, {"physical", JSON_OBJECT}}))
         return false;
 
     bool ok = general.fromJson(value(o, "general").toObject()) && fov.fromJson(value(o, "fov").toObject()) &&
               physical.fromJson(value(o, "physical").toObject());
 
-    if (has(o, "channel", OBJECT)) {
+    if (has(o, "channel", JSON_OBJECT)) {
         if (ok)
             ok = channel.fromJson(value(o, "channel").toObject());
     } else {
@@ -35,7 +35,7 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
     }
 
     zoneMasks.clear();
-    if (has(o, "zoneMasks", ARRAY)) {
+    if (has(o, "zoneMasks", JSON_ARRAY)) {
         const QJsonArray masks = value(o, "zoneMasks").toArray();
         for (const QJsonValue& element : masks) {
             ZoneMaskConfig mask;
@@ -52,7 +52,7 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
     }
 
     additionalCmds.clear();
-    if (has(o, "additionalCmds", ARRAY)) {
+    if (has(o, "additionalCmds", JSON_ARRAY)) {
         const QJsonArray cmds = value(o, "additionalCmds").toArray();
         for (const QJsonValue& element : cmds) {
             if (!element.isString()) {
@@ -67,7 +67,7 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
         }
     }
 
-    if (has(o, "kinematics", OBJECT)) {
+    if (has(o, "kinematics", JSON_OBJECT)) {
         if (!ok)
             return false;
         return kinematics.fromJson(value(o, "kinematics").toObject());

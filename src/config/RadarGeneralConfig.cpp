@@ -24,7 +24,10 @@ void RadarGeneralConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"label", STRING}, {"ipAddress", STRING}, {"operationMode", NUMBER}, {"selected", BOOL}}))
+    if (!hasAll(o, {{"label", JSON_STRING},
+                    {"ipAddress", JSON_STRING},
+                    {"operationMode", JSON_NUMBER},
+                    {"selected", JSON_BOOL}}))
         return false;
     int8_t mode = 0;
     if (!readInt8Checked(o, "operationMode", &mode))
@@ -40,7 +43,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
     additionalCmdsEnable = optBool(o, "additionalCmdsEnable", false);
 
     productMode = ProductModeId::TALVEX;
-    if (has(o, "productMode", NUMBER)) {
+    if (has(o, "productMode", JSON_NUMBER)) {
         const int32_t value = readInt32(o, "productMode");
         if (value >= 0 && value < static_cast<int32_t>(ProductModeId::MAXID)) {
             productMode = toProductModeId(value);
@@ -52,7 +55,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
     }
 
     // The three start-up flags only make sense together: a partial set takes the defaults.
-    if (hasAll(o, {{"autoconnect", BOOL}, {"autoconfig", BOOL}, {"autorun", BOOL}})) {
+    if (hasAll(o, {{"autoconnect", JSON_BOOL}, {"autoconfig", JSON_BOOL}, {"autorun", JSON_BOOL}})) {
         autoconnect = readBool(o, "autoconnect");
         autoconfig = readBool(o, "autoconfig");
         autorun = readBool(o, "autorun");

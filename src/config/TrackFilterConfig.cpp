@@ -31,18 +31,18 @@ void TrackFilterConfig::setDefaults() {
 }
 
 bool TrackFilterConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"trackFilterConfCheck", BOOL},
-                    {"trackFilterConf", NUMBER},
-                    {"trackFilterAglCheck", BOOL},
-                    {"trackFilterAglMin", NUMBER},
-                    {"trackFilterAglMax", NUMBER},
-                    {"trackFilterVelCheck", BOOL},
-                    {"trackFilterVelMin", NUMBER},
-                    {"trackFilterVelMax", NUMBER},
-                    {"trackFilterRcsCheck", BOOL},
-                    {"trackFilterRcsMin", NUMBER},
-                    {"trackFilterRcsMax", NUMBER},
-                    {"trackFilterStateCheck", BOOL}}))
+    if (!hasAll(o, {{"trackFilterConfCheck", JSON_BOOL},
+                    {"trackFilterConf", JSON_NUMBER},
+                    {"trackFilterAglCheck", JSON_BOOL},
+                    {"trackFilterAglMin", JSON_NUMBER},
+                    {"trackFilterAglMax", JSON_NUMBER},
+                    {"trackFilterVelCheck", JSON_BOOL},
+                    {"trackFilterVelMin", JSON_NUMBER},
+                    {"trackFilterVelMax", JSON_NUMBER},
+                    {"trackFilterRcsCheck", JSON_BOOL},
+                    {"trackFilterRcsMin", JSON_NUMBER},
+                    {"trackFilterRcsMax", JSON_NUMBER},
+                    {"trackFilterStateCheck", JSON_BOOL}}))
         return false;
     trackFilterConfCheck = readBool(o, "trackFilterConfCheck");
     trackFilterConf = readUInt32(o, "trackFilterConf");

@@ -17,16 +17,16 @@ constexpr float VELOCITY_TOLERANCE = 0.05f;
 } // namespace
 
 bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"name", STRING},
-                    {"azMin", NUMBER},
-                    {"azMax", NUMBER},
-                    {"elMin", NUMBER},
-                    {"elMax", NUMBER},
-                    {"rangeMin", NUMBER},
-                    {"rangeMax", NUMBER},
-                    {"rcsMin", NUMBER},
-                    {"rcsMax", NUMBER},
-                    {"maskIndex", NUMBER}}))
+    if (!hasAll(o, {{"name", JSON_STRING},
+                    {"azMin", JSON_NUMBER},
+                    {"azMax", JSON_NUMBER},
+                    {"elMin", JSON_NUMBER},
+                    {"elMax", JSON_NUMBER},
+                    {"rangeMin", JSON_NUMBER},
+                    {"rangeMax", JSON_NUMBER},
+                    {"rcsMin", JSON_NUMBER},
+                    {"rcsMax", JSON_NUMBER},
+                    {"maskIndex", JSON_NUMBER}}))
         return false;
 
     name = readString(o, "name");
@@ -41,12 +41,12 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
     maskIndex = readInt32(o, "maskIndex");
 
     // Files written before the float pair existed carry whole metres per second only.
-    if (hasAll(o, {{"velocityMinFloat", NUMBER}, {"velocityMaxFloat", NUMBER}})) {
+    if (hasAll(o, {{"velocityMinFloat", JSON_NUMBER}, {"velocityMaxFloat", JSON_NUMBER}})) {
         velocityMinFloat = readFloat(o, "velocityMinFloat");
         velocityMaxFloat = readFloat(o, "velocityMaxFloat");
         velocityMin = truncToInt32(velocityMinFloat);
         velocityMax = truncToInt32(velocityMaxFloat);
-    } else if (hasAll(o, {{"velocityMin", NUMBER}, {"velocityMax", NUMBER}})) {
+    } else if (hasAll(o, {{"velocityMin", JSON_NUMBER}, {"velocityMax", JSON_NUMBER}})) {
         velocityMin = readInt32(o, "velocityMin");
         velocityMax = readInt32(o, "velocityMax");
         velocityMinFloat = static_cast<float>(velocityMin);
@@ -58,7 +58,7 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
     enabled = optBool(o, "enabled", true);
 
     // The legacy flag wins over the mask type so that old files keep their meaning.
-    if (has(o, "hardOption", BOOL))
+    if (has(o, "hardOption", JSON_BOOL))
         maskType = readBool(o, "hardOption") ? MASK_TYPE_HARD : MASK_TYPE_SOFT;
     else
         maskType = optLowBits<uint8_t>(o, "maskType", MASK_TYPE_SOFT);
