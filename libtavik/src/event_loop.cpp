@@ -134,9 +134,6 @@ void retireCommand(tavik_context* ctx) {
     }
     uv_mutex_unlock(&c->ring_lock);
     tavik_assembler_reset(&c->assembler);
-    if (!tcpClosing(&c->port)) {
-        uv_read_stop(reinterpret_cast<uv_stream_t*>(&c->port.tcp));
-    }
     tavik_port_clear_flags(&c->port, PORT_COMMAND_IN_FLIGHT | PORT_BUSY);
 }
 
@@ -289,6 +286,17 @@ void tavik_on_control_connected(uv_connect_t* req, int status) {
     TAVIK_DEBUG("%s: control port (tcp://%s:%d) connect success", ctx->name, ctx->host, port->port);
     port->connected = true;
     tavik_port_clear_flags(port, PORT_CONNECT_REQUESTED | PORT_BUSY);
+    // Read for as long as the connection lasts: bytes that come while no command waits are
+    // discarded at once instead of being taken for the start of the next reply, and a radar that
+    // closes the connection is noticed when it does.
+    int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&port->tcp), tavik_alloc_read_buffer,
+                           tavik_on_control_read);
+    if (rc != 0) {
+        ErrorName name(rc);
+        TAVIK_ERROR("%s: control port (tcp://%s:%d) read failed with %s", ctx->name, ctx->host, port->port,
+                    name.text);
+        tavik_port_close(port, true, tavik_status_from_uv_error(rc));
+    }
 }
 
 void tavik_send_next_command(tavik_context* ctx) {
@@ -334,24 +342,13 @@ void tavik_send_next_command(tavik_context* ctx) {
 void tavik_on_control_written(uv_write_t* req, int status) {
     tavik_port* port = static_cast<tavik_port*>(req->data);
     tavik_context* ctx = port->context;
-    if (tcpClosing(port)) {
+    if (tcpClosing(port) || status >= 0) {
         return;
     }
-    if (status < 0) {
-        ErrorName name(status);
-        TAVIK_ERROR("%s: control port tcp://%s:%d write failed with %s", ctx->name, ctx->host, port->port,
-                    name.text);
-        tavik_port_close(port, true, tavik_status_from_uv_error(status));
-        return;
-    }
-    int rc = uv_read_start(reinterpret_cast<uv_stream_t*>(&port->tcp), tavik_alloc_read_buffer,
-                           tavik_on_control_read);
-    if (rc != 0) {
-        ErrorName name(rc);
-        TAVIK_ERROR("%s: control port (tcp://%s:%d) read failed with %s", ctx->name, ctx->host, port->port,
-                    name.text);
-        tavik_port_close(port, true, tavik_status_from_uv_error(rc));
-    }
+    ErrorName name(status);
+    TAVIK_ERROR("%s: control port tcp://%s:%d write failed with %s", ctx->name, ctx->host, port->port,
+                name.text);
+    tavik_port_close(port, true, tavik_status_from_uv_error(status));
 }
 
 void tavik_alloc_read_buffer(uv_handle_t*, size_t suggested, uv_buf_t* buf) {

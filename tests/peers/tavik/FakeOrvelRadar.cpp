@@ -398,6 +398,10 @@ void FakeOrvelRadar::sendUnsolicited(const std::string& line) {
     writeAll(line + "\r\n");
 }
 
+void FakeOrvelRadar::sendRaw(const std::string& bytes) {
+    writeAll(bytes);
+}
+
 void FakeOrvelRadar::dropClient() {
     std::lock_guard<std::mutex> writeLock(m_writeMutex);
     if (m_clientFd >= 0) {

@@ -70,6 +70,8 @@ public:
     void setCloseAfterRequests(int count);
     // Writes a line (CR LF added) to the connected client now.
     void sendUnsolicited(const std::string& line);
+    // Writes bytes as they are, without CR LF.
+    void sendRaw(const std::string& bytes);
     void dropClient();
 
     std::vector<Request> requests() const;

@@ -1,0 +1,134 @@
+// Context life cycle and the control port's connection outcomes, without a radar or against ports
+// that refuse or never answer.
+
+#include <gtest/gtest.h>
+
+#include "TavikTestSupport.h"
+
+using namespace tavik_test;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+long long msSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+TEST(TavikContext, CreateAndDestroyWithoutRadarTakeAFewTicks) {
+    auto start = Clock::now();
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", "127.0.0.1"), 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+    EXPECT_LT(msSince(start), 500);
+}
+
+TEST(TavikContext, NameAndHostAreCutToTheirFields) {
+    std::string name(200, 'n');
+    std::string host = "127.000.000.001.extra.text.that.is.long";
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, name.c_str(), host.c_str()), 0);
+    EXPECT_EQ(std::string(tavik_get_context_name(ctx)), name.substr(0, 127));
+    EXPECT_EQ(std::string(ctx->host), host.substr(0, 23));
+    EXPECT_EQ(tavik_get_authorized_roles(ctx), 0);
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+}
+
+TEST(TavikContext, TwoContextsRunTheirOwnLoops) {
+    fakeorvel::FakeOrvelRadar radarA, radarB;
+    ASSERT_TRUE(radarA.start());
+    ASSERT_TRUE(radarB.start());
+    tavik_context* a = nullptr;
+    tavik_context* b = nullptr;
+    ASSERT_EQ(tavik_create_context(&a, "A", "127.0.0.1"), 0);
+    ASSERT_EQ(tavik_create_context(&b, "B", "127.0.0.1"), 0);
+    ASSERT_EQ(tavik_connect_control_port(a, radarA.port(), ConnectLog::callback), 0);
+    ASSERT_EQ(tavik_connect_control_port(b, radarB.port(), ConnectLog::callback), 0);
+    ASSERT_TRUE(ConnectLog::instance().waitCount(a, 1, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(b, 1, 3000));
+    EXPECT_EQ(ConnectLog::instance().statuses(a), std::vector<int>{0});
+    EXPECT_EQ(ConnectLog::instance().statuses(b), std::vector<int>{0});
+    // Destroying one leaves the other working.
+    EXPECT_EQ(tavik_destroy_context(a), 0);
+    ASSERT_EQ(tavik_cmd_reset_radar_params(b, 9, Outcomes::onStatus), 0);
+    ASSERT_TRUE(Outcomes::instance().waitCount(1, 3000));
+    EXPECT_EQ(Outcomes::instance().list()[0].id, 9);
+    EXPECT_EQ(tavik_destroy_context(b), 0);
+}
+
+TEST(TavikContext, DisconnectingAnIdlePortReturnsAtOnce) {
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "idle", "127.0.0.1"), 0);
+    auto start = Clock::now();
+    EXPECT_EQ(tavik_disconnect_control_port(ctx), 0);
+    EXPECT_LT(msSince(start), 20);
+    EXPECT_EQ(controlFlags(ctx), 0u);
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+}
+
+TEST(TavikContext, RefusedConnectReportsItsStatusAndTheWordReturnsToIdle) {
+    LogCapture log;
+    uint16_t port = fakeorvel::refusedPort();
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "refused", "127.0.0.1"), 0);
+    ASSERT_EQ(tavik_connect_control_port(ctx, port, ConnectLog::callback), 0);
+    EXPECT_EQ(tavik_connect_control_port(ctx, port, ConnectLog::callback), -1);
+    ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 3000));
+    EXPECT_EQ(ConnectLog::instance().statuses(ctx), std::vector<int>{TAVIK_STATUS_ECONNREFUSED});
+    EXPECT_TRUE(waitUntil([&] { return controlFlags(ctx) == 0; }, 1000));
+    EXPECT_TRUE(log.contains("refused: control port (tcp://127.0.0.1:" + std::to_string(port) +
+                             ") connect failed with ECONNREFUSED"));
+    // The ring went with the connection.
+    EXPECT_EQ(tavik_cmd_reset_radar_params(ctx, 1, nullptr), -1);
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+}
+
+TEST(TavikContext, HangingConnectEndsWithTheEventTimeout) {
+    LogCapture log;
+    fakeorvel::HangingPort hanging;
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "hanging", "127.0.0.1"), 0);
+    auto start = Clock::now();
+    ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
+    ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 4000));
+    long long elapsed = msSince(start);
+    EXPECT_EQ(ConnectLog::instance().statuses(ctx), std::vector<int>{TAVIK_STATUS_EVENT_TIMEOUT});
+    EXPECT_GE(elapsed, 1900);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_TRUE(waitUntil([&] { return controlFlags(ctx) == 0; }, 1000));
+    EXPECT_TRUE(log.contains("hanging: control port (tcp://127.0.0.1:" + std::to_string(hanging.port()) +
+                             ") Event timeout, disconnecting."));
+    // A new attempt is taken once the port is idle again.
+    EXPECT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+}
+
+TEST(TavikContext, DisconnectAndDestroyCancelAPendingConnect) {
+    fakeorvel::HangingPort hanging;
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "pending", "127.0.0.1"), 0);
+
+    // Cancelled while the TCP connect is under way.
+    ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
+    ASSERT_TRUE(waitUntil([&] { return (controlFlags(ctx) & PORT_BUSY) != 0; }, 1000));
+    auto start = Clock::now();
+    EXPECT_EQ(tavik_disconnect_control_port(ctx), 0);
+    EXPECT_LT(msSince(start), 500);
+    EXPECT_EQ(controlFlags(ctx), 0u);
+
+    // Cancelled before the tick has started the connect: the request is simply dropped.
+    ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
+    EXPECT_EQ(tavik_disconnect_control_port(ctx), 0);
+    EXPECT_EQ(controlFlags(ctx), 0u);
+
+    // Destroyed while connecting: every handle closes and the call returns promptly.
+    ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
+    ASSERT_TRUE(waitUntil([&] { return (controlFlags(ctx) & PORT_BUSY) != 0; }, 1000));
+    start = Clock::now();
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+    EXPECT_LT(msSince(start), 500);
+    // A requested disconnection is not reported.
+    EXPECT_TRUE(ConnectLog::instance().statuses(ctx).empty());
+}
