@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <future>
+#include <pthread.h>
 #include <thread>
 
 using namespace arlink;
@@ -199,34 +201,48 @@ TEST(TcpInterface, TimeOutOptionsRoundTrip) {
     EXPECT_GE(channel.getReceiveBufferSize(), 524288);
 }
 
-TEST(TcpInterface, SendDeliversEveryByteToASlowReader) {
+TEST(TcpInterface, SendDeliversEveryByteWhenTheSystemTakesItInParts) {
     raw_listener listener;
     tcp_interface channel;
     channel.Connect("127.0.0.1", listener.port());
     const int peer = listener.accept_one();
-    // With a send time-out each send call gives up after part of the data; the data must still
-    // go out whole while the peer keeps reading.
-    channel.setSendTimeout(100);
     channel.setSendBufferSize(16384);
+    // A signal that interrupts a blocked send makes it return with part of the data sent;
+    // the rest must still go out, in order.
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, &previous), 0);
+
     std::vector<char> data(4 * 1024 * 1024);
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<char>(i * 31 + 7);
     }
     auto reader = std::async(std::launch::async, [&] {
         std::vector<char> got;
-        char buffer[65536];
-        while (got.size() < data.size()) {
-            const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
-            if (n <= 0) {
-                break;
-            }
+        char buffer[16384];
+        ssize_t n;
+        while ((n = ::recv(peer, buffer, sizeof buffer, 0)) > 0) {
             got.insert(got.end(), buffer, buffer + n);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(100us);
         }
         return got;
     });
+    std::atomic<bool> sending{true};
+    const pthread_t sender = ::pthread_self();
+    std::thread interrupter([&] {
+        while (sending.load()) {
+            ::pthread_kill(sender, SIGUSR1);
+            std::this_thread::sleep_for(1ms);
+        }
+    });
     channel.Send(data.data(), static_cast<std::int32_t>(data.size()));
+    sending.store(false);
+    interrupter.join();
+    channel.Disconnect();
     EXPECT_TRUE(reader.get() == data);
+    ::sigaction(SIGUSR1, &previous, nullptr);
     ::close(peer);
 }
 
