@@ -25,8 +25,6 @@ public:
     void stop();
 
     int32_t getId() const { return m_id; }
-    const QString& getName() const { return m_name; }
-    bool isActive() const { return m_timer.isActive(); }
 
     // Whether the chart's current event is a time-out of the start with generation number `id`.
     static bool isCurrent(int32_t id, const QScxmlEvent& event);

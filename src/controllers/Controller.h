@@ -39,7 +39,6 @@ public:
 
     const QString& getName() const { return m_name; }
     SequenceMap& getSequenceMap() { return m_sequenceMap; }
-    const MachineModelVec& getMachineModelVec() const { return m_machineModelVec; }
 
     // Submits an event, by name and data, to every chart of this controller as an external event.
     void submitExternal(const QString& eventName, const QVariant& data) const;
