@@ -1,0 +1,12 @@
+#pragma once
+
+#include "events/DeclareCatalogueEvent.h"
+
+#include <cstdint>
+
+namespace kelda {
+
+// Global masks: lower height bound, metres.
+KELDA_ONE_FIELD_EVENT(GuiGlobalAglMinUpdateInd, int32_t, m_value, getValue, 0)
+
+} // namespace kelda

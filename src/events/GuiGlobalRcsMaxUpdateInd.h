@@ -1,0 +1,12 @@
+#pragma once
+
+#include "events/DeclareCatalogueEvent.h"
+
+#include <cstdint>
+
+namespace kelda {
+
+// Global masks: upper cross-section bound, dBsm.
+KELDA_ONE_FIELD_EVENT(GuiGlobalRcsMaxUpdateInd, int32_t, m_value, getValue, 0)
+
+} // namespace kelda

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "events/DeclareCatalogueEvent.h"
+
+namespace kelda {
+
+// Addressed and numbered by the radar view that builds it.
+KELDA_ADDRESSED_EVENT(PlaybackMgrStopReq)
+
+} // namespace kelda

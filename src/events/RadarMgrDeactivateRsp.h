@@ -1,0 +1,10 @@
+#pragma once
+
+#include "events/DeclareEvent.h"
+
+namespace kelda {
+
+// "PROGRESS" by default: the outcome follows as an indication.
+KELDA_STATUS_EVENT(RadarMgrDeactivateRsp, STATUS_PROGRESS)
+
+} // namespace kelda

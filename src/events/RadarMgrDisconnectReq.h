@@ -1,0 +1,9 @@
+#pragma once
+
+#include "events/DeclareCatalogueEvent.h"
+
+namespace kelda {
+
+KELDA_ADDRESSED_EVENT(RadarMgrDisconnectReq)
+
+} // namespace kelda
