@@ -32,7 +32,7 @@ bool isDirectory(const fs::path& folder) {
 } // namespace
 
 bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") {
+    if (name.empty() || name == "." || name.find("..") != std::string::npos) {
         return false;
     }
     for (const char c : name) {

@@ -139,6 +139,12 @@ TEST_F(CommandChannel, IncompleteRepliesEndByTheReplyTimeOut) {
     }
 }
 
+TEST_F(CommandChannel, ReplyThatNeverEndsIsCutOff) {
+    radar.set_reply("FLOOD", reply_script::whole(std::string(reply_gatherer::max_reply + 4096, 'x')));
+    channel.setReceiveTimeout(5000);
+    EXPECT_EQ(messageOf([&] { channel.Send_Command("FLOOD"); }), "KELDA-K Radar reply too long.");
+}
+
 TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
     radar.set_reply("SILENT", reply_script::silence());
     channel.setReceiveTimeout(300);

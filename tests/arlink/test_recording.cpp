@@ -103,6 +103,9 @@ TEST(FileHandler, NamesFromOutsideStayInsideTheTree) {
     EXPECT_EQ(escaped.getLogDirectory(), temp.path() / "base" / "NO-SERIAL" / "log_files");
     EXPECT_FALSE(fs::exists(temp.path() / "evil"));
 
+    EXPECT_FALSE(isPlainFileName("a..b"));
+    EXPECT_FALSE(isPlainFileName("a/b"));
+    EXPECT_TRUE(isPlainFileName("KELDA-00002.x_y"));
     file_handler tree(temp.path().string(), "KELDA-000002");
     tree.newUserDataDirectory("../outside");
     EXPECT_EQ(tree.getDataDirectory().parent_path(), temp.path() / "KELDA-000002");

@@ -38,7 +38,7 @@ private:
 // The local time now as a data folder name, as in 2023-03-21T173026.
 std::string getTimestamp();
 
-// True for a name made only of letters, digits, '_', '.' and '-' that is not "." or "..".
+// True for a name made only of letters, digits, '_', '.' and '-' that is not "." and holds no "..".
 bool isPlainFileName(const std::string& name);
 
 } // namespace arlink

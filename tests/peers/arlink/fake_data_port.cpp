@@ -1,5 +1,6 @@
 #include "fake_data_port.h"
 
+#include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -127,13 +128,14 @@ void fake_data_port::serve() {
                 }
             } else if (client >= 0 && (entries[1].revents & (POLLIN | POLLHUP | POLLERR))) {
                 // The library never sends on a data port: readable means it has closed its end.
+                // Checked under the lock, so a descriptor closed and reused meanwhile is left alone.
+                std::lock_guard<std::mutex> lock(m_lock);
                 char scratch[256];
-                if (::recv(client, scratch, sizeof scratch, MSG_DONTWAIT) <= 0) {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    if (m_client == client) {
-                        close_fd(m_client);
-                        m_changed.notify_all();
-                    }
+                const ssize_t got =
+                    m_client == client ? ::recv(client, scratch, sizeof scratch, MSG_DONTWAIT) : 1;
+                if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    close_fd(m_client);
+                    m_changed.notify_all();
                 }
             }
         }
