@@ -161,17 +161,34 @@ TEST(Saver, ChunkFillsExactlyAndOneByteOverStartsTheNext) {
     EXPECT_EQ(fs::file_size(temp.path() / "systat_2.bin"), 352u);
 }
 
-TEST(Saver, PacketLargerThanTheChunkGoesIntoAFileOfItsOwn) {
-    temp_folder temp;
-    {
-        KELDAK_Data_Saver saver(100, temp.path(), "rvmap_");
-        saver.push(dataOf(fake::framed("<rangevelocitym>", 60, 1)));
-        saver.push(dataOf(fake::framed("<rangevelocitym>", 500, 2)));
-        saver.push(dataOf(fake::framed("<rangevelocitym>", 40, 3)));
+TEST(Saver, ChunkBoundaries) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> packets;
+        std::vector<std::uintmax_t> files;
+    };
+    // Chunk capacity 100 bytes throughout.
+    const Case cases[] = {
+        {"exact fill", {60, 40, 30}, {100, 30}},
+        {"one byte over", {60, 41, 30}, {60, 71}},
+        {"one byte under", {60, 39, 1, 20}, {100, 20}},
+        {"packet larger than a chunk", {60, 500, 40}, {60, 500, 40}},
+    };
+    for (const Case& c : cases) {
+        temp_folder temp;
+        {
+            KELDAK_Data_Saver saver(100, temp.path(), "rvmap_");
+            std::uint32_t seed = 0;
+            for (const std::size_t size : c.packets) {
+                saver.push(dataOf(fake::framed("<rangevelocitym>", size, ++seed)));
+            }
+        }
+        ASSERT_EQ(namesIn(temp.path()).size(), c.files.size()) << c.name;
+        for (std::size_t i = 0; i < c.files.size(); ++i) {
+            EXPECT_EQ(fs::file_size(temp.path() / ("rvmap_" + std::to_string(i + 1) + ".bin")), c.files[i])
+                << c.name;
+        }
     }
-    EXPECT_EQ(fs::file_size(temp.path() / "rvmap_1.bin"), 60u);
-    EXPECT_EQ(fs::file_size(temp.path() / "rvmap_2.bin"), 500u);
-    EXPECT_EQ(fs::file_size(temp.path() / "rvmap_3.bin"), 40u);
 }
 
 TEST(Saver, WithoutChunkingEveryPacketIsAFile) {
