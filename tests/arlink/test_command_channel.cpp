@@ -158,6 +158,8 @@ TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
 
 TEST_F(CommandChannel, TimeOutCountsPerWaitSoASlowButSteadyReplyCompletes) {
     const std::string text = "one\r\ntwo\r\nthree\r\nOK\r\n";
+    // Each pause is well inside the time-out, the whole reply takes longer than it.
+    channel.setReceiveTimeout(600);
     radar.set_reply("SLOW", reply_script::split(text, {5, 10, 17}, 250));
     const auto [status, reply] = channel.Send_Command("SLOW");
     EXPECT_EQ(status, KELDA_OK);
