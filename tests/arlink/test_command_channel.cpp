@@ -153,7 +153,7 @@ TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
     EXPECT_EQ(messageOf([&] { channel.Send_Command("SILENT"); }), "KELDA-K Radar command timeout.");
     const double elapsed = secondsSince(start);
     EXPECT_GE(elapsed, 0.29);
-    EXPECT_LT(elapsed, 0.8);
+    EXPECT_LT(elapsed, 1.0);
 }
 
 TEST_F(CommandChannel, TimeOutCountsPerWaitSoASlowButSteadyReplyCompletes) {

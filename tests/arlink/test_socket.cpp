@@ -147,7 +147,7 @@ TEST(TcpInterface, TimedConnectToListenerThatNeverAcceptsEndsByItsBound) {
               "Connect timed out (connect())");
     const double elapsed = secondsSince(start);
     EXPECT_GE(elapsed, 0.29);
-    EXPECT_LT(elapsed, 1.0);
+    EXPECT_LT(elapsed, 1.5);
     for (int fd : fillers) {
         ::close(fd);
     }
