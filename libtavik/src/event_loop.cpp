@@ -240,6 +240,10 @@ void tavik_port_close(tavik_port* port, bool notify, int status) {
     if (port->tcp_open && uv_is_closing(tcpHandle(port))) {
         return;
     }
+    if (port->kind == TAVIK_CONTROL) {
+        // Roles and the session go with the connection before anyone hears that it ended.
+        tavik_forget_session(port->context);
+    }
     if (notify && port->on_connect != nullptr) {
         port->on_connect(port->context, status);
     }

@@ -465,14 +465,21 @@ int tavik_authorize_role(tavik_context* ctx, int role, const char* key_folder) {
         return -1;
     }
     // Only the session id of the connection now open may be encrypted.
-    auto sessionReady = [ctx]() {
+    bool ended = false;
+    auto sessionReady = [ctx, port, &ended]() {
         uv_mutex_lock(&ctx->session_lock);
         bool ready = ctx->session_ready;
         uv_mutex_unlock(&ctx->session_lock);
-        return ready;
+        ended = !ready && !port->connected && !(tavik_port_flags(port) & PORT_CONNECT_REQUESTED);
+        return ready || ended;
     };
     if (!pollUntil(sessionReady)) {
         TAVIK_ERROR("Timed out waiting for connection session to initialize, no roles authorized.");
+        return -1;
+    }
+    if (ended) {
+        TAVIK_ERROR("%s: Control connection ended before its session was set up, no roles authorized.",
+                    ctx->name);
         return -1;
     }
     char path[1024];

@@ -225,6 +225,16 @@ private:
     std::vector<Outcome> m_list;
 };
 
+// A new context whose address may be that of an earlier one: its old callback record goes.
+inline tavik_context* newContext(const char* name, const char* host = "127.0.0.1") {
+    tavik_context* ctx = nullptr;
+    if (tavik_create_context(&ctx, name, host) != 0) {
+        return nullptr;
+    }
+    ConnectLog::instance().forget(ctx);
+    return ctx;
+}
+
 inline uint32_t controlFlags(tavik_context* ctx) {
     return tavik_port_flags(&ctx->control.port);
 }
@@ -236,7 +246,8 @@ protected:
         Outcomes::instance().clear();
         std::string error;
         ASSERT_TRUE(m_radar.start(&error)) << error;
-        ASSERT_EQ(tavik_create_context(&m_ctx, "RadarOrvMgr0", "127.0.0.1"), 0);
+        m_ctx = newContext("RadarOrvMgr0");
+        ASSERT_NE(m_ctx, nullptr);
     }
     void TearDown() override {
         if (m_ctx != nullptr) {

@@ -18,8 +18,8 @@ long long msSince(Clock::time_point start) {
 
 TEST(TavikContext, CreateAndDestroyWithoutRadarTakeAFewTicks) {
     auto start = Clock::now();
-    tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", "127.0.0.1"), 0);
+    tavik_context* ctx = newContext("RadarOrvMgr0");
+    ASSERT_NE(ctx, nullptr);
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(tavik_destroy_context(ctx), 0);
     EXPECT_LT(msSince(start), 500);
@@ -40,10 +40,9 @@ TEST(TavikContext, TwoContextsRunTheirOwnLoops) {
     fakeorvel::FakeOrvelRadar radarA, radarB;
     ASSERT_TRUE(radarA.start());
     ASSERT_TRUE(radarB.start());
-    tavik_context* a = nullptr;
-    tavik_context* b = nullptr;
-    ASSERT_EQ(tavik_create_context(&a, "A", "127.0.0.1"), 0);
-    ASSERT_EQ(tavik_create_context(&b, "B", "127.0.0.1"), 0);
+    tavik_context* a = newContext("A");
+    tavik_context* b = newContext("B");
+    ASSERT_TRUE(a != nullptr && b != nullptr);
     ASSERT_EQ(tavik_connect_control_port(a, radarA.port(), ConnectLog::callback), 0);
     ASSERT_EQ(tavik_connect_control_port(b, radarB.port(), ConnectLog::callback), 0);
     ASSERT_TRUE(ConnectLog::instance().waitCount(a, 1, 3000));
@@ -59,8 +58,8 @@ TEST(TavikContext, TwoContextsRunTheirOwnLoops) {
 }
 
 TEST(TavikContext, DisconnectingAnIdlePortReturnsAtOnce) {
-    tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "idle", "127.0.0.1"), 0);
+    tavik_context* ctx = newContext("idle");
+    ASSERT_NE(ctx, nullptr);
     auto start = Clock::now();
     EXPECT_EQ(tavik_disconnect_control_port(ctx), 0);
     EXPECT_LT(msSince(start), 20);
@@ -71,8 +70,8 @@ TEST(TavikContext, DisconnectingAnIdlePortReturnsAtOnce) {
 TEST(TavikContext, RefusedConnectReportsItsStatusAndTheWordReturnsToIdle) {
     LogCapture log;
     uint16_t port = fakeorvel::refusedPort();
-    tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "refused", "127.0.0.1"), 0);
+    tavik_context* ctx = newContext("refused");
+    ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(tavik_connect_control_port(ctx, port, ConnectLog::callback), 0);
     EXPECT_EQ(tavik_connect_control_port(ctx, port, ConnectLog::callback), -1);
     ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 3000));
@@ -88,8 +87,8 @@ TEST(TavikContext, RefusedConnectReportsItsStatusAndTheWordReturnsToIdle) {
 TEST(TavikContext, HangingConnectEndsWithTheEventTimeout) {
     LogCapture log;
     fakeorvel::HangingPort hanging;
-    tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "hanging", "127.0.0.1"), 0);
+    tavik_context* ctx = newContext("hanging");
+    ASSERT_NE(ctx, nullptr);
     auto start = Clock::now();
     ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);
     ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 4000));
@@ -107,8 +106,8 @@ TEST(TavikContext, HangingConnectEndsWithTheEventTimeout) {
 
 TEST(TavikContext, DisconnectAndDestroyCancelAPendingConnect) {
     fakeorvel::HangingPort hanging;
-    tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "pending", "127.0.0.1"), 0);
+    tavik_context* ctx = newContext("pending");
+    ASSERT_NE(ctx, nullptr);
 
     // Cancelled while the TCP connect is under way.
     ASSERT_EQ(tavik_connect_control_port(ctx, hanging.port(), ConnectLog::callback), 0);

@@ -28,7 +28,16 @@ std::vector<RawReply> rawReplies() {
     return g_raw;
 }
 
-class ControlPort : public RadarFixture {};
+class ControlPort : public RadarFixture {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard<std::mutex> lock(g_rawMutex);
+            g_raw.clear();
+        }
+        RadarFixture::SetUp();
+    }
+};
 
 // Sum of the counts in the "extra bytes" warnings.
 int discardedBytes(const LogCapture& log) {

@@ -1,4 +1,6 @@
 // The library's levelled logger: console filtering, file sinks, their slots and the line layout.
+// Two tests look at the state before any context exists and so need the process of their own that
+// CTest gives every test.
 
 #include <gtest/gtest.h>
 
@@ -20,9 +22,20 @@ FILE* openSink(const TempDir& dir, const std::string& name) {
     return fopen(dir.file(name).c_str(), "a");
 }
 
+// The logger is process-wide: each test leaves it as it found it.
+class TavikLogger : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (int slot = 0; slot < TAVIK_LOG_SINKS; ++slot) {
+            tavik_log_remove_sink(slot);
+        }
+        tavik_log_set_level(TAVIK_LOG_TRACE);
+    }
+};
+
 } // namespace
 
-TEST(TavikLogger, ConsoleShowsEveryLevelUntilALevelIsSet) {
+TEST_F(TavikLogger, ConsoleShowsEveryLevelUntilALevelIsSet) {
     std::string out = captureConsole([] {
         for (int level = TAVIK_LOG_TRACE; level <= TAVIK_LOG_FATAL; ++level) {
             tavik_log(level, "src/x.cpp", 10, "message %d", level);
@@ -38,7 +51,7 @@ TEST(TavikLogger, ConsoleShowsEveryLevelUntilALevelIsSet) {
         << out;
 }
 
-TEST(TavikLogger, GlobalLevelFiltersTheConsoleOnlyAndSinksKeepTheirOwnLevel) {
+TEST_F(TavikLogger, GlobalLevelFiltersTheConsoleOnlyAndSinksKeepTheirOwnLevel) {
     TempDir dir;
     tavik_log_set_level(TAVIK_LOG_INFO);
     ASSERT_EQ(tavik_log_add_file_sink(openSink(dir, "debug.log"), TAVIK_LOG_DEBUG), 0);
@@ -63,7 +76,7 @@ TEST(TavikLogger, GlobalLevelFiltersTheConsoleOnlyAndSinksKeepTheirOwnLevel) {
     }
 }
 
-TEST(TavikLogger, FileLineLayoutAndOneTimeStampPerMessage) {
+TEST_F(TavikLogger, FileLineLayoutAndOneTimeStampPerMessage) {
     TempDir dir;
     ASSERT_EQ(tavik_log_add_file_sink(openSink(dir, "a.log"), TAVIK_LOG_TRACE), 0);
     ASSERT_EQ(tavik_log_add_file_sink(openSink(dir, "b.log"), TAVIK_LOG_TRACE), 1);
@@ -80,7 +93,7 @@ TEST(TavikLogger, FileLineLayoutAndOneTimeStampPerMessage) {
     EXPECT_EQ(out.substr(0, 8), m[2].str());
 }
 
-TEST(TavikLogger, SinkSlotsAreReusedLowestFirst) {
+TEST_F(TavikLogger, SinkSlotsAreReusedLowestFirst) {
     TempDir dir;
     for (int i = 0; i < TAVIK_LOG_SINKS; ++i) {
         ASSERT_EQ(tavik_log_add_file_sink(openSink(dir, "s" + std::to_string(i)), TAVIK_LOG_TRACE), i);
@@ -98,7 +111,7 @@ TEST(TavikLogger, SinkSlotsAreReusedLowestFirst) {
     EXPECT_EQ(tavik_log_add_file_sink(openSink(dir, "again"), TAVIK_LOG_TRACE), 0);
 }
 
-TEST(TavikLogger, LogFilesThroughTheLibraryApi) {
+TEST_F(TavikLogger, LogFilesThroughTheLibraryApi) {
     TempDir dir;
     EXPECT_EQ(tavik_add_log_file((dir.path() + "/missing/folder/x.log").c_str(), TAVIK_LOG_TRACE), -1);
     EXPECT_EQ(tavik_remove_log_file(5), -1);
@@ -112,7 +125,7 @@ TEST(TavikLogger, LogFilesThroughTheLibraryApi) {
     EXPECT_EQ(text.find("after the file was removed"), std::string::npos);
 }
 
-TEST(TavikLogger, FirstContextSetsInfoOnceAndLaterSetsChangeTheConsole) {
+TEST_F(TavikLogger, FirstContextSetsInfoOnceAndLaterSetsChangeTheConsole) {
     EXPECT_EQ(tavik_get_log_level(), 6);
     tavik_context* first = nullptr;
     ASSERT_EQ(tavik_create_context(&first, "first", "127.0.0.1"), 0);
