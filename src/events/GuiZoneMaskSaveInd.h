@@ -5,7 +5,7 @@
 
 namespace kelda {
 
-// The checked zone record to store; not the one being edited, so currentlySelected is false.
+// The zone record to store, once it has passed the editor's checks.
 KELDA_ONE_FIELD_EVENT(GuiZoneMaskSaveInd, ZoneData, m_zoneData, getZoneData, ZoneData())
 
 } // namespace kelda
