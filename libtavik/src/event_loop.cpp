@@ -241,8 +241,13 @@ void tavik_port_close(tavik_port* port, bool notify, int status) {
         return;
     }
     if (port->kind == TAVIK_CONTROL) {
-        // Roles and the session go with the connection before anyone hears that it ended.
+        // The session, its roles and the ring go with the connection before anyone hears that it
+        // ended; the slots themselves are freed by the close callback.
         tavik_forget_session(port->context);
+        tavik_control_port* c = &port->context->control;
+        uv_mutex_lock(&c->ring_lock);
+        c->ring_active = false;
+        uv_mutex_unlock(&c->ring_lock);
     }
     if (notify && port->on_connect != nullptr) {
         port->on_connect(port->context, status);

@@ -86,6 +86,7 @@ typedef void (*tavik_connect_callback)(tavik_context* ctx, int status);
 typedef void (*tavik_response_callback)(tavik_context* ctx, int status, const char* reply, void* user_data);
 
 int tavik_create_context(tavik_context** out, const char* name, const char* host);
+// Waits for the loop thread to end; like every waiting call, never from a library callback.
 int tavik_destroy_context(tavik_context* ctx);
 const char* tavik_get_context_name(const tavik_context* ctx);
 uint8_t tavik_get_authorized_roles(const tavik_context* ctx);
@@ -98,6 +99,7 @@ int tavik_remove_log_file(int slot);
 void tavik_log_versions(void);
 
 int tavik_connect_control_port(tavik_context* ctx, int port, tavik_connect_callback on_connect);
+// Waits up to about 2 s; a connection still being made is cancelled too.
 int tavik_disconnect_control_port(tavik_context* ctx);
 int tavik_queue_command(tavik_context* ctx, const char* request, tavik_response_callback handler,
                         void* user_data);

@@ -84,6 +84,16 @@ TEST(TavikContext, RefusedConnectReportsItsStatusAndTheWordReturnsToIdle) {
     EXPECT_EQ(tavik_destroy_context(ctx), 0);
 }
 
+TEST(TavikContext, HostThatIsNotAnAddressFailsTheConnect) {
+    tavik_context* ctx = newContext("named", "radar.example");
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_EQ(tavik_connect_control_port(ctx, 29978, ConnectLog::callback), 0);
+    ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 2000));
+    EXPECT_EQ(ConnectLog::instance().statuses(ctx), std::vector<int>{TAVIK_STATUS_UNKNOWN});
+    EXPECT_TRUE(waitUntil([&] { return controlFlags(ctx) == 0; }, 1000));
+    EXPECT_EQ(tavik_destroy_context(ctx), 0);
+}
+
 TEST(TavikContext, HangingConnectEndsWithTheEventTimeout) {
     LogCapture log;
     fakeorvel::HangingPort hanging;

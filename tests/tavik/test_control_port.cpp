@@ -284,9 +284,10 @@ TEST_F(ControlPort, RadarClosingTheConnectionIsReportedAndTheRingReset) {
     // Noticed at once, not only when the next command is sent.
     ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 2, 2000));
     EXPECT_EQ(connectStatuses(), (std::vector<int>{0, TAVIK_STATUS_EOF}));
-    EXPECT_TRUE(log.contains("read failed with EOF"));
-    ASSERT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0; }, 1000));
+    // Refused from the moment the failure is reported.
     EXPECT_EQ(tavik_cmd_reset_radar_params(m_ctx, 4, Outcomes::onStatus), -1);
+    EXPECT_TRUE(log.contains("read failed with EOF"));
+    ASSERT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0 && !m_ctx->control.port.connected; }, 1000));
     EXPECT_EQ(Outcomes::instance().list().size(), 1u);
 
     // Connecting again starts a fresh session with the start-up commands.

@@ -115,7 +115,10 @@ TEST_F(SessionFailures, ErrorReplyToGetSessionIdClosesWithStatusTwo) {
     EXPECT_TRUE(log.contains("RadarOrvMgr0: control port (tcp://127.0.0.1:" + std::to_string(m_radar.port()) +
                              ") 'get_session_id' upon connect failed with ERROR_REPLY"));
     EXPECT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0; }, 1000));
+    uv_mutex_lock(&m_ctx->session_lock);
     EXPECT_EQ(m_ctx->session_id[0], '\0');
+    EXPECT_FALSE(m_ctx->session_ready);
+    uv_mutex_unlock(&m_ctx->session_lock);
 }
 
 TEST_F(SessionFailures, UnreadableIdentityClosesWithStatusTwo) {
