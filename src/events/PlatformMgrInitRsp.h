@@ -1,0 +1,10 @@
+#pragma once
+
+#include "events/DeclareEvent.h"
+
+namespace kelda {
+
+// Answers an init request of the platform position manager.
+KELDA_STATUS_EVENT(PlatformMgrInitRsp, STATUS_SUCCESS)
+
+} // namespace kelda

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "events/DeclareEvent.h"
+
+namespace kelda {
+
+// Answers a reset request of the platform position manager.
+KELDA_STATUS_EVENT(PlatformMgrResetRsp, STATUS_SUCCESS)
+
+} // namespace kelda

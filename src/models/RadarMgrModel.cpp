@@ -1,0 +1,17 @@
+#include "models/RadarMgrModel.h"
+
+#include "common/Log.h"
+#include "events/RadarMgrInitReq.h"
+#include "events/RadarMgrInitRsp.h"
+#include "events/RadarMgrResetReq.h"
+#include "events/RadarMgrResetRsp.h"
+
+namespace kelda {
+
+RadarMgrModel::RadarMgrModel(Controller* ctrl)
+    : LifecycleModel(ctrl,
+                     std::make_unique<LifecycleEventsOf<RadarMgrInitReq, RadarMgrInitRsp, RadarMgrResetReq,
+                                                        RadarMgrResetRsp, Fail>>(),
+                     RADAR, 100, 100) {}
+
+} // namespace kelda

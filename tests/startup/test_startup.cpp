@@ -1,0 +1,166 @@
+#include "common/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real program in a working folder of its own (bin/, with the configuration beside it in ../),
+// with a plug-in that closes its main window as the operator would.
+struct ProgramRun {
+    int exitCode = -1;
+    bool crashed = true;
+    QStringList log; // "LEVEL: text", without the time
+    QString errors;
+};
+
+ProgramRun runProgram(const QByteArray& sysConfig) {
+    ProgramRun run;
+    QTemporaryDir root;
+    EXPECT_TRUE(root.isValid());
+    QDir(root.path()).mkpath(QStringLiteral("bin"));
+    if (!sysConfig.isEmpty()) {
+        QFile file(root.filePath(QStringLiteral("SysConfig.json")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(sysConfig);
+    }
+
+    QProcess program;
+    program.setWorkingDirectory(root.filePath(QStringLiteral("bin")));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VIDARA_PLUGIN_DIR));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vidarawindowcloser"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(VIDARA_PROGRAM), QStringList());
+    if (!program.waitForFinished(60000)) {
+        program.kill();
+        program.waitForFinished();
+        ADD_FAILURE() << "the program did not end";
+    }
+    run.crashed = program.exitStatus() != QProcess::NormalExit;
+    run.exitCode = program.exitCode();
+    run.errors = QString::fromLocal8Bit(program.readAllStandardError());
+
+    const QDir logDir(root.filePath(QStringLiteral("bin/log")));
+    const QStringList files = logDir.entryList({QStringLiteral("log_*.txt")}, QDir::Files);
+    EXPECT_EQ(files.size(), 1) << run.errors.toStdString();
+    if (files.size() == 1) {
+        QFile file(logDir.filePath(files.first()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
+        for (const QByteArray& raw : file.readAll().split('\n')) {
+            if (!raw.isEmpty()) {
+                run.log << QString::fromLocal8Bit(raw).remove(prefix);
+            }
+        }
+    }
+    return run;
+}
+
+QByteArray sysConfig(int logLevel) {
+    return QByteArrayLiteral(
+               R"({"sysConfigVersion": "1.3.0", "application": {"title": "Vidara", "radarSim": false,)"
+               R"( "logMask": "ffffffff", "appMode": "product",)"
+               R"( "radarConfigPath": "../RadarConfig/RadarConfig.json", "logLevel": )") +
+           QByteArray::number(logLevel) + "}}";
+}
+
+int indexOf(const QStringList& lines, const QString& start) {
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].startsWith(start)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Where each line starting with one of `starts` stands in the log, in the order given; -1 if absent.
+std::vector<int> positions(const QStringList& lines, const QStringList& starts) {
+    std::vector<int> result;
+    for (const QString& start : starts) {
+        result.push_back(indexOf(lines, start));
+    }
+    return result;
+}
+
+void expectInOrder(const QStringList& lines, const QStringList& starts) {
+    const std::vector<int> at = positions(lines, starts);
+    for (size_t i = 0; i < at.size(); ++i) {
+        EXPECT_GE(at[i], 0) << "missing: " << starts[int(i)].toStdString();
+        if (i > 0) {
+            EXPECT_LT(at[i - 1], at[i])
+                << starts[int(i - 1)].toStdString() << " not before " << starts[int(i)].toStdString();
+        }
+    }
+}
+
+TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExitsWith0) {
+    const ProgramRun run = runProgram(sysConfig(1));
+    ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_FALSE(run.log.isEmpty());
+    EXPECT_EQ(run.log.first(), "TRACE: SysMgr: SysMgrInitReq from (Unspecified) (seq=0)");
+    EXPECT_EQ(run.log.last(), "TRACE: Closing Log file");
+
+    // Each step starts only after the previous one has answered.
+    const QStringList managers = {"ConfigMgr", "PlatformMgr", "RadarGrp", "PlaybackGrp", "GuiMgr"};
+    QStringList initSteps;
+    for (const QString& m : managers) {
+        initSteps << m + ": " + m + "InitReq from SysMgr"
+                  << "SysMgr: " + m + "InitRsp from " + m;
+    }
+    for (QString& line : initSteps) {
+        line.prepend(QStringLiteral("TRACE: "));
+    }
+    expectInOrder(run.log, initSteps);
+    EXPECT_TRUE(run.log.filter(QRegularExpression("InitRsp .*status=(?!SUCCESS)")).isEmpty());
+
+    QStringList resetSteps = {"TRACE: GuiMgr: AppClosed", "TRACE: SysMgr: SysMgrResetReq from GuiMgr"};
+    for (auto it = managers.crbegin(); it != managers.crend(); ++it) {
+        resetSteps << "TRACE: " + *it + ": " + *it + "ResetReq from SysMgr"
+                   << "TRACE: SysMgr: " + *it + "ResetRsp from " + *it + " (seq=";
+    }
+    resetSteps << "TRACE: Closing Log file";
+    expectInOrder(run.log, resetSteps);
+    // A close while the managers are still initialising is ignored (the closer tries again): the reset
+    // starts only once initialisation is complete.
+    EXPECT_LT(indexOf(run.log, "TRACE: SysMgr: GuiMgrInitRsp"),
+              indexOf(run.log, "TRACE: SysMgr: SysMgrResetReq from GuiMgr"));
+
+    // The groups take their eight and four managers through both steps.
+    for (const char* m : {"RadarMgr0", "RadarMgr3", "RadarOrvMgr0", "RadarOrvMgr3"}) {
+        const QString name = QString::fromLatin1(m);
+        expectInOrder(run.log, {"TRACE: " + name + ": RadarMgrInitReq from RadarGrp",
+                                "TRACE: " + name + ": RadarMgrResetReq from RadarGrp"});
+    }
+    for (const char* m : {"PlaybackMgr0", "PlaybackMgr3"}) {
+        const QString name = QString::fromLatin1(m);
+        expectInOrder(run.log, {"TRACE: " + name + ": PlaybackMgrInitReq from PlaybackGrp",
+                                "TRACE: " + name + ": PlaybackMgrResetReq from PlaybackGrp"});
+    }
+    EXPECT_TRUE(run.log.filter(QRegularExpression("^(ERROR|CRIT )")).isEmpty()) << run.errors.toStdString();
+    EXPECT_EQ(indexOf(run.log, "TRACE: DebugMgr: DebugMgrInitReq"), -1);
+}
+
+TEST(Startup, WithoutAConfigurationFileTheDefaultLevelHoldsBackTraceLinesAfterTheConfigurationStep) {
+    const ProgramRun run = runProgram(QByteArray());
+    ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_GE(indexOf(run.log, "WARN : Failed to open SysConfig file to load: ../SysConfig.json"), 0);
+    const int applied = indexOf(run.log, "TRACE: SysMgr: ConfigMgrInitRsp from ConfigMgr");
+    ASSERT_GE(applied, 0);
+    EXPECT_EQ(run.log.first(), "TRACE: SysMgr: SysMgrInitReq from (Unspecified) (seq=0)");
+    for (int i = applied + 1; i < run.log.size(); ++i) {
+        EXPECT_FALSE(run.log[i].startsWith(QStringLiteral("TRACE"))) << run.log[i].toStdString();
+    }
+}
+
+} // namespace
