@@ -22,11 +22,6 @@ bool offGuiThread() {
     return app != nullptr && QThread::currentThread() != app->thread();
 }
 
-// Posts onto the GUI thread's event queue: calls posted from one thread run there in posting order.
-template <typename F> void postToGuiThread(F&& call) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<F>(call), Qt::QueuedConnection);
-}
-
 } // namespace
 
 EventBroker& EventBroker::getInstance() {
@@ -73,7 +68,7 @@ void EventBroker::sendAll(const Event& e) {
 void EventBroker::deliver(const QString& eventName, const QString& receiver, const QVariant& data) {
     if (offGuiThread()) {
         // The lookup waits for the GUI thread too, so the registry is only ever read there.
-        postToGuiThread([this, eventName, receiver, data] { deliver(eventName, receiver, data); });
+        handOver([this, eventName, receiver, data] { deliver(eventName, receiver, data); });
         return;
     }
     const auto it = m_controllers.constFind(receiver);
@@ -87,11 +82,38 @@ void EventBroker::deliver(const QString& eventName, const QString& receiver, con
 
 void EventBroker::deliverAll(const QString& eventName, const QVariant& data) {
     if (offGuiThread()) {
-        postToGuiThread([this, eventName, data] { deliverAll(eventName, data); });
+        handOver([this, eventName, data] { deliverAll(eventName, data); });
         return;
     }
     for (const Controller* ctrl : qAsConst(m_controllers)) {
         ctrl->submitExternal(eventName, data);
+    }
+}
+
+// The deliveries wait in one queue of ours, so their order is the order of the sends, and the mutex
+// around it orders the sender's writes before the GUI thread's reads in a way that ThreadSanitizer sees
+// (Qt's own event-queue locking is invisible to it). The posted call only wakes the GUI thread.
+void EventBroker::handOver(std::function<void()> delivery) {
+    {
+        std::lock_guard<std::mutex> lock(m_handOverMutex);
+        m_handedOver.push_back(std::move(delivery));
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [this] { drainHandedOver(); }, Qt::QueuedConnection);
+}
+
+void EventBroker::drainHandedOver() {
+    for (;;) {
+        std::function<void()> delivery;
+        {
+            std::lock_guard<std::mutex> lock(m_handOverMutex);
+            if (m_handedOver.empty()) {
+                return;
+            }
+            delivery = std::move(m_handedOver.front());
+            m_handedOver.pop_front();
+        }
+        delivery();
     }
 }
 

@@ -5,6 +5,9 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
 
 namespace kelda {
 
@@ -33,8 +36,13 @@ private:
 
     void deliver(const QString& eventName, const QString& receiver, const QVariant& data);
     void deliverAll(const QString& eventName, const QVariant& data);
+    void handOver(std::function<void()> delivery);
+    void drainHandedOver();
 
     QMap<QString, Controller*> m_controllers;
+    // Deliveries from other threads, oldest first, waiting for the GUI thread.
+    std::mutex m_handOverMutex;
+    std::deque<std::function<void()>> m_handedOver;
 };
 
 } // namespace kelda
