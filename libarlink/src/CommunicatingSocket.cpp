@@ -20,8 +20,10 @@ void CommunicatingSocket::connect(const std::string& host, std::uint16_t port) {
 }
 
 void CommunicatingSocket::connect(const std::string& host, std::uint16_t port, std::int32_t timeout) {
-    std::unique_lock<std::shared_mutex> lock(m_lock);
-    setBlocking(false);
+    // Held shared, like a receive, so that another thread can shut the socket down to cut the wait
+    // short; closing still waits until the wait has been left.
+    std::shared_lock<std::shared_mutex> lock(m_lock);
+    checkReturnCode(platform::set_non_blocking(descriptor(), true), "Socket IO control failed (ioctlsocket)");
     sockaddr_in address{};
     fillAddr(host, port, address);
     if (connectSocketToAddress(descriptor(), address) == platform::socket_error) {
@@ -42,7 +44,8 @@ void CommunicatingSocket::connect(const std::string& host, std::uint16_t port, s
             throw std::runtime_error("Connect timed out (connect())");
         }
     }
-    setBlocking(true);
+    checkReturnCode(platform::set_non_blocking(descriptor(), false),
+                    "Socket IO control failed (ioctlsocket)");
 }
 
 int CommunicatingSocket::connect_helper(const std::string& host, std::uint16_t port) {

@@ -22,10 +22,22 @@ kelda_interface::kelda_interface()
 void kelda_interface::Connect(const std::string& ip, std::uint16_t port, std::int32_t timeout) {
     m_connectTimeout = timeout;
     m_channel.Connect(ip, port, timeout);
+    applySocketTimeouts();
 }
 
 void kelda_interface::Reconnect() {
     m_channel.Reconnect(m_connectTimeout);
+    applySocketTimeouts();
+}
+
+void kelda_interface::applySocketTimeouts() {
+    // Every connection gets a fresh socket; the time-outs belong to the channel, not to one socket.
+    if (m_socketReceiveTimeout >= 0) {
+        m_channel.setReceiveTimeout(static_cast<std::uint32_t>(m_socketReceiveTimeout));
+    }
+    if (m_socketSendTimeout >= 0) {
+        m_channel.setSendTimeout(static_cast<std::uint32_t>(m_socketSendTimeout));
+    }
 }
 
 void kelda_interface::Disconnect() {
@@ -34,6 +46,14 @@ void kelda_interface::Disconnect() {
 
 void kelda_interface::Shutdown() {
     m_channel.Shutdown();
+}
+
+void kelda_interface::Cancel() {
+    m_channel.Cancel();
+}
+
+void kelda_interface::ClearCancel() {
+    m_channel.ClearCancel();
 }
 
 bool kelda_interface::isConnected() const {
@@ -131,12 +151,19 @@ void kelda_interface::set_IP(const std::string& ip) {
 }
 
 void kelda_interface::setReceiveTimeout(std::int32_t milliseconds) {
-    m_channel.setReceiveTimeout(static_cast<std::uint32_t>(milliseconds < 0 ? 0 : milliseconds));
+    m_socketReceiveTimeout = milliseconds < 0 ? 0 : milliseconds;
     m_replyTimeout.store(milliseconds);
+    // A channel without a connection may hold no socket that could take the option.
+    if (m_channel.isConnected()) {
+        m_channel.setReceiveTimeout(static_cast<std::uint32_t>(m_socketReceiveTimeout));
+    }
 }
 
 void kelda_interface::setSendTimeout(std::int32_t milliseconds) {
-    m_channel.setSendTimeout(static_cast<std::uint32_t>(milliseconds < 0 ? 0 : milliseconds));
+    m_socketSendTimeout = milliseconds < 0 ? 0 : milliseconds;
+    if (m_channel.isConnected()) {
+        m_channel.setSendTimeout(static_cast<std::uint32_t>(m_socketSendTimeout));
+    }
 }
 
 } // namespace arlink

@@ -18,6 +18,9 @@ void tcp_interface::connectWith(const std::string& ip, std::uint16_t port, Conne
     auto fresh = std::make_shared<TCPSocket>();
     {
         std::lock_guard<std::mutex> lock(m_slotLock);
+        if (m_cancelled) {
+            throw std::runtime_error("Connect cancelled (connect())");
+        }
         m_socket.swap(fresh);
     }
     fresh.reset();
@@ -75,6 +78,21 @@ void tcp_interface::Shutdown() {
         socket = m_socket;
     }
     socket->shutdown();
+}
+
+void tcp_interface::Cancel() {
+    std::shared_ptr<TCPSocket> socket;
+    {
+        std::lock_guard<std::mutex> lock(m_slotLock);
+        m_cancelled = true;
+        socket = m_socket;
+    }
+    socket->shutdown();
+}
+
+void tcp_interface::ClearCancel() {
+    std::lock_guard<std::mutex> lock(m_slotLock);
+    m_cancelled = false;
 }
 
 void tcp_interface::setBlocking(bool blocking) {

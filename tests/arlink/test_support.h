@@ -103,3 +103,25 @@ inline std::uint16_t closed_port() {
 }
 
 } // namespace arlink_test
+
+namespace arlink_test {
+
+inline std::string read_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The files directly inside a folder (none when it does not exist).
+inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (it->is_regular_file()) {
+            found.push_back(it->path());
+        }
+    }
+    return found;
+}
+
+} // namespace arlink_test

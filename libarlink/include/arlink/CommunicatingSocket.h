@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/Socket.h"
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace arlink {
 
 // A socket that connects to a peer and exchanges bytes with it.
-class CommunicatingSocket : public Socket {
+class ARLINK_API CommunicatingSocket : public Socket {
 public:
     CommunicatingSocket(int type, int protocol);
     explicit CommunicatingSocket(platform::socket_handle descriptor);

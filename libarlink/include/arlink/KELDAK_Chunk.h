@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 namespace arlink {
 
 // Packets of one kind back to back, written as one chunk file or loaded from one.
-class KELDAK_Chunk {
+class ARLINK_API KELDAK_Chunk {
 public:
     explicit KELDAK_Chunk(std::uint64_t capacity);
     explicit KELDAK_Chunk(KELDAK_Data&& data);
@@ -31,6 +33,6 @@ private:
 };
 
 // The body of a chunk writer thread.
-void save_chunk(std::unique_ptr<KELDAK_Chunk> chunk, const std::filesystem::path& file);
+ARLINK_API void save_chunk(std::unique_ptr<KELDAK_Chunk> chunk, const std::filesystem::path& file);
 
 } // namespace arlink

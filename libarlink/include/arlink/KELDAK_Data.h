@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -7,7 +9,7 @@
 namespace arlink {
 
 // One raw packet as received: tag, length field and body. Moved, not copied, along the receive path.
-class KELDAK_Data {
+class ARLINK_API KELDAK_Data {
 public:
     KELDAK_Data() = default;
     explicit KELDAK_Data(std::size_t reserve) { m_bytes.reserve(reserve); }
@@ -44,7 +46,7 @@ private:
 };
 
 // Little-endian 32-bit field of a raw packet; 0 when the packet is too short to hold it.
-std::uint32_t readLittleEndian32(const KELDAK_Data& packet, std::size_t offset);
-void writeLittleEndian32(KELDAK_Data& packet, std::size_t offset, std::uint32_t value);
+ARLINK_API std::uint32_t readLittleEndian32(const KELDAK_Data& packet, std::size_t offset);
+ARLINK_API void writeLittleEndian32(KELDAK_Data& packet, std::size_t offset, std::uint32_t value);
 
 } // namespace arlink

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace arlink {
 
 // The bounded queue between a receive thread and the caller: when full, the oldest packet goes.
 // Lowering the capacity removes nothing at once; a capacity of 0 keeps no new packets.
-class KELDAK_Data_Buffer {
+class ARLINK_API KELDAK_Data_Buffer {
 public:
     explicit KELDAK_Data_Buffer(std::uint64_t capacity) : m_capacity(capacity) {}
 

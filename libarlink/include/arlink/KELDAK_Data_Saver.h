@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Chunk.h"
 #include "arlink/filename_manager.h"
 
@@ -20,7 +22,7 @@ namespace arlink {
 // thread of its own, so a slow disk never holds up reception; the save thread reaps the writers
 // in the order they were started. A failed write loses that chunk only: it is counted, reported
 // on standard error, and recording goes on with the next chunk.
-class KELDAK_Data_Saver {
+class ARLINK_API KELDAK_Data_Saver {
 public:
     KELDAK_Data_Saver(std::uint64_t chunkCapacity, const std::filesystem::path& folder,
                       const std::string& prefix);

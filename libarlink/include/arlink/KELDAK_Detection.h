@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/detection_packet.h"
 
@@ -8,7 +10,7 @@
 namespace arlink {
 
 // Read access to a popped detection packet, with its detections copied out.
-class KELDAK_Detection {
+class ARLINK_API KELDAK_Detection {
 public:
     explicit KELDAK_Detection(KELDAK_Data&& data);
     detection_packet pod() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/meas_packet.h"
 
@@ -8,7 +10,7 @@
 namespace arlink {
 
 // Read access to a popped measurement packet, with its measurements copied out.
-class KELDAK_Measurement {
+class ARLINK_API KELDAK_Measurement {
 public:
     explicit KELDAK_Measurement(KELDAK_Data&& data);
     meas_packet pod() const;

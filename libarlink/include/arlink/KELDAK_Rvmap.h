@@ -1,12 +1,14 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/rvmap_packet.h"
 
 namespace arlink {
 
 // Read access to a popped range-velocity map packet.
-class KELDAK_Rvmap {
+class ARLINK_API KELDAK_Rvmap {
 public:
     explicit KELDAK_Rvmap(KELDAK_Data&& data);
     // The record (half a megabyte: keep it off small thread stacks); bytes the packet lacks are zero.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/status_packet.h"
 
 namespace arlink {
 
 // Read access to a popped status packet.
-class KELDAK_Status {
+class ARLINK_API KELDAK_Status {
 public:
     explicit KELDAK_Status(KELDAK_Data&& data);
     // The record; bytes the packet does not hold are zero.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/track_packet.h"
 
@@ -9,7 +11,7 @@ namespace arlink {
 
 // A popped track packet with its tracks held in the extended form, whichever form the radar sent.
 // A packet in the standard form gets its length field rewritten to that of its standard records.
-class KELDAK_Track {
+class ARLINK_API KELDAK_Track {
 public:
     explicit KELDAK_Track(KELDAK_Data&& data);
     track_packet pod() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/socket_platform.h"
 
 #include <atomic>
@@ -12,7 +14,7 @@ namespace arlink {
 // An IPv4 socket handle with a reader/writer lock around it. A thread blocked in a receive or a
 // readiness wait holds the lock shared, so another thread can still shut the socket down to wake
 // it, while closing waits until the blocked call has left.
-class Socket {
+class ARLINK_API Socket {
 public:
     Socket(int type, int protocol);
     explicit Socket(platform::socket_handle descriptor);

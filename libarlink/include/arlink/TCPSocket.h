@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/CommunicatingSocket.h"
 
 #include <cstdint>
@@ -7,7 +9,7 @@
 
 namespace arlink {
 
-class TCPSocket : public CommunicatingSocket {
+class ARLINK_API TCPSocket : public CommunicatingSocket {
 public:
     TCPSocket();
     TCPSocket(const std::string& host, std::uint16_t port);

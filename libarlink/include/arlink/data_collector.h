@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/KELDAK_Data_Buffer.h"
 #include "arlink/KELDAK_Data_Saver.h"
@@ -20,7 +22,7 @@ namespace arlink {
 // data port, hands a copy to the saver when recording and moves the packet into the buffer.
 //
 // Lock order: control lock, collect lock, save lock, the saver's locks, the buffer's lock.
-class data_collector {
+class ARLINK_API data_collector {
 public:
     data_collector(std::string ip, std::uint16_t port, std::string tag, std::uint32_t maxPacket,
                    std::shared_ptr<KELDAK_Data_Buffer> buffer, std::shared_ptr<KELDAK_Data_Saver> saver);

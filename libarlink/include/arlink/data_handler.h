@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/KELDAK_Data.h"
 #include "arlink/KELDAK_Data_Buffer.h"
 #include "arlink/KELDAK_Data_Saver.h"
@@ -13,7 +15,7 @@
 namespace arlink {
 
 // One data kind of a connected radar: its receive thread, its packet buffer and its recorder.
-class data_handler {
+class ARLINK_API data_handler {
 public:
     data_handler(const std::string& ip, std::uint16_t port, const std::string& tag, std::uint32_t maxPacket,
                  std::uint64_t bufferCapacity, std::uint64_t chunkCapacity,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/kelda_data.h"
 
 #include <filesystem>
@@ -9,7 +11,7 @@ namespace arlink {
 
 // The recording folder tree of one radar: root (base folder / device name), its "log_files"
 // folder and one data folder per recording with a sub-folder per data kind.
-class file_handler {
+class ARLINK_API file_handler {
 public:
     // Reader form: an existing data folder; nothing is created.
     explicit file_handler(const std::filesystem::path& folder);
@@ -36,9 +38,9 @@ private:
 };
 
 // The local time now as a data folder name, as in 2023-03-21T173026.
-std::string getTimestamp();
+ARLINK_API std::string getTimestamp();
 
 // True for a name made only of letters, digits, '_', '.' and '-' that is not "." and holds no "..".
-bool isPlainFileName(const std::string& name);
+ARLINK_API bool isPlainFileName(const std::string& name);
 
 } // namespace arlink

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -7,7 +9,7 @@
 namespace arlink {
 
 // Hands out the numbered file names of one folder: prefix, 1, 2, 3 ..., extension.
-class filename_manager {
+class ARLINK_API filename_manager {
 public:
     filename_manager(std::filesystem::path folder, std::string prefix, std::string extension);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,18 +24,18 @@ constexpr bool isDataKind(std::int64_t value) {
     return value >= 0 && value < KELDA_DATA_KINDS;
 }
 
-std::map<kelda_data_t, std::uint16_t> getPortDict();
-std::map<kelda_data_t, std::string> getTagDict();
-std::map<kelda_data_t, std::uint64_t> getBufferCapacityDict();
-std::map<kelda_data_t, std::uint64_t> getChunkCapacityDict();
-std::map<kelda_data_t, std::string> getPrefixDict();
-std::map<kelda_data_t, std::string> getNameDict();
-std::map<kelda_data_t, std::string> getSubfolderDict();
+ARLINK_API std::map<kelda_data_t, std::uint16_t> getPortDict();
+ARLINK_API std::map<kelda_data_t, std::string> getTagDict();
+ARLINK_API std::map<kelda_data_t, std::uint64_t> getBufferCapacityDict();
+ARLINK_API std::map<kelda_data_t, std::uint64_t> getChunkCapacityDict();
+ARLINK_API std::map<kelda_data_t, std::string> getPrefixDict();
+ARLINK_API std::map<kelda_data_t, std::string> getNameDict();
+ARLINK_API std::map<kelda_data_t, std::string> getSubfolderDict();
 // The largest packet of each kind; a length field beyond it is a framing error.
-std::map<kelda_data_t, std::uint32_t> getMaxPacketSizeDict();
+ARLINK_API std::map<kelda_data_t, std::uint32_t> getMaxPacketSizeDict();
 
 // Replaces every port 0 by the default port of its kind; a kind without a default throws
 // std::out_of_range.
-void setDefaultPorts(std::map<kelda_data_t, std::uint16_t>& ports);
+ARLINK_API void setDefaultPorts(std::map<kelda_data_t, std::uint16_t>& ports);
 
 } // namespace arlink

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/kelda_command_status.h"
 #include "arlink/tcp_interface.h"
 
@@ -13,7 +15,7 @@ namespace arlink {
 
 // The radar's text command channel: one command line out, one reply back that ends in a line
 // holding a two-letter status code.
-class kelda_interface {
+class ARLINK_API kelda_interface {
 public:
     kelda_interface();
     kelda_interface(const kelda_interface&) = delete;
@@ -24,6 +26,9 @@ public:
     void Disconnect();
     // The call another thread makes to end a reply wait in progress.
     void Shutdown();
+    // Shutdown that also makes a connect still under way or still to come fail (tcp_interface::Cancel).
+    void Cancel();
+    void ClearCancel();
     bool isConnected() const;
 
     std::pair<kelda_command_status_t, std::string> Send_Command(const std::string& command);
@@ -33,18 +38,24 @@ public:
 
     std::string get_IP() const;
     void set_IP(const std::string& ip);
+    // Both are kept and given to every later connection's socket as well; an unconnected channel
+    // only keeps them.
     void setReceiveTimeout(std::int32_t milliseconds);
     void setSendTimeout(std::int32_t milliseconds);
     std::int32_t getReplyTimeout() const { return m_replyTimeout.load(); }
 
 private:
     void drain();
+    void applySocketTimeouts();
     bool waitForReply();
 
     tcp_interface m_channel;
     std::map<std::string, kelda_command_status_t> m_statusTable;
     std::int32_t m_connectTimeout = 200;
     std::atomic<std::int32_t> m_replyTimeout{5000};
+    // Socket time-outs given by the caller; negative until one is given.
+    std::int32_t m_socketReceiveTimeout = -1;
+    std::int32_t m_socketSendTimeout = -1;
 };
 
 } // namespace arlink

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/kelda_data.h"
 
 #include <cstdint>
@@ -10,7 +12,7 @@ namespace arlink {
 
 // The per-kind constants of one radar: its data ports and the fixed tables of every kind.
 // A lookup for a kind that a table does not hold throws std::out_of_range ("map::at").
-class keldak_data_configurator {
+class ARLINK_API keldak_data_configurator {
 public:
     keldak_data_configurator();
     explicit keldak_data_configurator(std::map<kelda_data_t, std::uint16_t> ports);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arlink/arlink_export.h"
+
 #include "arlink/TCPSocket.h"
 
 #include <atomic>
@@ -12,7 +14,7 @@ namespace arlink {
 
 // One TCP connection to a radar port. One thread drives it; only Shutdown may come from another
 // thread, to wake that thread out of a receive or readiness wait.
-class tcp_interface {
+class ARLINK_API tcp_interface {
 public:
     tcp_interface();
     ~tcp_interface();
@@ -26,6 +28,10 @@ public:
     void Disconnect();
     bool isConnected() const { return m_connected.load(); }
     void Shutdown();
+    // Shutdown that also holds for a connect still to come: every Connect fails until ClearCancel,
+    // so a stop cannot miss a connection whose socket is not yet in place.
+    void Cancel();
+    void ClearCancel();
     void setBlocking(bool blocking);
 
     void Send(const void* data, std::int32_t length);
@@ -58,6 +64,7 @@ private:
     std::shared_ptr<TCPSocket> m_socket;
     mutable std::mutex m_slotLock;
     std::atomic<bool> m_connected{false};
+    bool m_cancelled = false; // under m_slotLock
     bool m_wasConnected = false;
     std::string m_ip;
     std::uint16_t m_port = 0;
