@@ -397,6 +397,11 @@ uint64_t tavik_json_u64(const cJSON* object, const char* key) {
     return item ? saturate<uint64_t>(item->valuedouble) : 0;
 }
 
+int64_t tavik_json_i64(const cJSON* object, const char* key) {
+    const cJSON* item = number(object, key);
+    return item ? saturate<int64_t>(item->valuedouble) : 0;
+}
+
 bool tavik_json_true(const cJSON* object, const char* key) {
     return cJSON_IsTrue(cJSON_GetObjectItem(object, key));
 }

@@ -52,6 +52,7 @@ float tavik_json_float(const cJSON* object, const char* key);
 int16_t tavik_json_i16(const cJSON* object, const char* key);
 int32_t tavik_json_i32(const cJSON* object, const char* key);
 uint64_t tavik_json_u64(const cJSON* object, const char* key);
+int64_t tavik_json_i64(const cJSON* object, const char* key);
 bool tavik_json_true(const cJSON* object, const char* key);
 void tavik_json_text(char* dst, size_t size, const cJSON* object, const char* key);
 int32_t tavik_double_to_i32(double value);

@@ -1,5 +1,6 @@
-// Commands of the control port: identity, session id, roles and authorisation, GPS, IMU and the
-// reset of the radar parameters, with their reply handlers.
+// Commands of the control port with their reply handlers: identity, session id, roles and
+// authorisation, GPS and IMU, kinematics, INS and mission, zone masks, system time, the parameter
+// groups, the operating mode, service and fault mode, the deprecation roadmap and the radar log.
 
 #include "tavik_user_cmds.h"
 
@@ -7,39 +8,179 @@
 #include <string>
 
 #include "helpers.h"
+#include "tavik_cmd_form.h"
 #include "tavik_internal.h"
 #include "tavik_log.h"
+#include "tavik_params_internal.h"
 
 namespace {
 
-template <typename Callback> void* asUserData(Callback callback) {
-    return reinterpret_cast<void*>(callback);
+using tavik_form::callbackOf;
+using tavik_form::fieldText;
+using tavik_form::userData;
+
+// A caller's flag may hold any byte; anything but 0 is set.
+bool isSet(const bool& flag) {
+    unsigned char byte = 0;
+    memcpy(&byte, &flag, 1);
+    return byte != 0;
 }
 
-template <typename Callback> Callback asCallback(void* userData) {
-    return reinterpret_cast<Callback>(userData);
+bool addNumber(cJSON* object, const char* key, double value) {
+    return cJSON_AddNumberToObject(object, key, value) != nullptr;
 }
 
-cJSON* beginRequest(tavik_context* ctx, int32_t id, const char* method) {
-    if (ctx == nullptr) {
-        return nullptr;
-    }
-    TAVIK_DEBUG("%s", method);
-    return tavik_request_new(id, method);
+bool addOptional(cJSON* object, const char* key, double value, const bool& present) {
+    return !isSet(present) || addNumber(object, key, value);
 }
 
-int sendWithoutParams(tavik_context* ctx, int32_t id, const char* method, tavik_response_callback handler,
-                      void* callback) {
-    cJSON* request = beginRequest(ctx, id, method);
+bool addText(cJSON* object, const char* key, const char* field, size_t width) {
+    return cJSON_AddStringToObject(object, key, fieldText(field, width).c_str()) != nullptr;
+}
+
+// The six optional offsets of the reference frame, in their wire order.
+template <typename Params> bool addRelativeOffsets(cJSON* p, const Params& k) {
+    return addOptional(p, "position_relative_to_reference_x", k.position_relative_to_reference_x,
+                       k.position_relative_to_reference_x_present) &&
+           addOptional(p, "position_relative_to_reference_y", k.position_relative_to_reference_y,
+                       k.position_relative_to_reference_y_present) &&
+           addOptional(p, "position_relative_to_reference_z", k.position_relative_to_reference_z,
+                       k.position_relative_to_reference_z_present) &&
+           addOptional(p, "rotation_relative_to_reference_yaw", k.rotation_relative_to_reference_yaw,
+                       k.rotation_relative_to_reference_yaw_present) &&
+           addOptional(p, "rotation_relative_to_reference_pitch", k.rotation_relative_to_reference_pitch,
+                       k.rotation_relative_to_reference_pitch_present) &&
+           addOptional(p, "rotation_relative_to_reference_roll", k.rotation_relative_to_reference_roll,
+                       k.rotation_relative_to_reference_roll_present);
+}
+
+// A get request whose "params" holds the altitude datum when one is given, and is empty otherwise.
+int sendWithAltitude(tavik_context* ctx, int32_t id, const char* method, const altitude_type_t* altitude,
+                     tavik_response_callback handler, void* callback, const char* file, int line) {
+    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
     if (request == nullptr) {
         return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    if (altitude != nullptr && isSet(altitude->present) &&
+        !addText(p, "altitude_type", altitude->altitude_type, sizeof altitude->altitude_type)) {
+        return tavik_form::fail(request);
     }
     return tavik_request_send(ctx, request, handler, callback);
 }
 
-// Text of a fixed field up to its terminator, or its whole width when a caller left none.
-std::string fieldText(const char* field, size_t width) {
-    return std::string(field, strnlen(field, width));
+#define SEND_WITH_ALTITUDE(ctx, id, method, altitude, handler, callback)                                     \
+    sendWithAltitude((ctx), (id), (method), (altitude), (handler), (callback), __FILE__, __LINE__)
+
+// A request whose "params" holds one text.
+int sendWithText(tavik_context* ctx, int32_t id, const char* method, const char* key, const char* text,
+                 tavik_response_callback handler, void* callback, const char* file, int line) {
+    if (text == nullptr) {
+        return -1;
+    }
+    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    if (cJSON_AddStringToObject(p, key, text) == nullptr) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, handler, callback);
+}
+
+// A request whose "params" is filled by a writer of the parameter records.
+template <typename Record>
+int sendRecord(tavik_context* ctx, int32_t id, const char* method, const Record* record,
+               bool (*write)(cJSON*, const Record*), tavik_response_callback handler, void* callback,
+               const char* file, int line) {
+    if (record == nullptr) {
+        return -1;
+    }
+    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    if (!write(p, record)) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, handler, callback);
+}
+
+const cJSON* arrayItem(const cJSON* object, const char* key) {
+    const cJSON* item = cJSON_GetObjectItem(object, key);
+    return cJSON_IsArray(item) ? item : nullptr;
+}
+
+template <typename Record> void readKinematicsTail(Record& r, const cJSON* result) {
+    r.kinematics_id = tavik_json_u64(result, "kinematics_id");
+    tavik_json_text(r.kinematics_sensor_agreement, sizeof r.kinematics_sensor_agreement, result,
+                    "kinematics_sensor_agreement");
+}
+
+template <typename Record> void readEcefDoubles(Record& r, const cJSON* result) {
+    r.position_ecef_x = tavik_json_double(result, "position_ecef_x");
+    r.position_ecef_y = tavik_json_double(result, "position_ecef_y");
+    r.position_ecef_z = tavik_json_double(result, "position_ecef_z");
+    r.quaternion_ecef_w = tavik_json_double(result, "quaternion_ecef_w");
+    r.quaternion_ecef_x = tavik_json_double(result, "quaternion_ecef_x");
+    r.quaternion_ecef_y = tavik_json_double(result, "quaternion_ecef_y");
+    r.quaternion_ecef_z = tavik_json_double(result, "quaternion_ecef_z");
+    r.velocity_ecef_x = tavik_json_double(result, "velocity_ecef_x");
+    r.velocity_ecef_y = tavik_json_double(result, "velocity_ecef_y");
+    r.velocity_ecef_z = tavik_json_double(result, "velocity_ecef_z");
+    r.rotation_rate_ecef_x = tavik_json_double(result, "rotation_rate_ecef_x");
+    r.rotation_rate_ecef_y = tavik_json_double(result, "rotation_rate_ecef_y");
+    r.rotation_rate_ecef_z = tavik_json_double(result, "rotation_rate_ecef_z");
+}
+
+template <typename Record> void readRelativeDoubles(Record& r, const cJSON* result) {
+    r.position_relative_to_reference_x = tavik_json_double(result, "position_relative_to_reference_x");
+    r.position_relative_to_reference_y = tavik_json_double(result, "position_relative_to_reference_y");
+    r.position_relative_to_reference_z = tavik_json_double(result, "position_relative_to_reference_z");
+    r.rotation_relative_to_reference_yaw = tavik_json_double(result, "rotation_relative_to_reference_yaw");
+    r.rotation_relative_to_reference_pitch =
+        tavik_json_double(result, "rotation_relative_to_reference_pitch");
+    r.rotation_relative_to_reference_roll = tavik_json_double(result, "rotation_relative_to_reference_roll");
+}
+
+// Position and attitude of the geodetic records, datum included.
+template <typename Record> void readGeodetic(Record& r, const cJSON* result) {
+    r.latitude_deg = tavik_json_double(result, "latitude_deg");
+    r.longitude_deg = tavik_json_double(result, "longitude_deg");
+    r.altitude_m = tavik_json_double(result, "altitude_m");
+    r.yaw_enu_deg = tavik_json_float(result, "yaw_enu_deg");
+    r.pitch_enu_deg = tavik_json_float(result, "pitch_enu_deg");
+    r.roll_enu_deg = tavik_json_float(result, "roll_enu_deg");
+    tavik_json_text(r.altitude_type, sizeof r.altitude_type, result, "altitude_type");
+}
+
+void readAck(kinematics_ack_t& ack, const cJSON* result) {
+    readKinematicsTail(ack, result);
+}
+
+void readZone(zone_mask_t& zone, const cJSON* item) {
+    zone.id = tavik_json_number_bits(cJSON_GetObjectItem(item, "id"), 32);
+    const cJSON* point = nullptr;
+    cJSON_ArrayForEach(point, arrayItem(item, "coordinates")) {
+        if (zone.coordinate_count >= TAVIK_ZONE_POINTS) {
+            break;
+        }
+        tavik_zone_point& p = zone.coordinates[zone.coordinate_count++];
+        p.latitude_deg = tavik_json_float(point, "latitude_deg");
+        p.longitude_deg = tavik_json_float(point, "longitude_deg");
+    }
+    zone.agl_max = tavik_json_float(item, "agl_max");
 }
 
 } // namespace
@@ -49,7 +190,7 @@ int tavik_queue_authorize_role(tavik_context* ctx, int32_t id, const authorize_r
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = beginRequest(ctx, id, "authorize_role");
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "authorize_role");
     if (request == nullptr) {
         return -1;
     }
@@ -67,30 +208,31 @@ int tavik_queue_authorize_role(tavik_context* ctx, int32_t id, const authorize_r
 extern "C" {
 
 int tavik_cmd_get_idn(tavik_context* ctx, int32_t id, tavik_idn_callback callback) {
-    return sendWithoutParams(ctx, id, "get_idn", tavik_reply_get_idn, asUserData(callback));
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_idn", tavik_reply_get_idn, userData(callback));
 }
 
 int tavik_cmd_get_session_id(tavik_context* ctx, int32_t id, tavik_session_id_callback callback) {
-    return sendWithoutParams(ctx, id, "get_session_id", tavik_reply_get_session_id, asUserData(callback));
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_session_id", tavik_reply_get_session_id,
+                                     userData(callback));
 }
 
 int tavik_cmd_list_authorized_roles(tavik_context* ctx, int32_t id, tavik_role_list_callback callback) {
-    return sendWithoutParams(ctx, id, "list_authorized_roles", tavik_reply_list_authorized_roles,
-                             asUserData(callback));
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "list_authorized_roles", tavik_reply_list_authorized_roles,
+                                     userData(callback));
 }
 
 int tavik_cmd_authorize_role(tavik_context* ctx, int32_t id, const authorize_role_params_t* params,
                              tavik_status_callback callback) {
-    return tavik_queue_authorize_role(ctx, id, params, tavik_reply_status, asUserData(callback));
+    return tavik_queue_authorize_role(ctx, id, params, tavik_reply_status, userData(callback));
 }
 
 int tavik_cmd_get_gps_data(tavik_context* ctx, int32_t id, tavik_gps_data_callback callback) {
-    return sendWithoutParams(ctx, id, "get_gps_data", tavik_reply_get_gps_data, asUserData(callback));
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_gps_data", tavik_reply_get_gps_data, userData(callback));
 }
 
 int tavik_cmd_get_imu_data(tavik_context* ctx, int32_t id, const tavik_imu_data_params* params,
                            tavik_imu_data_callback callback) {
-    cJSON* request = beginRequest(ctx, id, "get_imu_data");
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "get_imu_data");
     if (request == nullptr) {
         return -1;
     }
@@ -101,11 +243,11 @@ int tavik_cmd_get_imu_data(tavik_context* ctx, int32_t id, const tavik_imu_data_
         cJSON_Delete(request);
         return -1;
     }
-    return tavik_request_send(ctx, request, tavik_reply_get_imu_data, asUserData(callback));
+    return tavik_request_send(ctx, request, tavik_reply_get_imu_data, userData(callback));
 }
 
 int tavik_cmd_reset_radar_params(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
-    return sendWithoutParams(ctx, id, "reset_radar_params", tavik_reply_status, asUserData(callback));
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "reset_radar_params", tavik_reply_status, userData(callback));
 }
 
 void tavik_reply_status(tavik_context* ctx, int status, const char* reply, void* callback) {
@@ -113,7 +255,7 @@ void tavik_reply_status(tavik_context* ctx, int status, const char* reply, void*
     tavik_reply_open(&parsed, status, reply, nullptr);
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_status_callback>(callback)(ctx, parsed.status, parsed.id);
+        callbackOf<tavik_status_callback>(callback)(ctx, parsed.status, parsed.id);
     }
 }
 
@@ -136,7 +278,7 @@ void tavik_reply_get_idn(tavik_context* ctx, int status, const char* reply, void
     }
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_idn_callback>(callback)(ctx, parsed.status, parsed.id,
+        callbackOf<tavik_idn_callback>(callback)(ctx, parsed.status, parsed.id,
                                                  parsed.status == TAVIK_STATUS_OK ? &idn : nullptr);
     }
 }
@@ -150,7 +292,7 @@ void tavik_reply_get_session_id(tavik_context* ctx, int status, const char* repl
     }
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_session_id_callback>(callback)(
+        callbackOf<tavik_session_id_callback>(callback)(
             ctx, parsed.status, parsed.id, parsed.status == TAVIK_STATUS_OK ? &session : nullptr);
     }
 }
@@ -171,7 +313,7 @@ void tavik_reply_list_authorized_roles(tavik_context* ctx, int status, const cha
     }
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_role_list_callback>(callback)(ctx, parsed.status, parsed.id,
+        callbackOf<tavik_role_list_callback>(callback)(ctx, parsed.status, parsed.id,
                                                        parsed.status == TAVIK_STATUS_OK ? &roles : nullptr);
     }
 }
@@ -198,7 +340,7 @@ void tavik_reply_get_gps_data(tavik_context* ctx, int status, const char* reply,
     }
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_gps_data_callback>(callback)(ctx, parsed.status, parsed.id,
+        callbackOf<tavik_gps_data_callback>(callback)(ctx, parsed.status, parsed.id,
                                                       parsed.status == TAVIK_STATUS_OK ? &gps : nullptr);
     }
 }
@@ -230,9 +372,566 @@ void tavik_reply_get_imu_data(tavik_context* ctx, int status, const char* reply,
     }
     tavik_reply_close(&parsed);
     if (callback != nullptr) {
-        asCallback<tavik_imu_data_callback>(callback)(ctx, parsed.status, parsed.id,
+        callbackOf<tavik_imu_data_callback>(callback)(ctx, parsed.status, parsed.id,
                                                       parsed.status == TAVIK_STATUS_OK ? &imu : nullptr);
     }
+}
+
+// ---- Kinematics, INS and mission ---------------------------------------------------------------
+
+int tavik_cmd_set_radar_kinematics(tavik_context* ctx, int32_t id, const radar_kinematics_t* params,
+                                   tavik_kinematics_ack_callback callback) {
+    if (params == nullptr) {
+        return -1;
+    }
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_radar_kinematics");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    const radar_kinematics_t& k = *params;
+    if (!(addNumber(p, "latitude_deg", k.latitude_deg) && addNumber(p, "longitude_deg", k.longitude_deg) &&
+          addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "heading_deg", k.heading_deg) &&
+          addNumber(p, "pitchback_deg", k.pitchback_deg) && addNumber(p, "tilt_deg", k.tilt_deg) &&
+          addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type) &&
+          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, tavik_reply_set_radar_kinematics, userData(callback));
+}
+
+int tavik_cmd_set_reference_kinematics_ecef(tavik_context* ctx, int32_t id,
+                                            const reference_kinematics_ecef_t* params,
+                                            tavik_kinematics_ack_callback callback) {
+    if (params == nullptr) {
+        return -1;
+    }
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_reference_kinematics_ecef");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    const reference_kinematics_ecef_t& k = *params;
+    if (!(addNumber(p, "position_ecef_x", k.position_ecef_x) &&
+          addNumber(p, "position_ecef_y", k.position_ecef_y) &&
+          addNumber(p, "position_ecef_z", k.position_ecef_z) &&
+          addNumber(p, "quaternion_ecef_w", k.quaternion_ecef_w) &&
+          addNumber(p, "quaternion_ecef_x", k.quaternion_ecef_x) &&
+          addNumber(p, "quaternion_ecef_y", k.quaternion_ecef_y) &&
+          addNumber(p, "quaternion_ecef_z", k.quaternion_ecef_z) &&
+          addNumber(p, "velocity_ecef_x", k.velocity_ecef_x) &&
+          addNumber(p, "velocity_ecef_y", k.velocity_ecef_y) &&
+          addNumber(p, "velocity_ecef_z", k.velocity_ecef_z) &&
+          addNumber(p, "rotation_rate_ecef_x", k.rotation_rate_ecef_x) &&
+          addNumber(p, "rotation_rate_ecef_y", k.rotation_rate_ecef_y) &&
+          addNumber(p, "rotation_rate_ecef_z", k.rotation_rate_ecef_z) && addRelativeOffsets(p, k) &&
+          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, tavik_reply_set_reference_kinematics_ecef, userData(callback));
+}
+
+int tavik_cmd_set_reference_kinematics_geodetic(tavik_context* ctx, int32_t id,
+                                                const reference_kinematics_geodetic_t* params,
+                                                tavik_kinematics_ack_callback callback) {
+    if (params == nullptr) {
+        return -1;
+    }
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_reference_kinematics_geodetic");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    const reference_kinematics_geodetic_t& k = *params;
+    if (!(addNumber(p, "latitude_deg", k.latitude_deg) && addNumber(p, "longitude_deg", k.longitude_deg) &&
+          addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "yaw_enu_deg", k.yaw_enu_deg) &&
+          addNumber(p, "pitch_enu_deg", k.pitch_enu_deg) && addNumber(p, "roll_enu_deg", k.roll_enu_deg) &&
+          (!isSet(k.altitude_type_present) ||
+           addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type)) &&
+          addRelativeOffsets(p, k) &&
+          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, tavik_reply_set_reference_kinematics_geodetic,
+                              userData(callback));
+}
+
+int tavik_cmd_get_radar_kinematics(tavik_context* ctx, int32_t id, const altitude_type_t* params,
+                                   tavik_radar_kinematics_info_callback callback) {
+    return SEND_WITH_ALTITUDE(ctx, id, "get_radar_kinematics", params, tavik_reply_get_radar_kinematics,
+                              userData(callback));
+}
+
+int tavik_cmd_get_reference_kinematics_ecef(tavik_context* ctx, int32_t id,
+                                            tavik_reference_kinematics_ecef_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_reference_kinematics_ecef",
+                                     tavik_reply_get_reference_kinematics_ecef, userData(callback));
+}
+
+int tavik_cmd_get_reference_kinematics_geodetic(tavik_context* ctx, int32_t id, const altitude_type_t* params,
+                                                tavik_reference_kinematics_geodetic_info_callback callback) {
+    return SEND_WITH_ALTITUDE(ctx, id, "get_reference_kinematics_geodetic", params,
+                              tavik_reply_get_reference_kinematics_geodetic, userData(callback));
+}
+
+int tavik_cmd_get_radar_kinematics_ecef(tavik_context* ctx, int32_t id,
+                                        tavik_radar_kinematics_ecef_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_radar_kinematics_ecef",
+                                     tavik_reply_get_radar_kinematics_ecef, userData(callback));
+}
+
+int tavik_cmd_get_radar_kinematics_geodetic(tavik_context* ctx, int32_t id, const altitude_type_t* params,
+                                            tavik_radar_kinematics_geodetic_callback callback) {
+    return SEND_WITH_ALTITUDE(ctx, id, "get_radar_kinematics_geodetic", params,
+                              tavik_reply_get_radar_kinematics_geodetic, userData(callback));
+}
+
+int tavik_cmd_get_ins_data(tavik_context* ctx, int32_t id, const altitude_type_t* params,
+                           tavik_ins_data_callback callback) {
+    return SEND_WITH_ALTITUDE(ctx, id, "get_ins_data", params, tavik_reply_get_ins_data, userData(callback));
+}
+
+int tavik_cmd_configure_mission(tavik_context* ctx, int32_t id, const char* mission,
+                                tavik_status_callback callback) {
+    return sendWithText(ctx, id, "configure_mission", "mission", mission, tavik_reply_status,
+                        userData(callback), __FILE__, __LINE__);
+}
+
+int tavik_cmd_get_mission(tavik_context* ctx, int32_t id, tavik_mission_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_mission", tavik_reply_get_mission, userData(callback));
+}
+
+int tavik_cmd_list_missions(tavik_context* ctx, int32_t id, tavik_mission_list_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "list_missions", tavik_reply_list_missions, userData(callback));
+}
+
+void tavik_reply_set_radar_kinematics(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<kinematics_ack_t, tavik_kinematics_ack_callback>(
+        ctx, status, reply, callback, "set_radar_kinematics", readAck);
+}
+
+void tavik_reply_set_reference_kinematics_ecef(tavik_context* ctx, int status, const char* reply,
+                                               void* callback) {
+    tavik_form::replyWithRecord<kinematics_ack_t, tavik_kinematics_ack_callback>(
+        ctx, status, reply, callback, "set_reference_kinematics_ecef", readAck);
+}
+
+void tavik_reply_set_reference_kinematics_geodetic(tavik_context* ctx, int status, const char* reply,
+                                                   void* callback) {
+    tavik_form::replyWithRecord<kinematics_ack_t, tavik_kinematics_ack_callback>(
+        ctx, status, reply, callback, "set_reference_kinematics_geodetic", readAck);
+}
+
+void tavik_reply_get_radar_kinematics(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<radar_kinematics_info_t, tavik_radar_kinematics_info_callback>(
+        ctx, status, reply, callback, "get_radar_kinematics",
+        [](radar_kinematics_info_t& r, const cJSON* result) {
+            r.latitude_deg = tavik_json_double(result, "latitude_deg");
+            r.longitude_deg = tavik_json_double(result, "longitude_deg");
+            r.altitude_m = tavik_json_double(result, "altitude_m");
+            r.heading_deg = tavik_json_float(result, "heading_deg");
+            r.pitchback_deg = tavik_json_float(result, "pitchback_deg");
+            r.tilt_deg = tavik_json_float(result, "tilt_deg");
+            tavik_json_text(r.altitude_type, sizeof r.altitude_type, result, "altitude_type");
+            readKinematicsTail(r, result);
+        });
+}
+
+void tavik_reply_get_reference_kinematics_ecef(tavik_context* ctx, int status, const char* reply,
+                                               void* callback) {
+    tavik_form::replyWithRecord<reference_kinematics_ecef_info_t,
+                                tavik_reference_kinematics_ecef_info_callback>(
+        ctx, status, reply, callback, "get_reference_kinematics_ecef",
+        [](reference_kinematics_ecef_info_t& r, const cJSON* result) {
+            readEcefDoubles(r, result);
+            readRelativeDoubles(r, result);
+            readKinematicsTail(r, result);
+        });
+}
+
+void tavik_reply_get_reference_kinematics_geodetic(tavik_context* ctx, int status, const char* reply,
+                                                   void* callback) {
+    tavik_form::replyWithRecord<reference_kinematics_geodetic_info_t,
+                                tavik_reference_kinematics_geodetic_info_callback>(
+        ctx, status, reply, callback, "get_reference_kinematics_geodetic",
+        [](reference_kinematics_geodetic_info_t& r, const cJSON* result) {
+            readGeodetic(r, result);
+            readRelativeDoubles(r, result);
+            readKinematicsTail(r, result);
+        });
+}
+
+void tavik_reply_get_radar_kinematics_ecef(tavik_context* ctx, int status, const char* reply,
+                                           void* callback) {
+    tavik_form::replyWithRecord<radar_kinematics_ecef_t, tavik_radar_kinematics_ecef_callback>(
+        ctx, status, reply, callback, "get_radar_kinematics_ecef",
+        [](radar_kinematics_ecef_t& r, const cJSON* result) {
+            readEcefDoubles(r, result);
+            readKinematicsTail(r, result);
+        });
+}
+
+void tavik_reply_get_radar_kinematics_geodetic(tavik_context* ctx, int status, const char* reply,
+                                               void* callback) {
+    tavik_form::replyWithRecord<radar_kinematics_geodetic_t, tavik_radar_kinematics_geodetic_callback>(
+        ctx, status, reply, callback, "get_radar_kinematics_geodetic",
+        [](radar_kinematics_geodetic_t& r, const cJSON* result) {
+            readGeodetic(r, result);
+            readKinematicsTail(r, result);
+        });
+}
+
+void tavik_reply_get_ins_data(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<ins_data_t, tavik_ins_data_callback>(
+        ctx, status, reply, callback, "get_ins_data", [](ins_data_t& r, const cJSON* result) {
+            r.valid_solution = tavik_json_true(result, "valid_solution");
+            r.latitude_deg = tavik_json_double(result, "latitude_deg");
+            r.longitude_deg = tavik_json_double(result, "longitude_deg");
+            r.altitude_m = tavik_json_double(result, "altitude_m");
+            tavik_json_text(r.altitude_type, sizeof r.altitude_type, result, "altitude_type");
+            r.heading_deg = tavik_json_float(result, "heading_deg");
+            r.pitchback_deg = tavik_json_float(result, "pitchback_deg");
+            r.tilt_deg = tavik_json_float(result, "tilt_deg");
+            r.quaternion_ecef_w = tavik_json_double(result, "quaternion_ecef_w");
+            r.quaternion_ecef_x = tavik_json_double(result, "quaternion_ecef_x");
+            r.quaternion_ecef_y = tavik_json_double(result, "quaternion_ecef_y");
+            r.quaternion_ecef_z = tavik_json_double(result, "quaternion_ecef_z");
+            r.enhanced_accelerometer_cal = tavik_json_true(result, "enhanced_accelerometer_cal");
+        });
+}
+
+void tavik_reply_get_mission(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<mission_t, tavik_mission_callback>(
+        ctx, status, reply, callback, "get_mission", [](mission_t& r, const cJSON* result) {
+            tavik_json_text(r.mission, sizeof r.mission, result, "mission");
+        });
+}
+
+void tavik_reply_list_missions(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<mission_list_t, tavik_mission_list_callback>(
+        ctx, status, reply, callback, "list_missions", [](mission_list_t& r, const cJSON* result) {
+            const cJSON* list = arrayItem(result, "list");
+            r.count = list != nullptr ? cJSON_GetArraySize(list) : 0;
+        });
+}
+
+// ---- Zone masks, system time and reboot ---------------------------------------------------------
+
+int tavik_cmd_get_zone_mask(tavik_context* ctx, int32_t id, tavik_zone_mask_list_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_zone_mask", tavik_reply_get_zone_mask, userData(callback));
+}
+
+int tavik_cmd_insert_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_list_t* zones,
+                               tavik_status_callback callback) {
+    if (zones == nullptr) {
+        return -1;
+    }
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "insert_zone_mask");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_array");
+    if (array == nullptr) {
+        return tavik_form::fail(request);
+    }
+    const uint64_t count = zones->zone_count < TAVIK_ZONE_MASKS ? zones->zone_count : TAVIK_ZONE_MASKS;
+    for (uint64_t i = 0; i < count; ++i) {
+        cJSON* zone = tavik_zone_mask_json(&zones->zones[i]);
+        if (zone == nullptr || !cJSON_AddItemToArray(array, zone)) {
+            cJSON_Delete(zone);
+            return tavik_form::fail(request);
+        }
+    }
+    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_remove_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_id_list_t* ids,
+                               tavik_status_callback callback) {
+    if (ids == nullptr) {
+        return -1;
+    }
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "remove_zone_mask");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_id_array");
+    if (array == nullptr) {
+        return tavik_form::fail(request);
+    }
+    const uint64_t count = ids->count < TAVIK_ZONE_MASKS ? ids->count : TAVIK_ZONE_MASKS;
+    for (uint64_t i = 0; i < count; ++i) {
+        cJSON* number = cJSON_CreateNumber(ids->ids[i]);
+        if (number == nullptr || !cJSON_AddItemToArray(array, number)) {
+            cJSON_Delete(number);
+            return tavik_form::fail(request);
+        }
+    }
+    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_clear_zone_mask(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "clear_zone_mask", tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_set_systime(tavik_context* ctx, int32_t id, int64_t time_unix_ns,
+                          tavik_status_callback callback) {
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_systime");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    if (!addNumber(p, "time_unix_ns", static_cast<double>(time_unix_ns))) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_get_systime(tavik_context* ctx, int32_t id, tavik_systime_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_systime", tavik_reply_get_systime, userData(callback));
+}
+
+int tavik_cmd_reboot(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "reboot", tavik_reply_status, userData(callback));
+}
+
+void tavik_reply_get_zone_mask(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<zone_mask_list_t, tavik_zone_mask_list_callback>(
+        ctx, status, reply, callback, "get_zone_mask", [](zone_mask_list_t& r, const cJSON* result) {
+            const cJSON* item = nullptr;
+            cJSON_ArrayForEach(item, arrayItem(result, "list")) {
+                if (r.zone_count >= TAVIK_ZONE_MASKS) {
+                    break;
+                }
+                readZone(r.zones[r.zone_count++], item);
+            }
+        });
+}
+
+void tavik_reply_get_systime(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<systime_t, tavik_systime_callback>(
+        ctx, status, reply, callback, "get_systime", [](systime_t& r, const cJSON* result) {
+            r.time_unix_ns = tavik_json_i64(result, "time_unix_ns");
+            tavik_json_text(r.time_reference, sizeof r.time_reference, result, "time_reference");
+            const cJSON* sources = cJSON_GetObjectItem(result, "sources");
+            r.PPS = tavik_json_true(sources, "PPS");
+            r.NMEA = tavik_json_true(sources, "NMEA");
+            r.NTP1 = tavik_json_true(sources, "NTP1");
+            r.NTP2 = tavik_json_true(sources, "NTP2");
+            r.NTP3 = tavik_json_true(sources, "NTP3");
+        });
+}
+
+// ---- System and network parameter groups --------------------------------------------------------
+
+int tavik_cmd_set_sys(tavik_context* ctx, int32_t id, const sys_params_t* params,
+                      tavik_status_callback callback) {
+    return sendRecord(ctx, id, "set_sys", params, tavik_write_sys_params, tavik_reply_status,
+                      userData(callback), __FILE__, __LINE__);
+}
+
+int tavik_cmd_get_sys(tavik_context* ctx, int32_t id, tavik_sys_params_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_sys", tavik_reply_get_sys, userData(callback));
+}
+
+int tavik_cmd_get_sys_deltas(tavik_context* ctx, int32_t id, tavik_sys_params_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_sys_deltas", tavik_reply_get_sys_deltas,
+                                     userData(callback));
+}
+
+int tavik_cmd_set_net(tavik_context* ctx, int32_t id, const net_params_t* params,
+                      tavik_status_callback callback) {
+    return sendRecord(ctx, id, "set_net", params, tavik_write_net_params, tavik_reply_status,
+                      userData(callback), __FILE__, __LINE__);
+}
+
+int tavik_cmd_get_net(tavik_context* ctx, int32_t id, tavik_net_params_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_net", tavik_reply_get_net, userData(callback));
+}
+
+int tavik_cmd_get_net_deltas(tavik_context* ctx, int32_t id, tavik_net_params_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_net_deltas", tavik_reply_get_net_deltas,
+                                     userData(callback));
+}
+
+// The role groups follow the roles the session holds when the reply arrives.
+static void replySys(tavik_context* ctx, int status, const char* reply, void* callback, const char* method) {
+    tavik_form::replyWithRecord<sys_params_info_t, tavik_sys_params_info_callback>(
+        ctx, status, reply, callback, method, [ctx](sys_params_info_t& r, const cJSON* result) {
+            tavik_read_sys_params_info(&r, result, tavik_get_authorized_roles(ctx));
+        });
+}
+
+static void replyNet(tavik_context* ctx, int status, const char* reply, void* callback, const char* method) {
+    tavik_form::replyWithRecord<net_params_info_t, tavik_net_params_info_callback>(
+        ctx, status, reply, callback, method, [ctx](net_params_info_t& r, const cJSON* result) {
+            tavik_read_net_params_info(&r, result, tavik_get_authorized_roles(ctx));
+        });
+}
+
+void tavik_reply_get_sys(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replySys(ctx, status, reply, callback, "get_sys");
+}
+
+void tavik_reply_get_sys_deltas(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replySys(ctx, status, reply, callback, "get_sys_deltas");
+}
+
+void tavik_reply_get_net(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replyNet(ctx, status, reply, callback, "get_net");
+}
+
+void tavik_reply_get_net_deltas(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replyNet(ctx, status, reply, callback, "get_net_deltas");
+}
+
+// ---- Radar-application parameters and the operating mode ----------------------------------------
+
+int tavik_cmd_set(tavik_context* ctx, int32_t id, const radar_app_params_t* params,
+                  tavik_status_callback callback) {
+    return sendRecord(ctx, id, "set", params, tavik_write_radar_app_params, tavik_reply_status,
+                      userData(callback), __FILE__, __LINE__);
+}
+
+int tavik_cmd_get(tavik_context* ctx, int32_t id, tavik_radar_app_params_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get", tavik_reply_get, userData(callback));
+}
+
+int tavik_cmd_get_deltas(tavik_context* ctx, int32_t id, tavik_radar_app_params_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_deltas", tavik_reply_get_deltas, userData(callback));
+}
+
+int tavik_cmd_mode_set_start(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "mode_set_start", tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_mode_set_stop(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "mode_set_stop", tavik_reply_status, userData(callback));
+}
+
+static void replyRadarApp(tavik_context* ctx, int status, const char* reply, void* callback,
+                          const char* method) {
+    tavik_form::replyWithRecord<tavik_radar_app_params_reply, tavik_radar_app_params_callback>(
+        ctx, status, reply, callback, method, [ctx](tavik_radar_app_params_reply& r, const cJSON* result) {
+            tavik_read_radar_app_params_reply(&r, result, tavik_get_authorized_roles(ctx));
+        });
+}
+
+void tavik_reply_get(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replyRadarApp(ctx, status, reply, callback, "get");
+}
+
+void tavik_reply_get_deltas(tavik_context* ctx, int status, const char* reply, void* callback) {
+    replyRadarApp(ctx, status, reply, callback, "get_deltas");
+}
+
+// ---- Service, fault, mode, deprecation roadmap and radar log -----------------------------------
+
+int tavik_cmd_enter_service(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "enter_service", tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_exit_service(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "exit_service", tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_exit_fault_mode(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "exit_fault_mode", tavik_reply_status, userData(callback));
+}
+
+int tavik_cmd_get_radar_mode(tavik_context* ctx, int32_t id, tavik_radar_mode_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_radar_mode", tavik_reply_get_radar_mode,
+                                     userData(callback));
+}
+
+int tavik_cmd_query_fault(tavik_context* ctx, int32_t id, tavik_fault_info_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "query_fault", tavik_reply_query_fault, userData(callback));
+}
+
+int tavik_cmd_list_deprecation_roadmap(tavik_context* ctx, int32_t id, const deprecation_query_t* query,
+                                       tavik_deprecation_list_callback callback) {
+    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "list_deprecation_roadmap");
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* p = tavik_form::addParams(request);
+    if (p == nullptr) {
+        return -1;
+    }
+    if (query != nullptr && !(addOptional(p, "index", query->index, query->index_present) &&
+                              addOptional(p, "count", query->count, query->count_present))) {
+        return tavik_form::fail(request);
+    }
+    return tavik_request_send(ctx, request, tavik_reply_list_deprecation_roadmap, userData(callback));
+}
+
+int tavik_cmd_get_radar_logs(tavik_context* ctx, int32_t id, tavik_radar_logs_callback callback) {
+    return TAVIK_SEND_WITHOUT_PARAMS(ctx, id, "get_radar_logs", tavik_reply_get_radar_logs,
+                                     userData(callback));
+}
+
+void tavik_reply_get_radar_mode(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<radar_mode_t, tavik_radar_mode_callback>(
+        ctx, status, reply, callback, "get_radar_mode",
+        [](radar_mode_t& r, const cJSON* result) { tavik_json_text(r.mode, sizeof r.mode, result, "mode"); });
+}
+
+void tavik_reply_query_fault(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithRecord<fault_info_t, tavik_fault_info_callback>(
+        ctx, status, reply, callback, "query_fault", [](fault_info_t& r, const cJSON* result) {
+            r.faulted = tavik_json_true(result, "faulted");
+            tavik_json_text(r.reason, sizeof r.reason, result, "reason");
+            tavik_json_text(r.origin, sizeof r.origin, result, "origin");
+            r.timestamp = tavik_json_u64(result, "timestamp");
+        });
+}
+
+void tavik_reply_list_deprecation_roadmap(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithHeapRecord<deprecation_list_t, tavik_deprecation_list_callback>(
+        ctx, status, reply, callback, "list_deprecation_roadmap",
+        [](deprecation_list_t& r, const cJSON* result) {
+            const cJSON* deprecations = cJSON_GetObjectItem(result, "deprecations");
+            const cJSON* item = nullptr;
+            cJSON_ArrayForEach(item, arrayItem(deprecations, "deprecation_warning_array")) {
+                if (r.count >= TAVIK_DEPRECATION_ENTRIES) {
+                    break;
+                }
+                deprecation_entry_t& e = r.entries[r.count++];
+                tavik_json_text(e.deprecation, sizeof e.deprecation, item, "deprecation");
+                tavik_json_text(e.name, sizeof e.name, item, "name");
+                tavik_json_text(e.announced_version, sizeof e.announced_version, item, "announced_version");
+                tavik_json_text(e.effective_version, sizeof e.effective_version, item, "effective_version");
+                tavik_json_text(e.description, sizeof e.description, item, "description");
+            }
+            r.total =
+                static_cast<uint16_t>(tavik_json_number_bits(cJSON_GetObjectItem(deprecations, "total"), 16));
+        });
+}
+
+void tavik_reply_get_radar_logs(tavik_context* ctx, int status, const char* reply, void* callback) {
+    tavik_form::replyWithHeapRecord<radar_logs_t, tavik_radar_logs_callback>(
+        ctx, status, reply, callback, "get_radar_logs", [](radar_logs_t& r, const cJSON* result) {
+            tavik_json_text(r.logs_data, sizeof r.logs_data, result, "logs_data");
+        });
 }
 
 } // extern "C"

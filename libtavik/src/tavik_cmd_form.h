@@ -1,0 +1,112 @@
+#pragma once
+// The shape every command file shares (C++ only): a request begun with its DEBUG line, the caller's
+// callback carried as the handler's user data, and a reply turned into a record that lives for the
+// callback only.
+
+#include <cJSON.h>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "helpers.h"
+#include "tavik.h"
+#include "tavik_log.h"
+
+namespace tavik_form {
+
+template <typename Callback> void* userData(Callback callback) {
+    return reinterpret_cast<void*>(callback);
+}
+
+template <typename Callback> Callback callbackOf(void* userData) {
+    return reinterpret_cast<Callback>(userData);
+}
+
+// New request with "id" and "method", logged at DEBUG under the calling source file.
+inline cJSON* begin(tavik_context* ctx, int32_t id, const char* method, const char* file, int line) {
+    if (ctx == nullptr) {
+        return nullptr;
+    }
+    tavik_log(TAVIK_LOG_DEBUG, file, line, "%s", method);
+    return tavik_request_new(id, method);
+}
+
+// Queues a request that has no "params".
+inline int sendPlain(tavik_context* ctx, int32_t id, const char* method, const char* file, int line,
+                     tavik_response_callback handler, void* callback) {
+    cJSON* request = begin(ctx, id, method, file, line);
+    if (request == nullptr) {
+        return -1;
+    }
+    return tavik_request_send(ctx, request, handler, callback);
+}
+
+// Adds an empty "params" object; null when the JSON library fails (the request is then freed).
+inline cJSON* addParams(cJSON*& request) {
+    cJSON* params = cJSON_AddObjectToObject(request, "params");
+    if (params == nullptr) {
+        cJSON_Delete(request);
+        request = nullptr;
+    }
+    return params;
+}
+
+// Frees the request after a failed addition and reports -1.
+inline int fail(cJSON* request) {
+    cJSON_Delete(request);
+    return -1;
+}
+
+// Text of a fixed field up to its terminator, or its whole width when a caller left none.
+inline std::string fieldText(const char* field, size_t width) {
+    return std::string(field, strnlen(field, width));
+}
+
+// Fills the record on status 0, frees the tree and calls back once; the record exists for the
+// callback only and is not handed over on any other status.
+template <typename Record, typename Callback, typename Fill>
+void finishReply(tavik_context* ctx, tavik_reply& parsed, void* callback, Record* record, Fill& fill) {
+    if (parsed.status == TAVIK_STATUS_OK) {
+        fill(*record, parsed.result);
+    }
+    tavik_reply_close(&parsed);
+    if (callback != nullptr) {
+        callbackOf<Callback>(callback)(ctx, parsed.status, parsed.id,
+                                       parsed.status == TAVIK_STATUS_OK ? record : nullptr);
+    }
+}
+
+// A reply whose result fills a record of type Record held by the handler.
+template <typename Record, typename Callback, typename Fill>
+void replyWithRecord(tavik_context* ctx, int status, const char* reply, void* callback, const char* method,
+                     Fill fill) {
+    tavik_reply parsed;
+    tavik_reply_open(&parsed, status, reply, method);
+    Record record{};
+    finishReply<Record, Callback>(ctx, parsed, callback, &record, fill);
+}
+
+// The same for records too large for the loop thread's stack; when memory runs out the reply
+// counts as failed.
+template <typename Record, typename Callback, typename Fill>
+void replyWithHeapRecord(tavik_context* ctx, int status, const char* reply, void* callback,
+                         const char* method, Fill fill) {
+    tavik_reply parsed;
+    tavik_reply_open(&parsed, status, reply, method);
+    std::unique_ptr<Record> record;
+    if (parsed.status == TAVIK_STATUS_OK) {
+        record.reset(new (std::nothrow) Record());
+        if (record == nullptr) {
+            TAVIK_ERROR("No memory for the '%s' reply", method);
+            parsed.status = TAVIK_STATUS_ERROR_REPLY;
+        }
+    }
+    finishReply<Record, Callback>(ctx, parsed, callback, record.get(), fill);
+}
+
+} // namespace tavik_form
+
+#define TAVIK_BEGIN_COMMAND(ctx, id, method) tavik_form::begin((ctx), (id), (method), __FILE__, __LINE__)
+#define TAVIK_SEND_WITHOUT_PARAMS(ctx, id, method, handler, callback)                                        \
+    tavik_form::sendPlain((ctx), (id), (method), __FILE__, __LINE__, (handler), (callback))
