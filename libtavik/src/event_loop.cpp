@@ -33,20 +33,7 @@ void releaseConnection(tavik_port* port) {
         tavik_assembler_reset(&ctx->control.assembler);
         return;
     }
-    tavik_packet_queue& q = port->queue;
-    if (q.slots != nullptr) {
-        for (uint64_t i = 0; i < q.queue_size; ++i) {
-            free(q.slots[i]);
-        }
-    }
-    free(q.slots);
-    free(q.len);
-    free(port->flush_buffer);
-    q.slots = nullptr;
-    q.len = nullptr;
-    q.stored = 0;
-    q.head = 0;
-    port->flush_buffer = nullptr;
+    tavik_release_data_port(port);
 }
 
 // A port whose connection never got a TCP handle goes straight back to idle.
@@ -172,6 +159,27 @@ void handleCompleteReply(tavik_context* ctx) {
 
 } // namespace
 
+tavik_port* tavik_data_port_of(tavik_context* ctx, int kind) {
+    switch (kind) {
+    case TAVIK_TRACKS:
+        return &ctx->tracks.port;
+    case TAVIK_DETECTIONS:
+        return &ctx->detections.port;
+    case TAVIK_BEAMS:
+        return &ctx->beams.port;
+    case TAVIK_MEASUREMENTS:
+        return &ctx->measurements.port;
+    case TAVIK_COOKIES:
+        return &ctx->cookies.port;
+    case TAVIK_STATUS:
+        return &ctx->status.port;
+    case TAVIK_KINEMATICS:
+        return &ctx->kinematics.port;
+    default:
+        return nullptr;
+    }
+}
+
 tavik_port* tavik_data_port_at(tavik_context* ctx, int index) {
     tavik_data_port* ports[TAVIK_DATA_PORTS] = {&ctx->tracks,       &ctx->detections, &ctx->beams,
                                                 &ctx->measurements, &ctx->cookies,    &ctx->status,
@@ -190,11 +198,19 @@ void tavik_on_service_timer(uv_timer_t* timer) {
     uint32_t loopFlags = ctx->loop_flags;
     tavik_rwlock_unlock_shared(&ctx->loop_lock);
     if (loopFlags & LOOP_STOP_REQUESTED) {
+        // No recording file outlives the context, whether or not its stop was served.
+        for (int i = 0; i < TAVIK_DATA_PORTS; ++i) {
+            tavik_serve_close_file(tavik_data_port_at(ctx, i), true);
+        }
         // Closing every handle, including a TCP handle whose connect is still pending, lets the
         // loop run end.
         uv_walk(&ctx->loop, closeAnyHandle, nullptr);
         tavik_clear_flags(&ctx->loop_lock, &ctx->loop_flags, LOOP_STOP_REQUESTED, nullptr);
         return;
+    }
+    if (loopFlags & LOOP_ROTATION_ARM_REQUESTED) {
+        tavik_clear_flags(&ctx->loop_lock, &ctx->loop_flags, LOOP_ROTATION_ARM_REQUESTED, nullptr);
+        tavik_arm_rotation_timer(ctx);
     }
     tavik_service_port(&ctx->control.port);
     for (int i = 0; i < TAVIK_DATA_PORTS; ++i) {
@@ -206,6 +222,11 @@ void tavik_on_service_timer(uv_timer_t* timer) {
 void tavik_service_port(tavik_port* port) {
     tavik_context* ctx = port->context;
     uint32_t flags = tavik_port_flags(port);
+    // A stop of recording is served whatever else the port is doing, so none waits behind a
+    // connect or a close.
+    if (flags & PORT_CLOSE_FILE_REQUESTED) {
+        tavik_serve_close_file(port, false);
+    }
     if (flags & PORT_DISCONNECT_REQUESTED) {
         if (port->tcp_open && uv_is_closing(tcpHandle(port))) {
             return;
@@ -231,7 +252,8 @@ void tavik_on_event_timeout(uv_timer_t* timer) {
     tavik_context* ctx = port->context;
     TAVIK_ERROR("%s: %s port (tcp://%s:%d) Event timeout, disconnecting.", ctx->name,
                 tavik_data_kind_name(port->kind), ctx->host, port->port);
-    tavik_port_clear_flags(port, PORT_CONNECT_REQUESTED | PORT_CLOSE_FILE_REQUESTED);
+    // A pending stop of recording stays: the next tick still closes that file.
+    tavik_port_clear_flags(port, PORT_CONNECT_REQUESTED);
     tavik_port_set_flags(port, PORT_EVENT_TIMED_OUT);
     tavik_port_close(port, true, TAVIK_STATUS_EVENT_TIMEOUT);
 }

@@ -96,6 +96,7 @@ void destroyLocks(tavik_context* ctx) {
     }
     tavik_rwlock_destroy(&ctx->loop_lock);
     uv_mutex_destroy(&ctx->control.ring_lock);
+    uv_mutex_destroy(&ctx->record_lock);
     uv_mutex_destroy(&ctx->session_lock);
     uv_mutex_destroy(&ctx->command_lock);
 }
@@ -248,9 +249,13 @@ int tavik_create_context(tavik_context** out, const char* name, const char* host
     const int kinds[TAVIK_DATA_PORTS] = {TAVIK_TRACKS,  TAVIK_DETECTIONS, TAVIK_BEAMS,     TAVIK_MEASUREMENTS,
                                          TAVIK_COOKIES, TAVIK_STATUS,     TAVIK_KINEMATICS};
     for (int i = 0; i < TAVIK_DATA_PORTS; ++i) {
-        tavik_port_init(ctx, tavik_data_port_at(ctx, i), kinds[i]);
+        tavik_port* port = tavik_data_port_at(ctx, i);
+        tavik_port_init(ctx, port, kinds[i]);
+        port->connect_handler = tavik_on_data_connected;
+        port->file = -1;
     }
     tavik_rwlock_init(&ctx->loop_lock);
+    uv_mutex_init(&ctx->record_lock);
     uv_mutex_init(&ctx->session_lock);
     uv_mutex_init(&ctx->command_lock);
 
@@ -277,12 +282,13 @@ int tavik_destroy_context(tavik_context* ctx) {
         return -1;
     }
     tavik_disconnect_control_port(ctx);
-    tavik_port* order[TAVIK_DATA_PORTS] = {&ctx->tracks.port,       &ctx->beams.port,   &ctx->detections.port,
-                                           &ctx->measurements.port, &ctx->cookies.port, &ctx->status.port,
-                                           &ctx->kinematics.port};
-    for (tavik_port* port : order) {
-        tavik_port_disconnect(port);
-    }
+    tavik_unsubscribe_tracks(ctx);
+    tavik_unsubscribe_beams(ctx);
+    tavik_unsubscribe_detections(ctx);
+    tavik_unsubscribe_measurements(ctx);
+    tavik_unsubscribe_cookies(ctx);
+    tavik_unsubscribe_status(ctx);
+    tavik_unsubscribe_kinematics(ctx);
     tavik_set_flags(&ctx->loop_lock, &ctx->loop_flags, LOOP_STOP_REQUESTED, nullptr, nullptr);
     // The tick closes every handle, after which the loop run and the thread end.
     uv_thread_join(&ctx->thread);
@@ -295,6 +301,10 @@ int tavik_destroy_context(tavik_context* ctx) {
         TAVIK_ERROR("%s context event loop failed to close with '%s: %s'", ctx->name, name, text);
     }
     tavik_release_command_ring(ctx);
+    // A disconnection that timed out may have left a port's queue behind.
+    for (int i = 0; i < TAVIK_DATA_PORTS; ++i) {
+        tavik_release_data_port(tavik_data_port_at(ctx, i));
+    }
     destroyLocks(ctx);
     freeContext(ctx);
     return rc;
@@ -309,9 +319,16 @@ uint8_t tavik_get_authorized_roles(const tavik_context* ctx) {
 }
 
 void tavik_set_rotation_period(tavik_context* ctx, int32_t seconds) {
-    if (ctx != nullptr) {
-        ctx->rotation_period_s = seconds;
+    if (ctx == nullptr) {
+        return;
     }
+    // A timer of 0 ms would rotate the files on every loop turn.
+    if (seconds < 1) {
+        TAVIK_WARN("%s: rotation period of %d s refused, keeping %d s", ctx->name, seconds,
+                   ctx->rotation_period_s.load());
+        return;
+    }
+    ctx->rotation_period_s = seconds;
 }
 
 // ---- Logging controls --------------------------------------------------------------------------

@@ -17,6 +17,8 @@ enum : uint32_t {
     PORT_COMMAND_IN_FLIGHT = 0x10,
     PORT_BUSY = 0x20,
     PORT_EVENT_TIMED_OUT = 0x40,
+    // Loop state word only: a caller started recording and the rotation timer must be (re)armed.
+    LOOP_ROTATION_ARM_REQUESTED = 0x100,
 };
 
 // Bits the close callback clears.
@@ -38,6 +40,20 @@ struct tavik_packet_queue {
     uint64_t* len;
     uint64_t max_size;
     uint64_t queue_size;
+    // Data ports only. The ring has one slot more than queue_size: a packet still arriving has a
+    // slot of its own, so a full queue gives up its oldest packet only when a newer one is whole.
+    uint64_t slot_count;
+    // Header bytes of the next packet are gathered here, so a slot is taken only for a packet
+    // whose length has been checked.
+    uint8_t header[TAVIK_PACKET_HEADER_SIZE];
+    // Per slot, how many leading bytes may be non-zero: everything beyond is zero, so completing a
+    // packet zeroes only what an earlier, longer packet left and never touches untouched pages.
+    uint64_t* extent;
+    // One reservation holds every slot; pages are committed only once a packet is written to them.
+    uint8_t* region;
+    size_t region_size;
+    // Bytes skipped while looking for a tag since the last packet, reported when a tag is found.
+    uint64_t skipped;
 };
 
 struct tavik_port {
@@ -46,7 +62,11 @@ struct tavik_port {
     bool recording;
     // Written on the loop thread, read by callers deciding whether a request makes sense.
     std::atomic<bool> connected;
-    uint8_t* flush_buffer;
+    // Data ports: one entry per slot, so the stored packets reach the recording file in one
+    // gathered write straight from their slots.
+    uv_buf_t* flush_buffer;
+    // Data ports: the packet pointers handed to the batch callback.
+    const uint8_t** batch;
     char tag[9];
     int32_t kind;
     tavik_packet_queue queue;
@@ -58,8 +78,9 @@ struct tavik_port {
     tavik_rwlock flags_lock;
     tavik_rwlock recording_lock;
     uv_tcp_t tcp;
-    uv_fs_t file_req;
     int32_t file;
+    // Size of the recording file as of the last whole packet; a failed write is cut back to it.
+    int64_t file_size;
     uv_check_t check;
     uv_timer_t event_timer;
     // Loop thread only: which handler completes a TCP connect, and whether the TCP handle exists.
@@ -85,6 +106,7 @@ struct tavik_control_port {
 
 struct tavik_data_port {
     tavik_port port;
+    tavik_packet_batch_callback on_packets;
 };
 
 struct tavik_context {
@@ -92,8 +114,10 @@ struct tavik_context {
     char host[24];
     // Guarded by session_lock; session_ready says it belongs to the connection now open.
     char session_id[TAVIK_SESSION_ID_SIZE];
+    // folder and file_number are guarded by record_lock: callers set them, the loop thread copies
+    // them when it opens recording or dump files.
     char folder[1024];
-    int32_t rotation_period_s;
+    std::atomic<int32_t> rotation_period_s;
     uint32_t file_number;
     std::atomic<uint8_t> authorized_roles;
     tavik_control_port control;
@@ -111,6 +135,8 @@ struct tavik_context {
     tavik_rwlock loop_lock;
     uv_timer_t rotation_timer;
 
+    // Taken before any port's recording lock, never the other way round.
+    uv_mutex_t record_lock;
     uv_mutex_t session_lock;
     bool session_ready;
     uint64_t session_generation;
@@ -124,6 +150,8 @@ struct tavik_context {
 
 // The seven data ports in the order the service tick serves them.
 tavik_port* tavik_data_port_at(tavik_context* ctx, int index);
+// The data port of one kind bit, null for any other value.
+tavik_port* tavik_data_port_of(tavik_context* ctx, int kind);
 
 // ---- Port state words --------------------------------------------------------------------------
 uint32_t tavik_port_flags(tavik_port* port);
@@ -165,3 +193,26 @@ void tavik_on_role_authorized(tavik_context* ctx, int status, const char* reply,
 // Builds and queues an authorize_role request with the given reply handler.
 int tavik_queue_authorize_role(tavik_context* ctx, int32_t id, const authorize_role_params_t* params,
                                tavik_response_callback handler, void* user_data);
+
+// ---- Data ports (data_ports) -------------------------------------------------------------------
+void tavik_on_data_connected(uv_connect_t* req, int status);
+void tavik_on_data_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
+void tavik_on_port_check(uv_check_t* check);
+// Frees the packet queue and batch arrays of a data port whose connection has ended.
+void tavik_release_data_port(tavik_port* port);
+
+// ---- Recording (recording) ---------------------------------------------------------------------
+bool tavik_port_recording(tavik_port* port);
+// Loop thread: appends the stored packets of a recording port. False when the write failed and the
+// kind's recording stopped.
+bool tavik_record_stored(tavik_port* port);
+// Loop thread: serves a stop request; with force, closes the file of a recording port regardless.
+void tavik_serve_close_file(tavik_port* port, bool force);
+void tavik_on_rotation_timer(uv_timer_t* timer);
+void tavik_arm_rotation_timer(tavik_context* ctx);
+
+// ---- Parameter dumps (param_dump) --------------------------------------------------------------
+void tavik_on_dump_reply(tavik_context* ctx, int status, const char* reply, const char* method,
+                         const char* file);
+// Writes the text whole as "<folder><file>": 0, -1 for a path that does not fit, or the error.
+int tavik_write_dump_file(tavik_context* ctx, const char* file, const char* text);
