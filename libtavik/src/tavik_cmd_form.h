@@ -52,6 +52,31 @@ inline cJSON* addParams(cJSON*& request) {
     return params;
 }
 
+// A caller's flag may hold any byte; anything but 0 is set.
+inline bool isSet(const bool& flag) {
+    unsigned char byte = 0;
+    memcpy(&byte, &flag, 1);
+    return byte != 0;
+}
+
+// Queues a request whose "params" holds one text; a null text is refused.
+inline int sendWithText(tavik_context* ctx, int32_t id, const char* method, const char* key, const char* text,
+                        tavik_response_callback handler, void* callback, const char* file, int line) {
+    if (text == nullptr) {
+        return -1;
+    }
+    cJSON* request = begin(ctx, id, method, file, line);
+    if (request == nullptr) {
+        return -1;
+    }
+    cJSON* params = cJSON_AddObjectToObject(request, "params");
+    if (params == nullptr || cJSON_AddStringToObject(params, key, text) == nullptr) {
+        cJSON_Delete(request);
+        return -1;
+    }
+    return tavik_request_send(ctx, request, handler, callback);
+}
+
 // Frees the request after a failed addition and reports -1.
 inline int fail(cJSON* request) {
     cJSON_Delete(request);
@@ -108,5 +133,7 @@ void replyWithHeapRecord(tavik_context* ctx, int status, const char* reply, void
 } // namespace tavik_form
 
 #define TAVIK_BEGIN_COMMAND(ctx, id, method) tavik_form::begin((ctx), (id), (method), __FILE__, __LINE__)
+#define TAVIK_SEND_WITH_TEXT(ctx, id, method, key, text, handler, callback)                                  \
+    tavik_form::sendWithText((ctx), (id), (method), (key), (text), (handler), (callback), __FILE__, __LINE__)
 #define TAVIK_SEND_WITHOUT_PARAMS(ctx, id, method, handler, callback)                                        \
     tavik_form::sendPlain((ctx), (id), (method), __FILE__, __LINE__, (handler), (callback))

@@ -17,14 +17,8 @@ namespace {
 
 using tavik_form::callbackOf;
 using tavik_form::fieldText;
+using tavik_form::isSet;
 using tavik_form::userData;
-
-// A caller's flag may hold any byte; anything but 0 is set.
-bool isSet(const bool& flag) {
-    unsigned char byte = 0;
-    memcpy(&byte, &flag, 1);
-    return byte != 0;
-}
 
 bool addNumber(cJSON* object, const char* key, double value) {
     return cJSON_AddNumberToObject(object, key, value) != nullptr;
@@ -74,26 +68,6 @@ int sendWithAltitude(tavik_context* ctx, int32_t id, const char* method, const a
 
 #define SEND_WITH_ALTITUDE(ctx, id, method, altitude, handler, callback)                                     \
     sendWithAltitude((ctx), (id), (method), (altitude), (handler), (callback), __FILE__, __LINE__)
-
-// A request whose "params" holds one text.
-int sendWithText(tavik_context* ctx, int32_t id, const char* method, const char* key, const char* text,
-                 tavik_response_callback handler, void* callback, const char* file, int line) {
-    if (text == nullptr) {
-        return -1;
-    }
-    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (cJSON_AddStringToObject(p, key, text) == nullptr) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, handler, callback);
-}
 
 // A request whose "params" is filled by a writer of the parameter records.
 template <typename Record>
@@ -502,8 +476,8 @@ int tavik_cmd_get_ins_data(tavik_context* ctx, int32_t id, const altitude_type_t
 
 int tavik_cmd_configure_mission(tavik_context* ctx, int32_t id, const char* mission,
                                 tavik_status_callback callback) {
-    return sendWithText(ctx, id, "configure_mission", "mission", mission, tavik_reply_status,
-                        userData(callback), __FILE__, __LINE__);
+    return TAVIK_SEND_WITH_TEXT(ctx, id, "configure_mission", "mission", mission, tavik_reply_status,
+                                userData(callback));
 }
 
 int tavik_cmd_get_mission(tavik_context* ctx, int32_t id, tavik_mission_callback callback) {

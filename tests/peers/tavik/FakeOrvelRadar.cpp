@@ -1,5 +1,7 @@
 #include "FakeOrvelRadar.h"
 
+#include "FakeOrvelCanned.h"
+
 #include <arpa/inet.h>
 #include <cJSON.h>
 #include <cerrno>
@@ -314,6 +316,8 @@ std::string FakeOrvelRadar::replyFor(const Request& request, bool* silentOut, Fa
             first = false;
         }
         body += "]}";
+    } else if (!cannedResult(request.method).empty()) {
+        body = "\"result\":" + cannedResult(request.method);
     } else {
         body = "\"result\":{}";
     }
