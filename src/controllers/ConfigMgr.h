@@ -7,7 +7,7 @@
 
 namespace kelda {
 
-// The configuration manager, for now its lifecycle only.
+// The configuration manager: serves the live configuration and its files to the other managers.
 class ConfigMgr : public LifecycleController<ConfigMgrStateMachine, ConfigMgrModel> {
 public:
     explicit ConfigMgr(const QString& name) : LifecycleController(name, CONFIG) {}

@@ -1,12 +1,41 @@
 #include "models/ConfigMgrModel.h"
 
+#include "common/Component.h"
+#include "common/Log.h"
+#include "config/Config.h"
+#include "events/ConfigMgrBackupReq.h"
+#include "events/ConfigMgrBackupRsp.h"
 #include "events/ConfigMgrInitReq.h"
 #include "events/ConfigMgrInitRsp.h"
+#include "events/ConfigMgrLoadInd.h"
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
 #include "events/ConfigMgrResetReq.h"
 #include "events/ConfigMgrResetRsp.h"
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
+#include "events/GuiMgrDialogReq.h"
 #include "models/ConfiguredLogSettings.h"
 
+#include <QFileInfo>
+
 namespace kelda {
+
+namespace {
+
+constexpr int NUM_RADAR_SLOTS = 4;
+
+const char* const SAVE_FAILED_TEXT = "Failed to save configuration to JSON files.";
+const char* const INVALID_FILE_TEXT =
+    "Invalid radar configuration file.\nCurrent configuration is unchanged.";
+const char* const BACKUP_FAILED_TEXT = "Failed to backup configuration files.";
+
+QByteArray local(const QString& text) {
+    return text.toLocal8Bit();
+}
+
+} // namespace
 
 ConfigMgrModel::ConfigMgrModel(Controller* ctrl)
     : LifecycleModel(ctrl,
@@ -15,9 +44,187 @@ ConfigMgrModel::ConfigMgrModel(Controller* ctrl)
                      CONFIG, 100, 100) {}
 
 void ConfigMgrModel::beginInit() {
-    // A missing or invalid file leaves the default settings, which are still a configuration to apply.
-    ConfiguredLogSettings::current().load(QString::fromLatin1(SYS_CONFIG_PATH));
+    Config* config = Config::getInstance();
+    const QString sysPath = Config::sysConfigPath();
+    if (config->load(sysPath)) {
+        Log::getInstance().print(TRACE, CONFIG, "Load config %s successful", local(sysPath).constData());
+    } else {
+        Log::getInstance().print(WARN, CONFIG, "***Load SysConfig and RadarConfig %s failed",
+                                 local(sysPath).constData());
+        const QStringList backups = config->backupOriginals();
+        config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
+        // The operator is told whether the defaults reached the disk: a folder that cannot be written
+        // leaves them in use for this run only.
+        QString text = QStringLiteral("Missing or invalid JSON configuration files.\n\n");
+        text +=
+            config->save(sysPath)
+                ? QStringLiteral("Default configuration files have been created.\n")
+                : QStringLiteral("Default configuration is in use but could not be saved to JSON files.\n");
+        if (backups.size() == 1) {
+            text += QStringLiteral("Original file is backed up to:\n") + backups.first();
+        } else if (backups.size() > 1) {
+            text += QStringLiteral("Original files are backed up to:\n") + backups.join(QLatin1Char('\n'));
+        }
+        sendDialog(text);
+    }
+    applyAppMode();
+
+    // The supervisor applies these once this step has answered.
+    ConfiguredLogSettings& logSettings = ConfiguredLogSettings::current();
+    logSettings.logLevel = static_cast<int32_t>(config->application.logLevel);
+    logSettings.logMask = config->application.logMask;
+
     m_ctrl->raise(QStringLiteral("InitDone"));
+}
+
+void ConfigMgrModel::applyAppMode() {
+    Config* config = Config::getInstance();
+    // Kinematics data is for engineering use only.
+    if (config->application.appMode == QLatin1String("engineering") ||
+        !(config->dataPortEnable.kinematics || config->dataRecordEnable.kinematics)) {
+        return;
+    }
+    config->dataPortEnable.kinematics = false;
+    config->dataRecordEnable.kinematics = false;
+    if (!config->save(Config::sysConfigPath())) {
+        sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
+    }
+}
+
+void ConfigMgrModel::onUpdateReq() {
+    ConfigMgrUpdateReq request = Event::FromVariant<ConfigMgrUpdateReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, CONFIG, getId(), request);
+    // Holds the staging copy for the whole action, whatever its sender does meanwhile.
+    const std::shared_ptr<Config> staging = request.getNewConfig();
+    if (!staging) {
+        Log::getInstance().print(WARN, CONFIG, "%s: %s carries no configuration", local(getId()).constData(),
+                                 local(request.getName()).constData());
+        ConfigMgrUpdateRsp response(STATUS_FAIL, REASON_PARAMETER, getId());
+        m_ctrl->send(response, request);
+        return;
+    }
+
+    Config* config = Config::getInstance();
+    // Delivered after this action, so every receiver finds the old configuration here and the new one in
+    // the singleton.
+    sendUpdateInd(std::make_shared<Config>(*config));
+    *config = *staging;
+    Log::getInstance().print(DEBUG, CONFIG, "---%s: Copied staging config to singleton",
+                             local(getId()).constData());
+    const bool saved = config->save(Config::sysConfigPath());
+    Log::getInstance().print(DEBUG, CONFIG, "---Sending ConfigMgrUpdateInd to update stagingConfig");
+
+    if (saved) {
+        ConfigMgrUpdateRsp response(STATUS_SUCCESS, REASON_CONFIG, UNSPECIFIED);
+        m_ctrl->send(response, request);
+    } else {
+        // The change is live for this run, but the files still hold the earlier configuration.
+        sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
+        ConfigMgrUpdateRsp response(STATUS_FAIL, REASON_FILE, getId());
+        m_ctrl->send(response, request);
+    }
+}
+
+void ConfigMgrModel::onLoadReq() {
+    ConfigMgrLoadReq request = Event::FromVariant<ConfigMgrLoadReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, CONFIG, getId(), request);
+    const QString filePath = request.getFilePath();
+    const QString copyFrom = request.getSourcePath();
+    const QString sysPath = Config::sysConfigPath();
+
+    Config* config = Config::getInstance();
+    const auto previous = std::make_shared<Config>(*config);
+    QString status = QString::fromLatin1(STATUS_SUCCESS);
+    QString reason = QString::fromLatin1(REASON_NONE);
+    auto fail = [&](const char* why, const char* text) {
+        status = QString::fromLatin1(STATUS_FAIL);
+        reason = QString::fromLatin1(why);
+        sendDialog(QString::fromLatin1(text));
+    };
+    auto loadFailed = [&](const QString& path) {
+        Log::getInstance().print(WARN, CONFIG, "Failed to load radar config from %s",
+                                 local(path).constData());
+        fail(REASON_CONFIG, INVALID_FILE_TEXT);
+    };
+
+    if (!filePath.endsWith(QLatin1String(Config::JSON_EXTENSION), Qt::CaseInsensitive)) {
+        // The system file will name this file, and every later save overwrites it.
+        loadFailed(filePath);
+    } else if (!copyFrom.isEmpty()) {
+        // The source must prove to be a radar configuration before it replaces the file.
+        Config probe(*config);
+        if (!probe.loadRadarConfig(copyFrom)) {
+            loadFailed(copyFrom);
+        } else if (!Config::copyFile(copyFrom, filePath, true)) {
+            Log::getInstance().print(WARN, CONFIG, "Failed to copy radar config %s to %s",
+                                     local(copyFrom).constData(), local(filePath).constData());
+            fail(REASON_FILE, SAVE_FAILED_TEXT);
+        }
+    }
+
+    if (status == QLatin1String(STATUS_SUCCESS)) {
+        Config working(*config);
+        // While the playback file is current, the live path kept from before playback stays.
+        const QString current = QFileInfo(previous->application.radarConfigPath).canonicalFilePath();
+        if (current != QFileInfo(Config::playbackRadarConfigPath()).canonicalFilePath()) {
+            working.application.radarConfigPathBackup = previous->application.radarConfigPath;
+        }
+        working.application.radarConfigPath = filePath;
+
+        if (!working.loadRadarConfig(filePath)) {
+            loadFailed(filePath);
+        } else if (!working.saveSysConfig(sysPath)) {
+            Log::getInstance().print(WARN, CONFIG, "Failed to save system config");
+            fail(REASON_FILE, SAVE_FAILED_TEXT);
+        } else {
+            *config = working;
+            Log::getInstance().print(DEBUG, CONFIG, "Successfully loaded radar config from %s",
+                                     local(filePath).constData());
+            Event loaded(QStringLiteral("ConfigMgrLoadInd"));
+            m_ctrl->send(loaded, QStringLiteral("GuiMgr"), 0);
+        }
+    }
+
+    ConfigMgrLoadRsp response(status, reason, getId());
+    m_ctrl->send(response, request);
+    if (status == QLatin1String(STATUS_SUCCESS)) {
+        sendUpdateInd(previous);
+    }
+}
+
+void ConfigMgrModel::onBackupReq() {
+    ConfigMgrBackupReq request = Event::FromVariant<ConfigMgrBackupReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, CONFIG, getId(), request);
+    const std::shared_ptr<Config> copy = request.getConfig();
+    QString suffix;
+    if (copy && copy->backup(request.getFolder(), suffix)) {
+        ConfigMgrBackupRsp response(STATUS_SUCCESS, REASON_NONE, getId(), suffix);
+        m_ctrl->send(response, request);
+        return;
+    }
+    if (!copy) {
+        Log::getInstance().print(WARN, CONFIG, "%s: %s carries no configuration", local(getId()).constData(),
+                                 local(request.getName()).constData());
+    }
+    sendDialog(QString::fromLatin1(BACKUP_FAILED_TEXT));
+    ConfigMgrBackupRsp response(STATUS_FAIL, REASON_FILE, getId(), QString());
+    m_ctrl->send(response, request);
+}
+
+void ConfigMgrModel::sendUpdateInd(const std::shared_ptr<Config>& previous) {
+    ConfigMgrUpdateInd indication(previous);
+    m_ctrl->send(indication, QStringLiteral("GuiMgr"), 0);
+    for (unsigned slot = 0; slot < NUM_RADAR_SLOTS; ++slot) {
+        m_ctrl->send(indication, instanceName(QStringLiteral("RadarMgr"), slot), 0);
+    }
+    for (unsigned slot = 0; slot < NUM_RADAR_SLOTS; ++slot) {
+        m_ctrl->send(indication, instanceName(QStringLiteral("RadarOrvMgr"), slot), 0);
+    }
+}
+
+void ConfigMgrModel::sendDialog(const QString& text) {
+    GuiMgrDialogReq dialog(QString::fromLatin1(DIALOG_TITLE), text, GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    m_ctrl->send(dialog, QStringLiteral("GuiMgr"), 0);
 }
 
 } // namespace kelda

@@ -1,11 +1,26 @@
 #pragma once
 
+#include "common/Log.h"
+#include "events/ConfigMgrBackupReq.h"
+#include "events/ConfigMgrBackupRsp.h"
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
 #include "models/LifecycleModel.h"
+
+#include <QString>
+
+#include <memory>
 
 namespace kelda {
 
-// Data model of the configuration manager, for now its lifecycle only: initialising reads the log
-// settings of the system configuration file, which the supervisor applies after this step.
+class Config;
+
+// Data model of the configuration manager. It alone reads and writes the configuration files: at
+// initialisation it loads them (or replaces unusable ones by defaults), and once initialised it applies
+// the GUI manager's updates, loads radar files and writes backups. Before each change of the live
+// configuration it tells the GUI manager and the eight radar managers what the configuration was.
 class ConfigMgrModel : public LifecycleModel {
     Q_OBJECT
     Q_SCXML_DATAMODEL
@@ -18,12 +33,31 @@ public:
             : StatusEvent(QStringLiteral("InitFail"), STATUS_FAIL, reason, origin) {}
     };
 
-    static constexpr const char* SYS_CONFIG_PATH = "../SysConfig.json";
+    static constexpr const char* DIALOG_TITLE = "Config Error";
 
     explicit ConfigMgrModel(Controller* ctrl);
 
 protected:
     void beginInit() override;
+
+    // Chart operations of the initialised state.
+    void onUpdateReq();
+    void onLoadReq();
+    void onBackupReq();
+    // Outside the initialised state: "FAIL", "STATE".
+    template <typename Request, typename Response> void refuseRequest();
+
+private:
+    void applyAppMode();
+    void sendUpdateInd(const std::shared_ptr<Config>& previous);
+    void sendDialog(const QString& text);
 };
+
+template <typename Request, typename Response> void ConfigMgrModel::refuseRequest() {
+    Request request = Event::FromVariant<Request>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, CONFIG, getId(), request);
+    Response response(STATUS_FAIL, REASON_STATE, getId());
+    m_ctrl->send(response, request);
+}
 
 } // namespace kelda

@@ -1,0 +1,512 @@
+#include "common/FrameworkTest.h"
+#include "configfile/WorkFolder.h"
+
+#include "config/Config.h"
+#include "controllers/ConfigMgr.h"
+#include "events/ConfigMgrBackupReq.h"
+#include "events/ConfigMgrBackupRsp.h"
+#include "events/ConfigMgrInitReq.h"
+#include "events/ConfigMgrInitRsp.h"
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
+#include "events/ConfigMgrResetReq.h"
+#include "events/ConfigMgrResetRsp.h"
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
+#include "events/GuiMgrDialogReq.h"
+#include "models/ConfiguredLogSettings.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace kelda;
+using namespace kelda::test;
+
+namespace {
+
+const QString kSys = Config::sysConfigPath();
+const QString kRadar = Config::defaultRadarConfigPath();
+const QString kPlayback = Config::playbackRadarConfigPath();
+const char* const kSaveFailed = "Failed to save configuration to JSON files.";
+const char* const kInvalidFile = "Invalid radar configuration file.\nCurrent configuration is unchanged.";
+
+bool sameConfig(const Config& a, const Config& b) {
+    return sysJson(a) == sysJson(b) && radarJson(a) == radarJson(b);
+}
+
+// The configuration manager with fakes of everyone it talks to: the supervisor, the GUI manager and
+// the eight radar managers, each a probe chart that records what it receives.
+class ConfigMgrTest : public ::testing::Test {
+protected:
+    ConfigMgrTest() {
+        *Config::getInstance() = Config();
+        for (const char* base : {"RadarMgr", "RadarOrvMgr"}) {
+            for (int slot = 0; slot < 4; ++slot) {
+                m_radars.push_back(
+                    std::make_unique<ProbeController>(QString::fromLatin1(base) + QString::number(slot), 1));
+            }
+        }
+        m_sys.start();
+        m_gui.start();
+        for (auto& radar : m_radars) {
+            radar->start();
+        }
+        m_mgr.start();
+    }
+
+    // Sends the request from `from` and returns the response of class Rsp that comes back.
+    template <typename Rsp> Rsp request(ProbeController& from, Event& req) {
+        const size_t before = from.model(0).m_received.size();
+        from.send(req, QStringLiteral("ConfigMgr"), 0);
+        const QString name = Rsp().getName();
+        const ProbeModel::Received* found = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            const auto& received = from.model(0).m_received;
+            for (size_t i = before; i < received.size(); ++i) {
+                if (received[i].event.name() == name) {
+                    found = &received[i];
+                    return true;
+                }
+            }
+            return false;
+        })) << "no "
+            << name.toStdString();
+        if (!found) {
+            return Rsp();
+        }
+        const Rsp rsp = decoded<Rsp>(*found);
+        EXPECT_EQ(rsp.getSeq(), req.getSeq());
+        EXPECT_EQ(rsp.getReceiver(), from.getName());
+        return rsp;
+    }
+
+    void expectStatus(const StatusEvent& rsp, const char* status, const char* reason, const char* origin) {
+        EXPECT_EQ(rsp.getStatus(), status);
+        EXPECT_EQ(rsp.getReason(), reason);
+        EXPECT_EQ(rsp.getOrigin(), origin);
+    }
+
+    void init() {
+        ConfigMgrInitReq req;
+        expectStatus(request<ConfigMgrInitRsp>(m_sys, req), "SUCCESS", "NONE", "(Unspecified)");
+        ASSERT_TRUE(m_mgr.getChart().isActive(QStringLiteral("initialized")));
+    }
+
+    void reset() {
+        ConfigMgrResetReq req;
+        expectStatus(request<ConfigMgrResetRsp>(m_sys, req), "SUCCESS", "NONE", "(Unspecified)");
+        ASSERT_TRUE(m_mgr.getChart().isActive(QStringLiteral("reset")));
+    }
+
+    // Valid files at the default locations, the configuration they hold returned.
+    Config writeValidFiles() {
+        Config config = defaultConfig();
+        config.fpgaVersion = QStringLiteral("B1b");
+        m_work.writeDefaults(config);
+        return config;
+    }
+
+    std::vector<const ProbeModel::Received*> receivedBy(ProbeController& probe, const char* name) {
+        std::vector<const ProbeModel::Received*> out;
+        for (const auto& r : probe.model(0).m_received) {
+            if (r.event.name() == QLatin1String(name)) {
+                out.push_back(&r);
+            }
+        }
+        return out;
+    }
+
+    QStringList dialogs() {
+        QStringList texts;
+        for (const auto* r : receivedBy(m_gui, "GuiMgrDialogReq")) {
+            const auto dialog = decoded<GuiMgrDialogReq>(*r);
+            EXPECT_EQ(dialog.getTitle(), "Config Error");
+            EXPECT_EQ(dialog.getButtonFlag(), 0x40400);
+            texts << dialog.getMessage();
+        }
+        return texts;
+    }
+
+    // The one ConfigMgrUpdateInd of the last change that each of the nine receivers holds, GUI manager first.
+    std::vector<ConfigMgrUpdateInd> updateIndications() {
+        std::vector<ConfigMgrUpdateInd> out;
+        std::vector<ProbeController*> receivers{&m_gui};
+        for (auto& radar : m_radars) {
+            receivers.push_back(radar.get());
+        }
+        for (ProbeController* receiver : receivers) {
+            const auto got = receivedBy(*receiver, "ConfigMgrUpdateInd");
+            EXPECT_EQ(got.size(), 1u) << receiver->getName().toStdString();
+            if (!got.empty()) {
+                out.push_back(decoded<ConfigMgrUpdateInd>(*got.back()));
+            }
+        }
+        return out;
+    }
+
+    int indicationCount() {
+        int count = static_cast<int>(receivedBy(m_gui, "ConfigMgrUpdateInd").size());
+        for (auto& radar : m_radars) {
+            count += static_cast<int>(receivedBy(*radar, "ConfigMgrUpdateInd").size());
+        }
+        return count;
+    }
+
+    WorkFolder m_work; // first: the manager's files and log land in its folder
+    ProbeController m_sys{QStringLiteral("SysMgr"), 1};
+    ProbeController m_gui{QStringLiteral("GuiMgr"), 1};
+    std::vector<std::unique_ptr<ProbeController>> m_radars;
+    ConfigMgr m_mgr{QStringLiteral("ConfigMgr")};
+};
+
+} // namespace
+
+TEST_F(ConfigMgrTest, InitOnAFreshMachineWritesDefaultsThatTheNextInitReadsBack) {
+    init();
+    EXPECT_EQ(dialogs(), QStringList{"Missing or invalid JSON configuration files.\n\n"
+                                     "Default configuration files have been created.\n"});
+    EXPECT_EQ(m_work.files(), QStringList({"RadarConfig/RadarConfig.json", "SysConfig.json"}));
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
+    EXPECT_EQ(ConfiguredLogSettings::current().logLevel, 3);
+
+    // A restart reads the written files without complaint.
+    const QByteArray sysBefore = m_work.read(kSys);
+    reset();
+    *Config::getInstance() = Config();
+    init();
+    EXPECT_EQ(dialogs().size(), 1);
+    EXPECT_TRUE(m_work.logLines().contains("TRACE: Load config ../SysConfig.json successful"));
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
+    EXPECT_EQ(m_work.read(kSys), sysBefore);
+}
+
+TEST_F(ConfigMgrTest, InitWithValidFilesLoadsThemAndAppliesTheirLogSettings) {
+    Config files = defaultConfig();
+    files.application.logLevel = 1;
+    files.application.logMask = 0x3e;
+    m_work.writeDefaults(files);
+    init();
+    EXPECT_TRUE(dialogs().isEmpty());
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), files));
+    EXPECT_EQ(ConfiguredLogSettings::current().logLevel, 1);
+    EXPECT_EQ(ConfiguredLogSettings::current().logMask, 0x3eu);
+}
+
+TEST_F(ConfigMgrTest, InitWithUnusableFilesBacksThemUpAndSaysWhere) {
+    struct Case {
+        const char* what;
+        QByteArray sys, radar; // empty: no such file
+        QString listHeading;
+        int backups;
+    };
+    const QByteArray validSys = QJsonDocument(sysJson(defaultConfig())).toJson();
+    const std::vector<Case> cases = {
+        {"only an invalid system file", "{\"sysConfigVersion\": 1}", "", "Original file is backed up to:\n",
+         1},
+        {"both files, the radar file invalid", validSys, "[]", "Original files are backed up to:\n", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both rows may run within one second: earlier backups would take this row's names.
+        QDir root(m_work.path(".."));
+        for (const QString& name : root.entryList({"SysConfig*.json"}, QDir::Files)) {
+            root.remove(name);
+        }
+        QDir(m_work.path(Config::radarConfigFolder())).removeRecursively();
+        m_work.write(kSys, c.sys);
+        if (!c.radar.isEmpty()) {
+            m_work.write(kRadar, c.radar);
+        }
+        m_gui.model(0).m_received.clear();
+        *Config::getInstance() = Config();
+        init();
+
+        const QStringList texts = dialogs();
+        ASSERT_EQ(texts.size(), 1);
+        const QString prefix = "Missing or invalid JSON configuration files.\n\n"
+                               "Default configuration files have been created.\n" +
+                               c.listHeading;
+        ASSERT_TRUE(texts[0].startsWith(prefix)) << texts[0].toStdString();
+        const QStringList backups = texts[0].mid(prefix.size()).split('\n');
+        ASSERT_EQ(backups.size(), c.backups);
+        EXPECT_EQ(m_work.read(backups[0]), c.sys);
+        EXPECT_TRUE(QRegularExpression("^\\.\\./SysConfig_[-0-9T]+\\.json$").match(backups[0]).hasMatch());
+        if (c.backups == 2) {
+            EXPECT_EQ(m_work.read(backups[1]), c.radar);
+            EXPECT_TRUE(QRegularExpression("^\\.\\./RadarConfig/RadarConfig_[-0-9T]+\\.json$")
+                            .match(backups[1])
+                            .hasMatch());
+        }
+        // The defaults replaced the originals and read back.
+        Config back;
+        EXPECT_TRUE(back.load(kSys));
+        EXPECT_TRUE(sameConfig(back, defaultConfig()));
+        EXPECT_TRUE(
+            m_work.logLines().contains("WARN : ***Load SysConfig and RadarConfig ../SysConfig.json failed"));
+        reset();
+    }
+}
+
+TEST_F(ConfigMgrTest, InitThatCannotWriteTheDefaultsDoesNotClaimItDid) {
+    // A folder where the radar file belongs: it cannot be read nor written.
+    ASSERT_TRUE(QDir().mkpath(kRadar));
+    init();
+    EXPECT_EQ(dialogs(),
+              QStringList{"Missing or invalid JSON configuration files.\n\n"
+                          "Default configuration is in use but could not be saved to JSON files.\n"});
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
+    EXPECT_FALSE(m_work.exists(kSys));
+}
+
+TEST_F(ConfigMgrTest, KinematicsStaysOnlyInEngineeringMode) {
+    for (const char* mode : {"product", "engineering"}) {
+        SCOPED_TRACE(mode);
+        Config files = defaultConfig();
+        files.application.appMode = QString::fromLatin1(mode);
+        files.dataPortEnable.kinematics = true;
+        files.dataRecordEnable.kinematics = false;
+        m_work.writeDefaults(files);
+        const QByteArray radarBefore = m_work.read(kRadar);
+        *Config::getInstance() = Config();
+        init();
+
+        const bool engineering = files.application.appMode == "engineering";
+        const Config* config = Config::getInstance();
+        EXPECT_EQ(config->dataPortEnable.kinematics, engineering);
+        EXPECT_FALSE(config->dataRecordEnable.kinematics);
+        Config back;
+        ASSERT_TRUE(back.load(kSys));
+        EXPECT_EQ(back.dataPortEnable.kinematics, engineering);
+        if (engineering) {
+            EXPECT_EQ(m_work.read(kRadar), radarBefore);
+        }
+        reset();
+    }
+}
+
+TEST_F(ConfigMgrTest, UpdateTellsEveryoneTheOldConfigurationBeforeAnswering) {
+    const Config before = writeValidFiles();
+    init();
+
+    auto staging = std::make_shared<Config>(*Config::getInstance());
+    staging->fpgaVersion = QStringLiteral("A1a");
+    staging->radars[2].general.label = QStringLiteral("North");
+    // A requester of its own: each chart takes its queued events in one go, so only charts that
+    // receive one event each show the order in which they were sent.
+    ConfigMgrUpdateReq req(staging);
+    expectStatus(request<ConfigMgrUpdateRsp>(m_sys, req), "SUCCESS", "CONFIG", "(Unspecified)");
+    ASSERT_TRUE(waitFor([&] { return indicationCount() == 9; }));
+
+    const auto indications = updateIndications();
+    ASSERT_EQ(indications.size(), 9u);
+    for (const auto& ind : indications) {
+        EXPECT_EQ(ind.getOldConfig(), indications[0].getOldConfig()); // one shared snapshot
+        EXPECT_EQ(ind.getSender(), "ConfigMgr");
+    }
+    ASSERT_TRUE(indications[0].getOldConfig());
+    EXPECT_TRUE(sameConfig(*indications[0].getOldConfig(), before));
+    EXPECT_NE(indications[0].getOldConfig().get(), Config::getInstance());
+
+    // GuiMgr, RadarMgr0 to 3, RadarOrvMgr0 to 3, then the response.
+    std::vector<int> order{receivedBy(m_gui, "ConfigMgrUpdateInd")[0]->ordinal};
+    for (auto& radar : m_radars) {
+        order.push_back(receivedBy(*radar, "ConfigMgrUpdateInd")[0]->ordinal);
+    }
+    order.push_back(receivedBy(m_sys, "ConfigMgrUpdateRsp")[0]->ordinal);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), *staging));
+    Config back;
+    ASSERT_TRUE(back.load(kSys));
+    EXPECT_TRUE(sameConfig(back, *staging));
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(ConfigMgrTest, UpdateThatCannotBeSavedFailsAndKeepsTheFiles) {
+    writeValidFiles();
+    init();
+    const QByteArray sysBefore = m_work.read(kSys);
+    const QByteArray radarBefore = m_work.read(kRadar);
+
+    auto staging = std::make_shared<Config>(*Config::getInstance());
+    staging->fpgaVersion = QStringLiteral("A1a");
+    staging->application.radarConfigPath = QStringLiteral("../RadarConfig/Blocked.json");
+    ASSERT_TRUE(QDir().mkpath(staging->application.radarConfigPath));
+    ConfigMgrUpdateReq req(staging);
+    expectStatus(request<ConfigMgrUpdateRsp>(m_gui, req), "FAIL", "FILE", "ConfigMgr");
+    EXPECT_EQ(dialogs(), QStringList{kSaveFailed});
+    EXPECT_EQ(m_work.read(kSys), sysBefore);
+    EXPECT_EQ(m_work.read(kRadar), radarBefore);
+    // The change is live for this run; the receivers were told about it.
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), *staging));
+    EXPECT_TRUE(waitFor([&] { return indicationCount() == 9; }));
+}
+
+TEST_F(ConfigMgrTest, InvalidLoadChangesNothing) {
+    const Config before = writeValidFiles();
+    init();
+    m_work.write("../RadarConfig/Broken.json", QByteArray("{\"radars\": {}}"));
+    m_work.write("../notes.txt", QJsonDocument(radarJson(before)).toJson());
+    m_work.write("../RadarConfig/Target.json", QByteArray("target"));
+    struct Case {
+        const char* what;
+        QString filePath, copyFrom;
+    };
+    const std::vector<Case> cases = {
+        {"invalid file", "../RadarConfig/Broken.json", ""},
+        {"missing file", "../RadarConfig/None.json", ""},
+        {"a file that is not .json, even when valid", "../notes.txt", ""},
+        {"invalid source is not copied", "../RadarConfig/Target.json", "../RadarConfig/Broken.json"},
+        {"missing source", "../RadarConfig/Target.json", "../RadarConfig/None.json"},
+    };
+    const QStringList filesBefore = m_work.files();
+    const QByteArray sysBefore = m_work.read(kSys);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_gui.model(0).m_received.clear();
+        ConfigMgrLoadReq req(c.filePath, c.copyFrom);
+        expectStatus(request<ConfigMgrLoadRsp>(m_gui, req), "FAIL", "CONFIG", "ConfigMgr");
+        EXPECT_EQ(dialogs(), QStringList{kInvalidFile});
+        settle();
+        EXPECT_EQ(indicationCount(), 0);
+        EXPECT_TRUE(receivedBy(m_gui, "ConfigMgrLoadInd").empty());
+        EXPECT_TRUE(sameConfig(*Config::getInstance(), before));
+        EXPECT_EQ(m_work.read(kSys), sysBefore);
+        EXPECT_EQ(m_work.read("../RadarConfig/Target.json"), "target");
+        EXPECT_EQ(m_work.files(), filesBefore);
+    }
+}
+
+TEST_F(ConfigMgrTest, LoadOfThePlaybackFileKeepsTheLivePathAndReportsInOrder) {
+    const Config live = writeValidFiles();
+    Config playback = live;
+    playback.fpgaVersion = QStringLiteral("PLAY");
+    m_work.write(kPlayback, radarJson(playback));
+    init();
+    const QByteArray playbackBytes = m_work.read(kPlayback);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "from the live file" : "again while it is current");
+        m_gui.model(0).m_received.clear();
+        for (auto& radar : m_radars) {
+            radar->model(0).m_received.clear();
+        }
+        const Config previous = *Config::getInstance();
+        ConfigMgrLoadReq req(kPlayback, QString());
+        expectStatus(request<ConfigMgrLoadRsp>(m_gui, req), "SUCCESS", "NONE", "ConfigMgr");
+        ASSERT_TRUE(waitFor([&] { return indicationCount() == 9; }));
+        EXPECT_EQ(m_gui.model(0).receivedNames(),
+                  QStringList({"ConfigMgrLoadInd", "ConfigMgrLoadRsp", "ConfigMgrUpdateInd"}));
+        EXPECT_TRUE(sameConfig(*updateIndications()[0].getOldConfig(), previous));
+
+        const Config* config = Config::getInstance();
+        EXPECT_EQ(config->fpgaVersion, "PLAY");
+        EXPECT_EQ(config->application.radarConfigPath, kPlayback);
+        EXPECT_EQ(config->application.radarConfigPathBackup, kRadar);
+        // Only the system file is written.
+        EXPECT_EQ(m_work.read(kPlayback), playbackBytes);
+        EXPECT_EQ(m_work.readJson(kSys).value("application").toObject().value("radarConfigPath").toString(),
+                  kPlayback);
+    }
+
+    // A restart during playback goes back to the live file.
+    reset();
+    init();
+    EXPECT_EQ(Config::getInstance()->fpgaVersion, live.fpgaVersion);
+    EXPECT_EQ(Config::getInstance()->application.radarConfigPath, kRadar);
+}
+
+TEST_F(ConfigMgrTest, LoadWithASourceCopiesItOnlyOnceItProvedValid) {
+    const Config live = writeValidFiles();
+    init();
+    Config recorded = live;
+    recorded.fpgaVersion = QStringLiteral("REC");
+    m_work.write("../rec/RadarConfig_2025-03-07T091502.json", radarJson(recorded));
+    m_work.write(kPlayback, QByteArray("stale"));
+
+    ConfigMgrLoadReq req(kPlayback, QStringLiteral("../rec/RadarConfig_2025-03-07T091502.json"));
+    expectStatus(request<ConfigMgrLoadRsp>(m_gui, req), "SUCCESS", "NONE", "ConfigMgr");
+    EXPECT_EQ(m_work.read(kPlayback), m_work.read("../rec/RadarConfig_2025-03-07T091502.json"));
+    EXPECT_EQ(Config::getInstance()->fpgaVersion, "REC");
+    EXPECT_EQ(Config::getInstance()->application.radarConfigPath, kPlayback);
+}
+
+TEST_F(ConfigMgrTest, LoadThatCannotWriteTheSystemFileChangesNothing) {
+    const Config before = writeValidFiles();
+    init();
+    Config other = before;
+    other.fpgaVersion = QStringLiteral("OTHER");
+    m_work.write("../RadarConfig/Other.json", radarJson(other));
+    // The system file's place is taken by a folder from here on.
+    ASSERT_TRUE(QFile::remove(m_work.path(kSys)));
+    ASSERT_TRUE(QDir().mkpath(kSys));
+
+    ConfigMgrLoadReq req(QStringLiteral("../RadarConfig/Other.json"), QString());
+    expectStatus(request<ConfigMgrLoadRsp>(m_gui, req), "FAIL", "FILE", "ConfigMgr");
+    EXPECT_EQ(dialogs(), QStringList{kSaveFailed});
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), before));
+    settle();
+    EXPECT_EQ(indicationCount(), 0);
+    EXPECT_TRUE(m_work.logLines().contains("WARN : Failed to save system config"));
+}
+
+TEST_F(ConfigMgrTest, BackupWritesTheRequestsCopyAndLeavesTheSingletonAlone) {
+    const Config before = writeValidFiles();
+    init();
+    auto copy = std::make_shared<Config>(*Config::getInstance());
+    ConfigMgrBackupReq req(copy, m_work.path("../recordings/run1/"));
+    const auto rsp = request<ConfigMgrBackupRsp>(m_gui, req);
+    expectStatus(rsp, "SUCCESS", "NONE", "ConfigMgr");
+    const QString suffix = rsp.getTimestamp();
+    EXPECT_TRUE(QRegularExpression("^_\\d{4}-\\d\\d-\\d\\dT\\d{6}$").match(suffix).hasMatch())
+        << suffix.toStdString();
+    EXPECT_TRUE(m_work.exists("../recordings/run1/SysConfig" + suffix + ".json"));
+    EXPECT_TRUE(m_work.exists("../recordings/run1/RadarConfig" + suffix + ".json"));
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), before));
+
+    // A file where the folder should be.
+    m_work.write("../blocked", QByteArray("x"));
+    ConfigMgrBackupReq blocked(std::make_shared<Config>(before), m_work.path("../blocked"));
+    const auto failed = request<ConfigMgrBackupRsp>(m_gui, blocked);
+    expectStatus(failed, "FAIL", "FILE", "ConfigMgr");
+    EXPECT_TRUE(failed.getTimestamp().isEmpty());
+    EXPECT_EQ(dialogs(), QStringList{"Failed to backup configuration files."});
+    settle();
+    EXPECT_EQ(indicationCount(), 0);
+}
+
+TEST_F(ConfigMgrTest, RequestsOutsideTheInitialisedStateAreRefused) {
+    writeValidFiles();
+    auto refusedEverything = [&] {
+        auto staging = std::make_shared<Config>(defaultConfig());
+        ConfigMgrUpdateReq update(staging);
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, update), "FAIL", "STATE", "ConfigMgr");
+        ConfigMgrLoadReq load(kRadar, QString());
+        expectStatus(request<ConfigMgrLoadRsp>(m_gui, load), "FAIL", "STATE", "ConfigMgr");
+        ConfigMgrBackupReq backup(staging, m_work.path("../b"));
+        expectStatus(request<ConfigMgrBackupRsp>(m_gui, backup), "FAIL", "STATE", "ConfigMgr");
+        EXPECT_FALSE(m_work.exists("../b"));
+        settle();
+        EXPECT_EQ(indicationCount(), 0);
+    };
+    // Before initialisation nothing is read or written.
+    const QByteArray sysBefore = m_work.read(kSys);
+    refusedEverything();
+    EXPECT_TRUE(Config::getInstance()->radars.isEmpty());
+    reset(); // a reset request in reset is answered at once
+
+    init();
+    ConfigMgrInitReq again;
+    expectStatus(request<ConfigMgrInitRsp>(m_sys, again), "FAIL", "STATE", "ConfigMgr");
+    EXPECT_TRUE(m_mgr.getChart().isActive(QStringLiteral("initialized")));
+
+    reset();
+    const Config afterInit = *Config::getInstance();
+    refusedEverything();
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), afterInit));
+    EXPECT_EQ(m_work.read(kSys), sysBefore);
+}
