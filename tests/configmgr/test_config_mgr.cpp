@@ -510,3 +510,20 @@ TEST_F(ConfigMgrTest, RequestsOutsideTheInitialisedStateAreRefused) {
     EXPECT_TRUE(sameConfig(*Config::getInstance(), afterInit));
     EXPECT_EQ(m_work.read(kSys), sysBefore);
 }
+
+TEST_F(ConfigMgrTest, RequestsWithoutAConfigurationAreRefusedNotFollowed) {
+    const Config before = writeValidFiles();
+    init();
+    const QByteArray sysBefore = m_work.read(kSys);
+    ConfigMgrUpdateReq update(nullptr);
+    expectStatus(request<ConfigMgrUpdateRsp>(m_gui, update), "FAIL", "PARAMETER", "ConfigMgr");
+    ConfigMgrBackupReq backup(nullptr, m_work.path("../b"));
+    const auto rsp = request<ConfigMgrBackupRsp>(m_gui, backup);
+    expectStatus(rsp, "FAIL", "FILE", "ConfigMgr");
+    EXPECT_TRUE(rsp.getTimestamp().isEmpty());
+    settle();
+    EXPECT_EQ(indicationCount(), 0);
+    EXPECT_TRUE(sameConfig(*Config::getInstance(), before));
+    EXPECT_EQ(m_work.read(kSys), sysBefore);
+    EXPECT_FALSE(m_work.exists("../b"));
+}
