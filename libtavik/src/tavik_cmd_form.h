@@ -83,9 +83,10 @@ inline int fail(cJSON* request) {
     return -1;
 }
 
-// Text of a fixed field up to its terminator, or its whole width when a caller left none.
+// Text of a fixed field up to its terminator, and never more than width - 1 characters, even when a
+// caller left no terminator.
 inline std::string fieldText(const char* field, size_t width) {
-    return std::string(field, strnlen(field, width));
+    return width > 0 ? std::string(field, strnlen(field, width - 1)) : std::string();
 }
 
 // Fills the record on status 0, frees the tree and calls back once; the record exists for the

@@ -106,9 +106,10 @@ bool flag(const unsigned char* base, size_t offset) {
     return base[offset] != 0;
 }
 
+// At most size - 1 characters, even when a caller left no terminator.
 std::string fieldText(const unsigned char* base, size_t offset, size_t size) {
     const char* text = reinterpret_cast<const char*>(base + offset);
-    return std::string(text, strnlen(text, size));
+    return size > 0 ? std::string(text, strnlen(text, size - 1)) : std::string();
 }
 
 // Outside text made fit for a log line.

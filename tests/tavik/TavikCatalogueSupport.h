@@ -68,6 +68,49 @@ private:
     }
 };
 
+// The last call of a status-only callback.
+class StatusCapture {
+public:
+    struct Call {
+        int calls = 0;
+        int status = -1;
+        int32_t id = 0;
+    };
+    static void callback(tavik_context*, int status, int32_t id) {
+        std::lock_guard<std::mutex> lock(mutex());
+        ++state().calls;
+        state().status = status;
+        state().id = id;
+        changed().notify_all();
+    }
+    static void* userData() { return reinterpret_cast<void*>(&callback); }
+    static Call take() {
+        std::lock_guard<std::mutex> lock(mutex());
+        Call out = state();
+        state() = Call();
+        return out;
+    }
+    static bool waitCalls(int calls, int timeoutMs) {
+        std::unique_lock<std::mutex> lock(mutex());
+        return changed().wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return state().calls >= calls; });
+    }
+
+private:
+    static Call& state() {
+        static Call c;
+        return c;
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::condition_variable& changed() {
+        static std::condition_variable c;
+        return c;
+    }
+};
+
 // A context that is never connected: replies are handed to the handlers directly, under the roles
 // the test grants.
 class DirectReplies : public ::testing::Test {
@@ -85,7 +128,8 @@ class CommaLocale {
 public:
     CommaLocale() {
         if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            std::string cmd = "localedef -i de_DE -f UTF-8 '" + m_dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+            std::string cmd =
+                "localedef -i de_DE -f UTF-8 '" + m_dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
             if (system(cmd.c_str()) == 0) {
                 setenv("LOCPATH", m_dir.path().c_str(), 1);
                 setlocale(LC_ALL, "de_DE.UTF-8");
