@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <sys/socket.h>
@@ -204,8 +205,8 @@ TEST_F(AsyncClient, LateReplyIsNotTakenForTheNextCommand) {
     ASSERT_TRUE(calls.wait(2));
     EXPECT_FALSE(calls.at(1).success);
     EXPECT_EQ(calls.at(1).generation, late);
-    // Let the late reply arrive, then ask again on the same connection.
-    std::this_thread::sleep_for(400ms);
+    // Once the late reply is in the client's socket, ask again on the same connection.
+    ASSERT_TRUE(eventually([&] { return radar.replies_sent() == 2; }));
     const auto [status, reply] = client.getInterface().send_command("NEXT");
     EXPECT_EQ(status, KELDA_OK);
     EXPECT_EQ(reply, "next\r\nOK\r\n");
@@ -256,7 +257,7 @@ TEST_F(AsyncClient, SerialFormWorksAgainAfterADisconnect) {
 }
 
 TEST_F(AsyncClient, ConnectFromAFailureCallbackIsRefusedNotDeadlocked) {
-    std::uint64_t again = 1;
+    std::atomic<std::uint64_t> again{1};
     const auto retry = [&] { again = connect(calls.onConnect()); };
     ASSERT_NE(client.connect_async("127.0.0.1", arlink_test::closed_port(), temp.path().string(),
                                    calls.onConnect(retry), "", 500),

@@ -188,8 +188,7 @@ TEST_F(CommandChannel, CommandWithLineBreakIsRefusedBeforeAnythingIsSent) {
 
 TEST_F(CommandChannel, BytesWaitingBeforeTheCommandAreNotPartOfItsReply) {
     radar.send_unsolicited("late text\r\nNA\r\n");
-    // Give the fake time to deliver; the drain cannot be observed from here otherwise.
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(arlink_test::eventually([&] { return radar.unsolicited_sent() == 1; }));
     radar.set_reply("Q", reply_script::whole("answer\r\nOK\r\n"));
     const auto [status, reply] = channel.Send_Command("Q");
     EXPECT_EQ(status, KELDA_OK);

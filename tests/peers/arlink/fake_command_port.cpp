@@ -91,8 +91,8 @@ void fake_command_port::serve() {
                 unsolicited.swap(m_unsolicited);
             }
             for (const std::string& text : unsolicited) {
-                if (m_client >= 0) {
-                    send_all(m_client, text.data(), text.size());
+                if (m_client >= 0 && send_all(m_client, text.data(), text.size())) {
+                    m_unsolicitedSent.fetch_add(1);
                 }
             }
         }
@@ -157,6 +157,9 @@ void fake_command_port::run_script(const reply_script& script) {
         if (m_client < 0 || !send_all(m_client, step.text.data(), step.text.size())) {
             return;
         }
+    }
+    if (!script.steps.empty()) {
+        m_repliesSent.fetch_add(1);
     }
     if (script.close_after) {
         close_fd(m_client);

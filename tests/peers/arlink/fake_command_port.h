@@ -56,6 +56,10 @@ public:
     std::string received_bytes() const;
     bool wait_received(std::size_t lines, std::chrono::milliseconds timeout) const;
     std::size_t connections() const { return m_connections.load(); }
+    // Replies whose every piece has been handed to the client's socket.
+    std::size_t replies_sent() const { return m_repliesSent.load(); }
+    // Unsolicited texts handed to the client's socket.
+    std::size_t unsolicited_sent() const { return m_unsolicitedSent.load(); }
     bool wait_closed_by_client(std::chrono::milliseconds timeout) const;
 
 private:
@@ -77,6 +81,8 @@ private:
     std::vector<std::string> m_unsolicited;
     bool m_clientClosed = false;
     std::atomic<std::size_t> m_connections{0};
+    std::atomic<std::size_t> m_repliesSent{0};
+    std::atomic<std::size_t> m_unsolicitedSent{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
