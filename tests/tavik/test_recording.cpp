@@ -1,0 +1,216 @@
+// Recording end to end: packets from the fake radar's data ports land in the kind files byte for
+// byte; rotation, stop and start, folders, paths and failing files.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "DataPortSupport.h"
+
+using namespace tavik_test;
+using fakeorvel::makePacket;
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Files of this process that are open under the folder.
+std::vector<std::string> openFilesUnder(const std::string& folder) {
+    std::vector<std::string> out;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* e = dir ? readdir(dir) : nullptr) {
+        char target[4096];
+        std::string link = std::string("/proc/self/fd/") + e->d_name;
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            if (std::string(target).rfind(folder, 0) == 0) {
+                out.push_back(target);
+            }
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    return out;
+}
+
+} // namespace
+
+class TavikRecording : public DataPortFixture {
+protected:
+    std::string folder(const std::string& name = "rec") { return m_dir.path() + "/" + name + "/"; }
+    tavik_port* port(int kind) { return tavik_data_port_of(m_ctx, kind); }
+    bool waitClosed(int kind) {
+        return waitUntil(
+            [&] { return !tavik_port_recording(port(kind)) && tavik_port_flags(port(kind)) == 0; }, 2000);
+    }
+    // Sends count packets of the kind and waits until they are delivered (and so recorded).
+    std::string sendAndWait(int kind, uint64_t seq, int count) {
+        size_t before = log(kind).packets.size();
+        std::string bytes = fake(kind).sendPackets(seq, count);
+        EXPECT_TRUE(waitPackets(kind, before + static_cast<size_t>(count), 10000));
+        return bytes;
+    }
+
+    TempDir m_dir;
+};
+
+TEST_F(TavikRecording, EveryKindsFileHoldsExactlyThePacketsSent) {
+    for (const KindApi& api : kindApis()) {
+        subscribe(api.kind);
+    }
+    ASSERT_EQ(tavik_start_recording(m_ctx, 0x7f, folder().c_str()), 0);
+    std::map<int, std::string> sent;
+    for (const fakeorvel::DataKindInfo& k : fakeorvel::dataKinds()) {
+        int count = k.bit == TAVIK_COOKIES ? 2 : 7;
+        sent[k.bit] = sendAndWait(k.bit, 0, count);
+    }
+    EXPECT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    for (const fakeorvel::DataKindInfo& k : fakeorvel::dataKinds()) {
+        ASSERT_TRUE(waitClosed(k.bit));
+        EXPECT_EQ(readFile(folder() + k.name + "_1.bin"), sent[k.bit]) << k.name;
+    }
+    EXPECT_TRUE(openFilesUnder(folder()).empty());
+}
+
+TEST_F(TavikRecording, ShortRotationStartsNewFilesForEveryRecordedKind) {
+    subscribe(TAVIK_TRACKS);
+    subscribe(TAVIK_STATUS);
+    tavik_set_rotation_period(m_ctx, 1);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS | TAVIK_STATUS, folder().c_str()), 0);
+    std::string first = sendAndWait(TAVIK_TRACKS, 0, 3);
+    ASSERT_TRUE(waitUntil(
+        [&] { return exists(folder() + "tracks_2.bin") && exists(folder() + "status_2.bin"); }, 3000));
+    std::string second = sendAndWait(TAVIK_TRACKS, 3, 4);
+    EXPECT_EQ(readFile(folder() + "tracks_1.bin"), first);
+    EXPECT_EQ(readFile(folder() + "tracks_2.bin"), second);
+    // Only the current files stay open.
+    for (const std::string& open : openFilesUnder(folder())) {
+        EXPECT_EQ(open.find("_1.bin"), std::string::npos) << open;
+    }
+}
+
+TEST_F(TavikRecording, StopThenImmediateStartKeepsRecording) {
+    subscribe(TAVIK_TRACKS);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder().c_str()), 0);
+    std::string before = sendAndWait(TAVIK_TRACKS, 0, 2);
+    ASSERT_EQ(tavik_stop_recording(m_ctx, TAVIK_TRACKS), 0);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder().c_str()), 0);
+    EXPECT_TRUE(tavik_port_recording(port(TAVIK_TRACKS)));
+    std::string after = sendAndWait(TAVIK_TRACKS, 2, 2);
+    EXPECT_EQ(readFile(folder() + "tracks_1.bin"), before + after);
+    // The same after a stop of every kind, into a new folder: nothing records yet, so it is taken.
+    ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("next").c_str()), 0);
+    std::string later = sendAndWait(TAVIK_TRACKS, 4, 2);
+    EXPECT_EQ(readFile(folder("next") + "tracks_1.bin"), later);
+    EXPECT_EQ(readFile(folder() + "tracks_1.bin"), before + after);
+}
+
+TEST_F(TavikRecording, FurtherKindsJoinTheCurrentFolderAndNumbering) {
+    subscribe(TAVIK_TRACKS);
+    subscribe(TAVIK_KINEMATICS);
+    tavik_set_rotation_period(m_ctx, 1);
+    EXPECT_EQ(tavik_start_recording(m_ctx, 0, folder().c_str()), 0);
+    EXPECT_FALSE(exists(folder()));
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder().c_str()), 0);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_KINEMATICS, folder("other").c_str()), 0);
+    EXPECT_TRUE(exists(folder() + "kinematics_1.bin"));
+    EXPECT_FALSE(exists(folder("other")));
+    ASSERT_TRUE(waitUntil([&] { return exists(folder() + "kinematics_2.bin"); }, 3000));
+    // Stopped and started again before the next rotation tick: the numbering goes on.
+    ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("again").c_str()), 0);
+    EXPECT_TRUE(exists(folder("again") + "tracks_2.bin"));
+    // After a tick that finds nothing recording, a new start begins at 1.
+    ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    ASSERT_TRUE(waitClosed(TAVIK_TRACKS));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("fresh").c_str()), 0);
+    EXPECT_TRUE(exists(folder("fresh") + "tracks_1.bin"));
+    // Destroying the context closes what is still recording.
+    EXPECT_EQ(tavik_destroy_context(m_ctx), 0);
+    DataLog::instance().forget(m_ctx);
+    m_ctx = nullptr;
+    EXPECT_TRUE(openFilesUnder(m_dir.path()).empty());
+}
+
+TEST_F(TavikRecording, UnusableFoldersAndPathsAreRefused) {
+    LogCapture capture;
+    // A folder that cannot be created: the first file's open fails and is reported.
+    std::string missing = m_dir.path() + "/no/such/place/";
+    int rc = tavik_start_recording(m_ctx, TAVIK_TRACKS | TAVIK_STATUS, missing.c_str());
+    EXPECT_EQ(rc, UV_ENOENT);
+    EXPECT_TRUE(capture.contains("Attempt to open file '" + missing + "tracks_1.bin' failed with"));
+    EXPECT_FALSE(tavik_port_recording(port(TAVIK_TRACKS)));
+    EXPECT_FALSE(tavik_port_recording(port(TAVIK_STATUS)));
+    // A folder longer than its field is refused, not cut.
+    std::string longFolder = m_dir.path() + "/" + std::string(1100, 'f') + "/";
+    EXPECT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, longFolder.c_str()), -1);
+    // One that fits, but not with the file name after it.
+    std::string edge = m_dir.path() + "/" + std::string(1018 - m_dir.path().size(), 'e') + "/";
+    ASSERT_EQ(edge.size(), 1020u);
+    EXPECT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, edge.c_str()), -1);
+    EXPECT_TRUE(capture.contains("tracks recording file path is longer than 1023 characters"));
+    EXPECT_FALSE(tavik_port_recording(port(TAVIK_TRACKS)));
+}
+
+TEST_F(TavikRecording, AFailedWriteStopsTheKindAtAPacketBoundaryAndIsReported) {
+    LogCapture capture;
+    subscribe(TAVIK_TRACKS);
+    subscribe(TAVIK_STATUS);
+    ASSERT_EQ(mkdir(folder().c_str(), 0755), 0);
+    // Status goes to a device that is always full.
+    ASSERT_EQ(symlink("/dev/full", (folder() + "status_1.bin").c_str()), 0);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS | TAVIK_STATUS, folder().c_str()), 0);
+    std::string status = sendAndWait(TAVIK_STATUS, 0, 2);
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_STATUS, 2, 3000));
+    EXPECT_EQ(log(TAVIK_STATUS).connectStatuses, (std::vector<int>{0, TAVIK_STATUS_RECORDING_FAILED}));
+    EXPECT_EQ(log(TAVIK_STATUS).packets.size(), 2u);
+    EXPECT_TRUE(capture.contains("Failed to write to status data file with: ENOSPC"));
+    EXPECT_FALSE(tavik_port_recording(port(TAVIK_STATUS)));
+
+    // Tracks: a file size limit lets a write through only in part; what it wrote is taken back.
+    std::string first = sendAndWait(TAVIK_TRACKS, 0, 3);
+    ASSERT_EQ(readFile(folder() + "tracks_1.bin"), first);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved;
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = first.size() + 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::string more = sendAndWait(TAVIK_TRACKS, 3, 3);
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_TRACKS, 2, 3000));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(log(TAVIK_TRACKS).connectStatuses.back(), TAVIK_STATUS_RECORDING_FAILED);
+    std::string recorded = readFile(folder() + "tracks_1.bin");
+    EXPECT_EQ(recorded.size() % 656, 0u);
+    EXPECT_GE(recorded.size(), first.size());
+    EXPECT_LT(recorded.size(), (first + more).size());
+    EXPECT_EQ(recorded, (first + more).substr(0, recorded.size()));
+    EXPECT_FALSE(tavik_port_recording(port(TAVIK_TRACKS)));
+    // The stream goes on without recording.
+    EXPECT_EQ(log(TAVIK_TRACKS).packets.size(), 6u);
+}
+
+TEST_F(TavikRecording, AStopWhileThePortTimesOutIsStillCarriedOut) {
+    fakeorvel::HangingPort hanging;
+    const KindApi& api = kindApi(TAVIK_MEASUREMENTS);
+    ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_MEASUREMENTS, folder().c_str()), 0);
+    ASSERT_EQ(api.subscribe(m_ctx, hanging.port(), 1, api.onConnect, api.onBatch), 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return (tavik_port_flags(port(TAVIK_MEASUREMENTS)) & PORT_BUSY) != 0; }, 1000));
+    ASSERT_EQ(tavik_stop_recording(m_ctx, TAVIK_MEASUREMENTS), 0);
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_MEASUREMENTS, 1, 4000));
+    EXPECT_EQ(log(TAVIK_MEASUREMENTS).connectStatuses, std::vector<int>{TAVIK_STATUS_EVENT_TIMEOUT});
+    EXPECT_TRUE(waitClosed(TAVIK_MEASUREMENTS));
+    EXPECT_TRUE(openFilesUnder(folder()).empty());
+}
