@@ -1,6 +1,9 @@
 // Feeds arbitrary reply bytes to the command reply gatherer in arbitrary pieces: the first input
 // byte sets the largest piece. A reply may only count as complete when it ends in a code line.
+// The same text as a serial query's reply must give a device name that is a plain file name.
 
+#include "arlink/arlink_interface.h"
+#include "arlink/file_handler.h"
 #include "arlink/reply_gatherer.h"
 
 #include <algorithm>
@@ -28,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     } else if (!gatherer.code().empty()) {
+        std::abort();
+    }
+    const std::string name =
+        arlink::arlink_interface::deviceNameFromReply(arlink::KELDA_OK, std::string(text, length));
+    if (name != "NO-SERIAL" && (name.compare(0, 6, "KELDA-") != 0 || !arlink::isPlainFileName(name))) {
         std::abort();
     }
     return 0;
