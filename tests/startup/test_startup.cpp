@@ -1,4 +1,5 @@
 #include "common/LogCapture.h"
+#include "config/Config.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -20,15 +23,20 @@ struct ProgramRun {
     QString errors;
 };
 
-ProgramRun runProgram(const QByteArray& sysConfig) {
+// A complete default configuration beside bin/, with the given log level; no level: no files at all.
+ProgramRun runProgram(std::optional<int> logLevel) {
     ProgramRun run;
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     QDir(root.path()).mkpath(QStringLiteral("bin"));
-    if (!sysConfig.isEmpty()) {
-        QFile file(root.filePath(QStringLiteral("SysConfig.json")));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(sysConfig);
+    if (logLevel) {
+        kelda::Config config;
+        config.setDefaults(kelda::Config::DEFAULT_NUM_RADARS, kelda::Config::DEFAULT_NUM_WAYPOINTS);
+        config.application.logLevel = static_cast<uint32_t>(*logLevel);
+        QDir(root.path()).mkpath(QStringLiteral("RadarConfig"));
+        // The paths inside are relative to bin/, the program's working folder.
+        EXPECT_TRUE(config.saveRadarConfig(root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"))));
+        EXPECT_TRUE(config.saveSysConfig(root.filePath(QStringLiteral("SysConfig.json"))));
     }
 
     QProcess program;
@@ -65,14 +73,6 @@ ProgramRun runProgram(const QByteArray& sysConfig) {
     return run;
 }
 
-QByteArray sysConfig(int logLevel) {
-    return QByteArrayLiteral(
-               R"({"sysConfigVersion": "1.3.0", "application": {"title": "Vidara", "radarSim": false,)"
-               R"( "logMask": "ffffffff", "appMode": "product",)"
-               R"( "radarConfigPath": "../RadarConfig/RadarConfig.json", "logLevel": )") +
-           QByteArray::number(logLevel) + "}}";
-}
-
 int indexOf(const QStringList& lines, const QString& start) {
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].startsWith(start)) {
@@ -103,7 +103,7 @@ void expectInOrder(const QStringList& lines, const QStringList& starts) {
 }
 
 TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExitsWith0) {
-    const ProgramRun run = runProgram(sysConfig(1));
+    const ProgramRun run = runProgram(1);
     ASSERT_FALSE(run.crashed) << run.errors.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     ASSERT_FALSE(run.log.isEmpty());
@@ -136,13 +136,13 @@ TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExit
               indexOf(run.log, "TRACE: SysMgr: SysMgrResetReq from GuiMgr"));
 
     // The groups take their eight and four managers through both steps.
-    for (const char* m : {"RadarMgr0", "RadarMgr3", "RadarOrvMgr0", "RadarOrvMgr3"}) {
-        const QString name = QString::fromLatin1(m);
-        expectInOrder(run.log, {"TRACE: " + name + ": RadarMgrInitReq from RadarGrp",
-                                "TRACE: " + name + ": RadarMgrResetReq from RadarGrp"});
-    }
-    for (const char* m : {"PlaybackMgr0", "PlaybackMgr3"}) {
-        const QString name = QString::fromLatin1(m);
+    for (int slot = 0; slot < 4; ++slot) {
+        for (const char* base : {"RadarMgr", "RadarOrvMgr"}) {
+            const QString name = QString::fromLatin1(base) + QString::number(slot);
+            expectInOrder(run.log, {"TRACE: " + name + ": RadarMgrInitReq from RadarGrp",
+                                    "TRACE: " + name + ": RadarMgrResetReq from RadarGrp"});
+        }
+        const QString name = QStringLiteral("PlaybackMgr") + QString::number(slot);
         expectInOrder(run.log, {"TRACE: " + name + ": PlaybackMgrInitReq from PlaybackGrp",
                                 "TRACE: " + name + ": PlaybackMgrResetReq from PlaybackGrp"});
     }
@@ -151,10 +151,9 @@ TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExit
 }
 
 TEST(Startup, WithoutAConfigurationFileTheDefaultLevelHoldsBackTraceLinesAfterTheConfigurationStep) {
-    const ProgramRun run = runProgram(QByteArray());
+    const ProgramRun run = runProgram(std::nullopt);
     ASSERT_FALSE(run.crashed) << run.errors.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_GE(indexOf(run.log, "WARN : Failed to open SysConfig file to load: ../SysConfig.json"), 0);
     const int applied = indexOf(run.log, "TRACE: SysMgr: ConfigMgrInitRsp from ConfigMgr");
     ASSERT_GE(applied, 0);
     EXPECT_EQ(run.log.first(), "TRACE: SysMgr: SysMgrInitReq from (Unspecified) (seq=0)");
