@@ -1,5 +1,6 @@
 #include "arlink/arlink_interface.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -174,8 +175,8 @@ void arlink_interface::disconnect() {
     if (!m_connected.load()) {
         return;
     }
-    for (auto& slot : m_handlers) {
-        slot->set_collect(false);
+    for (int i = 0; i < KELDA_DATA_KINDS; ++i) {
+        handler(static_cast<kelda_data_t>(i)).set_collect(false);
     }
     m_command->Disconnect();
     getLogger()->arlink("Disconnected");
@@ -187,7 +188,10 @@ void arlink_interface::reconnect() {
     disconnect();
     if (commandWasConnected) {
         m_command->Reconnect();
-        m_connected.store(true);
+        // A connect that failed before its data side was built leaves nothing to mark connected.
+        const bool built = std::all_of(m_handlers.begin(), m_handlers.end(),
+                                       [](const auto& slot) { return slot != nullptr; });
+        m_connected.store(built);
     }
     getLogger()->arlink("Reconnected");
 }
@@ -286,8 +290,8 @@ bool arlink_interface::get_chunk() {
 
 void arlink_interface::set_chunk(bool on) {
     checkDataConnection(std::string("set_chunk") + noConnection);
-    for (auto& slot : m_handlers) {
-        slot->set_chunk(on);
+    for (int i = 0; i < KELDA_DATA_KINDS; ++i) {
+        handler(static_cast<kelda_data_t>(i)).set_chunk(on);
     }
     getLogger()->arlink("Chunking set to " + flag(on) + ".");
 }
@@ -313,8 +317,8 @@ void arlink_interface::new_folder() {
 void arlink_interface::save_folder() {
     checkDataConnection(std::string("save_folder") + noConnection);
     getLogger()->arlink("Save to folder requested");
-    for (auto& slot : m_handlers) {
-        slot->force_save();
+    for (int i = 0; i < KELDA_DATA_KINDS; ++i) {
+        handler(static_cast<kelda_data_t>(i)).force_save();
     }
 }
 

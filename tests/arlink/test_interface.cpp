@@ -283,4 +283,10 @@ TEST_F(RadarInterface, FailedTreeKeepsAWorkingLog) {
     radio.log_action("still logging");
     EXPECT_NE(logText(temp.path() / "log_files").find("still logging"), std::string::npos);
     EXPECT_EQ(messageOf([&] { radio.get_folder(); }), "get_folder: No connection to the radar!");
+    // The command channel came up before the tree failed; bringing it back builds no data side.
+    radio.reconnect();
+    EXPECT_FALSE(radio.is_connected());
+    EXPECT_EQ(radio.send_command("PING").first, KELDA_OK);
+    radio.disconnect();
+    EXPECT_EQ(messageOf([&] { radio.set_chunk(true); }), "set_chunk: No connection to the radar!");
 }
