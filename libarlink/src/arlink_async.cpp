@@ -168,29 +168,37 @@ void arlink_async::command_thread(std::string ip, std::uint16_t port, std::strin
 }
 
 void arlink_async::close_command_thread() {
-    std::unique_lock<std::mutex> lock(m_stateLock);
-    if (m_state != DISCONNECTED) {
-        m_stopRequested = true;
-        // Cancel rather than a plain shutdown: a connect whose socket is not in place yet fails too.
-        m_interface.getCommandInterface().Cancel();
-        lock.unlock();
-        m_wake.notify_all();
-        m_thread.join();
-        m_threadJoined = true;
+    bool running = false;
+    std::thread ending;
+    {
+        std::lock_guard<std::mutex> lock(m_stateLock);
+        if (m_state != DISCONNECTED) {
+            running = true;
+            m_stopRequested = true;
+            // Cancel rather than a plain shutdown: a connect whose socket is not in place yet fails too.
+            m_interface.getCommandInterface().Cancel();
+        } else {
+            m_commandPending = false;
+            m_stopRequested = false;
+        }
+        // Joined without the state lock: a thread returning from its last callback may still ask
+        // for the state (a refused send from a failure callback).
+        if (!m_threadJoined) {
+            ending = std::move(m_thread);
+            m_threadJoined = true;
+        }
+    }
+    m_wake.notify_all();
+    if (ending.joinable()) {
+        ending.join();
         m_threadId.store(std::thread::id());
-        lock.lock();
+    }
+    if (running) {
+        std::lock_guard<std::mutex> lock(m_stateLock);
         m_state = DISCONNECTED;
         m_commandPending = false;
         m_stopRequested = false;
         m_interface.getCommandInterface().ClearCancel();
-        return;
-    }
-    m_commandPending = false;
-    m_stopRequested = false;
-    if (!m_threadJoined) {
-        m_thread.join();
-        m_threadJoined = true;
-        m_threadId.store(std::thread::id());
     }
 }
 

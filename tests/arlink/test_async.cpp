@@ -312,3 +312,20 @@ TEST(AsyncConnect, DisconnectCutsAConnectThatGetsNoAnswerShort) {
         ::close(fd);
     }
 }
+
+TEST_F(AsyncClient, AFailureCallbackMayStillAskWhileTheClientIsClosed) {
+    connectAndWait();
+    radar.set_reply("MUTE", fake::reply_script::silence());
+    std::atomic<std::uint64_t> retried{1};
+    // The callback is still running when the caller closes the client.
+    const auto retry = [&] {
+        std::this_thread::sleep_for(100ms);
+        retried = client.send_command_async("PING", calls.onCommand());
+    };
+    ASSERT_NE(client.send_command_async("MUTE", calls.onCommand(retry)), 0u);
+    ASSERT_TRUE(calls.wait(2));
+    const auto start = std::chrono::steady_clock::now();
+    client.disconnect();
+    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_EQ(retried.load(), 0u) << "refused: the client is disconnected";
+}
