@@ -141,7 +141,12 @@ void frame(tavik_packet_queue* q, const char* tag, const uint8_t* data, size_t n
             continue;
         }
         uint32_t hp = q->header_progress;
-        if (hp == 0) {
+        if (hp == 0 && n - pos >= TAVIK_PACKET_HEADER_SIZE && memcmp(data + pos, tag, TAVIK_TAG_SIZE) == 0) {
+            // The common case of a stream in step: a whole header right where the last packet ended.
+            memcpy(q->header, data + pos, TAVIK_PACKET_HEADER_SIZE);
+            pos += TAVIK_PACKET_HEADER_SIZE;
+            hp = TAVIK_PACKET_HEADER_SIZE;
+        } else if (hp == 0) {
             const void* found = memchr(data + pos, static_cast<unsigned char>(tag[0]), n - pos);
             if (found == nullptr) {
                 q->skipped += n - pos;
@@ -282,4 +287,9 @@ void tavik_queue_consume(tavik_packet_queue* q) {
         q->head = (q->head + q->stored) % q->slot_count;
     }
     q->stored = 0;
+    // With nothing arriving, the next packet goes to the first slot again: a steady stream keeps
+    // reusing the few slots one delivery needs instead of touching, and committing, every slot.
+    if (q->split_bytes == 0) {
+        q->head = 0;
+    }
 }

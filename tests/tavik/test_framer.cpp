@@ -326,6 +326,18 @@ TEST(TavikFramer, QueuesCommitNoMemoryForSlotsNeverFilled) {
     }
     EXPECT_EQ(cookies.stored, 100u);
     EXPECT_LT(residentKb() - before, 24 * 1024);
+    // A steady stream delivered after every read keeps to the first slot and never touches the
+    // others.
+    tavik_packet_queue& detections = queues[1];
+    std::string detection = makePacket(TAVIK_DETECTIONS, 1, 0);
+    for (int n = 0; n < 1000; ++n) {
+        tavik_frame_bytes(&detections, "<detect>", reinterpret_cast<const uint8_t*>(detection.data()),
+                          detection.size(), &src, &stats);
+        tavik_queue_consume(&detections);
+    }
+    for (uint64_t slot = 1; slot < detections.slot_count; ++slot) {
+        ASSERT_EQ(detections.extent[slot], 0u) << slot;
+    }
     for (tavik_packet_queue& q : queues) {
         tavik_queue_free(&q);
     }
