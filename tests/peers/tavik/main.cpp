@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "FakeOrvelDataPort.h"
 #include "FakeOrvelRadar.h"
 
 namespace {
@@ -41,6 +44,8 @@ void usage(FILE* out) {
             "  --id-delta N         answer with the request id plus N\n"
             "  --unsolicited TEXT   send this line before every reply\n"
             "  --close-after N      close the connection after answering N requests\n"
+            "  --data-rate HZ       also serve the seven data ports on their radar port numbers, each\n"
+            "                       sending full-size packets at HZ per second (0: silent)\n"
             "  --help               show this text\n");
 }
 
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> results;
     std::vector<std::string> silent;
     int closeAfter = -1;
+    double dataRate = -1;
 
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -125,6 +131,8 @@ int main(int argc, char** argv) {
             anyFault = true;
         } else if (arg == "--close-after") {
             closeAfter = std::stoi(value());
+        } else if (arg == "--data-rate") {
+            dataRate = std::stod(value());
         } else {
             fprintf(stderr, "unknown option %s\n", arg.c_str());
             usage(stderr);
@@ -166,12 +174,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     printf("fake Orvel radar listening on %s:%u\n", options.host.c_str(), radar.port());
+    std::vector<std::unique_ptr<fakeorvel::FakeDataPort>> dataPorts;
+    if (dataRate >= 0) {
+        for (const fakeorvel::DataKindInfo& kind : fakeorvel::dataKinds()) {
+            dataPorts.push_back(
+                std::make_unique<fakeorvel::FakeDataPort>(kind.bit, options.host, kind.radarPort));
+            if (!dataPorts.back()->start(&error)) {
+                fprintf(stderr, "fake-orvel-radar: %s port %u: %s\n", kind.name, kind.radarPort,
+                        error.c_str());
+                return 1;
+            }
+            if (dataRate > 0) {
+                dataPorts.back()->startStream(dataRate);
+            }
+            printf("%s data port on %s:%u\n", kind.name, options.host.c_str(), kind.radarPort);
+        }
+    }
     fflush(stdout);
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!g_stop) {
         pause();
     }
+    dataPorts.clear();
     radar.stop();
     return 0;
 }
