@@ -214,3 +214,61 @@ TEST_F(TavikRecording, AStopWhileThePortTimesOutIsStillCarriedOut) {
     EXPECT_TRUE(waitClosed(TAVIK_MEASUREMENTS));
     EXPECT_TRUE(openFilesUnder(folder()).empty());
 }
+
+TEST_F(TavikRecording, UnderASteadyStreamOnEveryPortEachFileHoldsWhatWasDelivered) {
+    // The writes run on the loop thread, so a loaded machine may make a small queue overflow:
+    // whatever was delivered must then be exactly what was recorded, and the rest counted.
+    LogCapture capture;
+    const std::map<int, double> rates = {
+        {TAVIK_TRACKS, 2000}, {TAVIK_DETECTIONS, 20}, {TAVIK_BEAMS, 1000},    {TAVIK_MEASUREMENTS, 500},
+        {TAVIK_COOKIES, 2},   {TAVIK_STATUS, 20},     {TAVIK_KINEMATICS, 200}};
+    for (const KindApi& api : kindApis()) {
+        subscribe(api.kind);
+    }
+    ASSERT_EQ(tavik_start_recording(m_ctx, 0x7f, folder().c_str()), 0);
+    for (const auto& r : rates) {
+        fake(r.first).startStream(r.second);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    for (const auto& r : rates) {
+        fake(r.first).stopStream();
+    }
+    for (const fakeorvel::DataKindInfo& k : fakeorvel::dataKinds()) {
+        std::vector<std::string> sent = splitPackets(fake(k.bit).sentBytes());
+        ASSERT_FALSE(sent.empty()) << k.name;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                KindLog got = log(k.bit);
+                return !got.packets.empty() && got.packets.back() == sent.back();
+            },
+            10000))
+            << k.name;
+    }
+    ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    for (const fakeorvel::DataKindInfo& k : fakeorvel::dataKinds()) {
+        ASSERT_TRUE(waitClosed(k.bit));
+        std::vector<std::string> sent = splitPackets(fake(k.bit).sentBytes());
+        KindLog got = log(k.bit);
+        std::string delivered;
+        size_t at = 0;
+        for (const std::string& p : got.packets) {
+            delivered += p;
+            while (at < sent.size() && sent[at] != p) {
+                ++at;
+            }
+            ASSERT_LT(at++, sent.size()) << k.name << ": a packet out of order or never sent";
+        }
+        int discarded = 0;
+        const std::string tag = std::string(": ") + k.name +
+                                " port (tcp://127.0.0.1:" + std::to_string(fake(k.bit).port()) +
+                                ") Packet buffer overflow. Discarded ";
+        for (const std::string& line : capture.lines("WARN ")) {
+            size_t pos = line.find(tag);
+            if (pos != std::string::npos) {
+                discarded += std::stoi(line.substr(pos + tag.size()));
+            }
+        }
+        EXPECT_EQ(got.packets.size() + static_cast<size_t>(discarded), sent.size()) << k.name;
+        EXPECT_TRUE(readFile(folder() + k.name + "_1.bin") == delivered) << k.name;
+    }
+}
