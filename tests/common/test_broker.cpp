@@ -125,10 +125,16 @@ TEST(EventBroker, EventsFromOtherThreadsArriveOnTheGuiThreadInSendingOrder) {
     go = true;
     // The GUI thread keeps sending too: its own events go straight into the charts.
     radar.send(QStringLiteral("FromGui"));
-    const bool all = waitFor([&] { return radar.model(1).m_received.size() == 2 * kPerThread + 1; }, 20000);
+    // Each chart works through its own queue: wait for both.
+    const bool all = waitFor(
+        [&] {
+            return radar.model(0).m_received.size() == 2 * kPerThread + 1 &&
+                   radar.model(1).m_received.size() == 2 * kPerThread + 1;
+        },
+        20000);
     a.join();
     b.join();
-    ASSERT_TRUE(all) << radar.model(1).m_received.size();
+    ASSERT_TRUE(all) << radar.model(0).m_received.size() << " " << radar.model(1).m_received.size();
 
     for (int chart = 0; chart < 2; ++chart) {
         uint32_t nextA = 0;
