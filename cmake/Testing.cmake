@@ -11,5 +11,6 @@ function(vidara_threaded_gtest target)
   if(VIDARA_TSAN)
     list(APPEND properties ENVIRONMENT "TSAN_OPTIONS=suppressions=${VIDARA_TSAN_SUPPRESSIONS}:halt_on_error=1")
   endif()
-  gtest_discover_tests(${target} PROPERTIES ${properties})
+  # Listing the tests of a sanitized program can be slow on a loaded machine.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
