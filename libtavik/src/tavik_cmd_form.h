@@ -42,14 +42,21 @@ inline int sendPlain(tavik_context* ctx, int32_t id, const char* method, const c
     return tavik_request_send(ctx, request, handler, callback);
 }
 
-// Adds an empty "params" object; null when the JSON library fails (the request is then freed).
-inline cJSON* addParams(cJSON*& request) {
-    cJSON* params = cJSON_AddObjectToObject(request, "params");
-    if (params == nullptr) {
-        cJSON_Delete(request);
-        request = nullptr;
+// Queues a request whose "params" object is filled by fill(params); when the JSON library fails or
+// fill refuses, the request is freed and nothing is sent.
+template <typename Fill>
+int sendWithParams(tavik_context* ctx, int32_t id, const char* method, const char* file, int line,
+                   tavik_response_callback handler, void* callback, Fill fill) {
+    cJSON* request = begin(ctx, id, method, file, line);
+    if (request == nullptr) {
+        return -1;
     }
-    return params;
+    cJSON* params = cJSON_AddObjectToObject(request, "params");
+    if (params == nullptr || !fill(params)) {
+        cJSON_Delete(request);
+        return -1;
+    }
+    return tavik_request_send(ctx, request, handler, callback);
 }
 
 // A caller's flag may hold any byte; anything but 0 is set.
@@ -65,22 +72,18 @@ inline int sendWithText(tavik_context* ctx, int32_t id, const char* method, cons
     if (text == nullptr) {
         return -1;
     }
-    cJSON* request = begin(ctx, id, method, file, line);
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* params = cJSON_AddObjectToObject(request, "params");
-    if (params == nullptr || cJSON_AddStringToObject(params, key, text) == nullptr) {
-        cJSON_Delete(request);
-        return -1;
-    }
-    return tavik_request_send(ctx, request, handler, callback);
+    return sendWithParams(ctx, id, method, file, line, handler, callback, [key, text](cJSON* params) {
+        return cJSON_AddStringToObject(params, key, text) != nullptr;
+    });
 }
 
-// Frees the request after a failed addition and reports -1.
-inline int fail(cJSON* request) {
-    cJSON_Delete(request);
-    return -1;
+// The item only when it is an array, so that a reply's wrong type reads as an empty list.
+inline const cJSON* asArray(const cJSON* item) {
+    return cJSON_IsArray(item) ? item : nullptr;
+}
+
+inline const cJSON* arrayItem(const cJSON* object, const char* key) {
+    return asArray(cJSON_GetObjectItem(object, key));
 }
 
 // Text of a fixed field up to its terminator, and never more than width - 1 characters, even when a
@@ -133,8 +136,10 @@ void replyWithHeapRecord(tavik_context* ctx, int status, const char* reply, void
 
 } // namespace tavik_form
 
-#define TAVIK_BEGIN_COMMAND(ctx, id, method) tavik_form::begin((ctx), (id), (method), __FILE__, __LINE__)
 #define TAVIK_SEND_WITH_TEXT(ctx, id, method, key, text, handler, callback)                                  \
     tavik_form::sendWithText((ctx), (id), (method), (key), (text), (handler), (callback), __FILE__, __LINE__)
 #define TAVIK_SEND_WITHOUT_PARAMS(ctx, id, method, handler, callback)                                        \
     tavik_form::sendPlain((ctx), (id), (method), __FILE__, __LINE__, (handler), (callback))
+// The last argument fills "params" and reports whether it succeeded.
+#define TAVIK_SEND_WITH_PARAMS(ctx, id, method, handler, callback, ...)                                      \
+    tavik_form::sendWithParams((ctx), (id), (method), __FILE__, __LINE__, (handler), (callback), __VA_ARGS__)

@@ -12,18 +12,11 @@
 
 namespace {
 
+using tavik_form::arrayItem;
+using tavik_form::asArray;
 using tavik_form::fieldText;
 using tavik_form::isSet;
 using tavik_form::userData;
-
-const cJSON* arrayItem(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItem(object, key);
-    return cJSON_IsArray(item) ? item : nullptr;
-}
-
-const cJSON* asArray(const cJSON* item) {
-    return cJSON_IsArray(item) ? item : nullptr;
-}
 
 // Names from the result's array `key`, in order, at most `capacity`; returns how many.
 template <size_t Capacity, size_t Width>
@@ -53,27 +46,19 @@ extern "C" {
 
 int tavik_cmd_ibit_ramhog(tavik_context* ctx, int32_t id, const ibit_ramhog_params_t* params,
                           tavik_status_callback callback) {
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "ibit_ramhog");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (params != nullptr) {
-        const ibit_ramhog_params_t& r = *params;
-        bool ok = (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
-                  (!isSet(r.MB_present) || cJSON_AddNumberToObject(p, "MB", r.MB)) &&
-                  (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority)) &&
-                  (!isSet(r.type_present) ||
-                   cJSON_AddStringToObject(p, "type", fieldText(r.type, sizeof r.type).c_str())) &&
-                  (!isSet(r.stop_present) || cJSON_AddBoolToObject(p, "stop", isSet(r.stop)));
-        if (!ok) {
-            return tavik_form::fail(request);
-        }
-    }
-    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "ibit_ramhog", tavik_reply_status, userData(callback), [params](cJSON* p) {
+            if (params == nullptr) {
+                return true;
+            }
+            const ibit_ramhog_params_t& r = *params;
+            return (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
+                   (!isSet(r.MB_present) || cJSON_AddNumberToObject(p, "MB", r.MB)) &&
+                   (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority)) &&
+                   (!isSet(r.type_present) ||
+                    cJSON_AddStringToObject(p, "type", fieldText(r.type, sizeof r.type).c_str())) &&
+                   (!isSet(r.stop_present) || cJSON_AddBoolToObject(p, "stop", isSet(r.stop)));
+        });
 }
 
 int tavik_cmd_ibit_dram_perf(tavik_context* ctx, int32_t id, const ibit_dram_perf_params_t* params,
@@ -81,23 +66,14 @@ int tavik_cmd_ibit_dram_perf(tavik_context* ctx, int32_t id, const ibit_dram_per
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "ibit_dram_perf");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    const ibit_dram_perf_params_t& r = *params;
-    bool ok = cJSON_AddNumberToObject(p, "readings", r.readings) &&
-              (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
-              (!isSet(r.inject_present) || cJSON_AddBoolToObject(p, "inject", isSet(r.inject))) &&
-              (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority));
-    if (!ok) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "ibit_dram_perf", tavik_reply_status, userData(callback), [params](cJSON* p) {
+            const ibit_dram_perf_params_t& r = *params;
+            return cJSON_AddNumberToObject(p, "readings", r.readings) &&
+                   (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
+                   (!isSet(r.inject_present) || cJSON_AddBoolToObject(p, "inject", isSet(r.inject))) &&
+                   (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority));
+        });
 }
 
 int tavik_cmd_get_ibit_dram_perf_results(tavik_context* ctx, int32_t id,
@@ -112,20 +88,12 @@ int tavik_cmd_ibit_fsck(tavik_context* ctx, int32_t id, tavik_fsck_output_callba
 
 int tavik_cmd_ibit_loopback(tavik_context* ctx, int32_t id, const loopback_point_t* point,
                             tavik_loopback_point_callback callback) {
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "ibit_loopback");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (point != nullptr && isSet(point->present) &&
-        cJSON_AddStringToObject(p, "point", fieldText(point->point, sizeof point->point).c_str()) ==
-            nullptr) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_ibit_loopback, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "ibit_loopback", tavik_reply_ibit_loopback, userData(callback), [point](cJSON* p) {
+            return point == nullptr || !isSet(point->present) ||
+                   cJSON_AddStringToObject(p, "point",
+                                           fieldText(point->point, sizeof point->point).c_str()) != nullptr;
+        });
 }
 
 int tavik_cmd_ibit_antenna_diode_check(tavik_context* ctx, int32_t id,

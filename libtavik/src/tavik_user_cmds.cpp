@@ -15,6 +15,7 @@
 
 namespace {
 
+using tavik_form::arrayItem;
 using tavik_form::callbackOf;
 using tavik_form::fieldText;
 using tavik_form::isSet;
@@ -51,19 +52,10 @@ template <typename Params> bool addRelativeOffsets(cJSON* p, const Params& k) {
 // A get request whose "params" holds the altitude datum when one is given, and is empty otherwise.
 int sendWithAltitude(tavik_context* ctx, int32_t id, const char* method, const altitude_type_t* altitude,
                      tavik_response_callback handler, void* callback, const char* file, int line) {
-    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (altitude != nullptr && isSet(altitude->present) &&
-        !addText(p, "altitude_type", altitude->altitude_type, sizeof altitude->altitude_type)) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, handler, callback);
+    return tavik_form::sendWithParams(ctx, id, method, file, line, handler, callback, [altitude](cJSON* p) {
+        return altitude == nullptr || !isSet(altitude->present) ||
+               addText(p, "altitude_type", altitude->altitude_type, sizeof altitude->altitude_type);
+    });
 }
 
 #define SEND_WITH_ALTITUDE(ctx, id, method, altitude, handler, callback)                                     \
@@ -77,23 +69,8 @@ int sendRecord(tavik_context* ctx, int32_t id, const char* method, const Record*
     if (record == nullptr) {
         return -1;
     }
-    cJSON* request = tavik_form::begin(ctx, id, method, file, line);
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (!write(p, record)) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, handler, callback);
-}
-
-const cJSON* arrayItem(const cJSON* object, const char* key) {
-    const cJSON* item = cJSON_GetObjectItem(object, key);
-    return cJSON_IsArray(item) ? item : nullptr;
+    return tavik_form::sendWithParams(ctx, id, method, file, line, handler, callback,
+                                      [record, write](cJSON* p) { return write(p, record); });
 }
 
 template <typename Record> void readKinematicsTail(Record& r, const cJSON* result) {
@@ -164,19 +141,11 @@ int tavik_queue_authorize_role(tavik_context* ctx, int32_t id, const authorize_r
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "authorize_role");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = cJSON_AddObjectToObject(request, "params");
-    if (p == nullptr ||
-        cJSON_AddStringToObject(p, "role", fieldText(params->role, sizeof params->role).c_str()) == nullptr ||
-        cJSON_AddStringToObject(p, "uuid", fieldText(params->uuid, sizeof params->uuid).c_str()) == nullptr ||
-        cJSON_AddStringToObject(p, "key", fieldText(params->key, sizeof params->key).c_str()) == nullptr) {
-        cJSON_Delete(request);
-        return -1;
-    }
-    return tavik_request_send(ctx, request, handler, user_data);
+    return TAVIK_SEND_WITH_PARAMS(ctx, id, "authorize_role", handler, user_data, [params](cJSON* p) {
+        return addText(p, "role", params->role, sizeof params->role) &&
+               addText(p, "uuid", params->uuid, sizeof params->uuid) &&
+               addText(p, "key", params->key, sizeof params->key);
+    });
 }
 
 extern "C" {
@@ -206,18 +175,12 @@ int tavik_cmd_get_gps_data(tavik_context* ctx, int32_t id, tavik_gps_data_callba
 
 int tavik_cmd_get_imu_data(tavik_context* ctx, int32_t id, const tavik_imu_data_params* params,
                            tavik_imu_data_callback callback) {
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "get_imu_data");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = cJSON_AddObjectToObject(request, "params");
-    if (p == nullptr ||
-        (params != nullptr && params->present &&
-         cJSON_AddBoolToObject(p, "return_calibrated_data", params->return_calibrated_data) == nullptr)) {
-        cJSON_Delete(request);
-        return -1;
-    }
-    return tavik_request_send(ctx, request, tavik_reply_get_imu_data, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(ctx, id, "get_imu_data", tavik_reply_get_imu_data, userData(callback),
+                                  [params](cJSON* p) {
+                                      return params == nullptr || !params->present ||
+                                             cJSON_AddBoolToObject(p, "return_calibrated_data",
+                                                                   params->return_calibrated_data) != nullptr;
+                                  });
 }
 
 int tavik_cmd_reset_radar_params(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
@@ -234,121 +197,85 @@ void tavik_reply_status(tavik_context* ctx, int status, const char* reply, void*
 }
 
 void tavik_reply_get_idn(tavik_context* ctx, int status, const char* reply, void* callback) {
-    tavik_reply parsed;
-    tavik_reply_open(&parsed, status, reply, "get_idn");
-    radar_idn_t idn{};
-    if (parsed.status == TAVIK_STATUS_OK) {
-        const cJSON* r = parsed.result;
-        tavik_json_text(idn.org, sizeof idn.org, r, "org");
-        tavik_json_text(idn.product, sizeof idn.product, r, "product");
-        tavik_json_text(idn.serial, sizeof idn.serial, r, "serial");
-        tavik_json_text(idn.bundle_version, sizeof idn.bundle_version, r, "bundle_version");
-        tavik_json_text(idn.api_version, sizeof idn.api_version, r, "api_version");
-        tavik_json_text(idn.MAC_1G, sizeof idn.MAC_1G, r, "MAC_1G");
-        tavik_json_text(idn.MAC_10G, sizeof idn.MAC_10G, r, "MAC_10G");
-        tavik_json_text(idn.gnss_module_serial, sizeof idn.gnss_module_serial, r, "gnss_module_serial");
-        tavik_json_text(idn.camera_serial, sizeof idn.camera_serial, r, "camera_serial");
-        idn.enhanced_accelerometer_cal = tavik_json_true(r, "enhanced_accelerometer_cal");
-    }
-    tavik_reply_close(&parsed);
-    if (callback != nullptr) {
-        callbackOf<tavik_idn_callback>(callback)(ctx, parsed.status, parsed.id,
-                                                 parsed.status == TAVIK_STATUS_OK ? &idn : nullptr);
-    }
+    tavik_form::replyWithRecord<radar_idn_t, tavik_idn_callback>(
+        ctx, status, reply, callback, "get_idn", [](radar_idn_t& idn, const cJSON* r) {
+            tavik_json_text(idn.org, sizeof idn.org, r, "org");
+            tavik_json_text(idn.product, sizeof idn.product, r, "product");
+            tavik_json_text(idn.serial, sizeof idn.serial, r, "serial");
+            tavik_json_text(idn.bundle_version, sizeof idn.bundle_version, r, "bundle_version");
+            tavik_json_text(idn.api_version, sizeof idn.api_version, r, "api_version");
+            tavik_json_text(idn.MAC_1G, sizeof idn.MAC_1G, r, "MAC_1G");
+            tavik_json_text(idn.MAC_10G, sizeof idn.MAC_10G, r, "MAC_10G");
+            tavik_json_text(idn.gnss_module_serial, sizeof idn.gnss_module_serial, r, "gnss_module_serial");
+            tavik_json_text(idn.camera_serial, sizeof idn.camera_serial, r, "camera_serial");
+            idn.enhanced_accelerometer_cal = tavik_json_true(r, "enhanced_accelerometer_cal");
+        });
 }
 
 void tavik_reply_get_session_id(tavik_context* ctx, int status, const char* reply, void* callback) {
-    tavik_reply parsed;
-    tavik_reply_open(&parsed, status, reply, "get_session_id");
-    session_id_t session{};
-    if (parsed.status == TAVIK_STATUS_OK) {
-        tavik_json_text(session.session_id, sizeof session.session_id, parsed.result, "session_id");
-    }
-    tavik_reply_close(&parsed);
-    if (callback != nullptr) {
-        callbackOf<tavik_session_id_callback>(callback)(
-            ctx, parsed.status, parsed.id, parsed.status == TAVIK_STATUS_OK ? &session : nullptr);
-    }
+    tavik_form::replyWithRecord<session_id_t, tavik_session_id_callback>(
+        ctx, status, reply, callback, "get_session_id", [](session_id_t& session, const cJSON* result) {
+            tavik_json_text(session.session_id, sizeof session.session_id, result, "session_id");
+        });
 }
 
 void tavik_reply_list_authorized_roles(tavik_context* ctx, int status, const char* reply, void* callback) {
-    tavik_reply parsed;
-    tavik_reply_open(&parsed, status, reply, "list_authorized_roles");
-    role_list_t roles{};
-    if (parsed.status == TAVIK_STATUS_OK) {
-        const cJSON* element = nullptr;
-        cJSON_ArrayForEach(element, cJSON_GetObjectItem(parsed.result, "roles")) {
-            if (roles.count >= TAVIK_ROLE_LIST_SIZE) {
-                break;
+    tavik_form::replyWithRecord<role_list_t, tavik_role_list_callback>(
+        ctx, status, reply, callback, "list_authorized_roles", [](role_list_t& roles, const cJSON* result) {
+            const cJSON* element = nullptr;
+            cJSON_ArrayForEach(element, cJSON_GetObjectItem(result, "roles")) {
+                if (roles.count >= TAVIK_ROLE_LIST_SIZE) {
+                    break;
+                }
+                tavik_copy_string(roles.roles[roles.count], cJSON_GetStringValue(element),
+                                  TAVIK_ROLE_NAME_SIZE);
+                roles.count++;
             }
-            tavik_copy_string(roles.roles[roles.count], cJSON_GetStringValue(element), TAVIK_ROLE_NAME_SIZE);
-            roles.count++;
-        }
-    }
-    tavik_reply_close(&parsed);
-    if (callback != nullptr) {
-        callbackOf<tavik_role_list_callback>(callback)(ctx, parsed.status, parsed.id,
-                                                       parsed.status == TAVIK_STATUS_OK ? &roles : nullptr);
-    }
+        });
 }
 
 void tavik_reply_get_gps_data(tavik_context* ctx, int status, const char* reply, void* callback) {
-    tavik_reply parsed;
-    tavik_reply_open(&parsed, status, reply, "get_gps_data");
-    tavik_gps_data gps{};
-    if (parsed.status == TAVIK_STATUS_OK) {
-        const cJSON* r = parsed.result;
-        tavik_json_text(gps.mode, sizeof gps.mode, r, "mode");
-        tavik_json_text(gps.time, sizeof gps.time, r, "time");
-        gps.latitude = tavik_json_double(r, "latitude");
-        gps.epy = tavik_json_double(r, "epy");
-        gps.longitude = tavik_json_double(r, "longitude");
-        gps.epx = tavik_json_double(r, "epx");
-        gps.altitude = tavik_json_double(r, "altitude");
-        gps.epv = tavik_json_double(r, "epv");
-        gps.speed = tavik_json_double(r, "speed");
-        gps.eps = tavik_json_double(r, "eps");
-        gps.heading = tavik_json_double(r, "heading");
-        gps.satsInView = tavik_json_i32(r, "satsInView");
-        gps.satsUsed = tavik_json_i32(r, "satsUsed");
-    }
-    tavik_reply_close(&parsed);
-    if (callback != nullptr) {
-        callbackOf<tavik_gps_data_callback>(callback)(ctx, parsed.status, parsed.id,
-                                                      parsed.status == TAVIK_STATUS_OK ? &gps : nullptr);
-    }
+    tavik_form::replyWithRecord<tavik_gps_data, tavik_gps_data_callback>(
+        ctx, status, reply, callback, "get_gps_data", [](tavik_gps_data& gps, const cJSON* r) {
+            tavik_json_text(gps.mode, sizeof gps.mode, r, "mode");
+            tavik_json_text(gps.time, sizeof gps.time, r, "time");
+            gps.latitude = tavik_json_double(r, "latitude");
+            gps.epy = tavik_json_double(r, "epy");
+            gps.longitude = tavik_json_double(r, "longitude");
+            gps.epx = tavik_json_double(r, "epx");
+            gps.altitude = tavik_json_double(r, "altitude");
+            gps.epv = tavik_json_double(r, "epv");
+            gps.speed = tavik_json_double(r, "speed");
+            gps.eps = tavik_json_double(r, "eps");
+            gps.heading = tavik_json_double(r, "heading");
+            gps.satsInView = tavik_json_i32(r, "satsInView");
+            gps.satsUsed = tavik_json_i32(r, "satsUsed");
+        });
 }
 
 void tavik_reply_get_imu_data(tavik_context* ctx, int status, const char* reply, void* callback) {
-    tavik_reply parsed;
-    tavik_reply_open(&parsed, status, reply, "get_imu_data");
-    tavik_imu_data imu{};
-    if (parsed.status == TAVIK_STATUS_OK) {
-        const cJSON* data = cJSON_GetObjectItem(parsed.result, "imu_data");
-        imu.total = tavik_json_i16(data, "total");
-        const cJSON* element = nullptr;
-        cJSON_ArrayForEach(element, cJSON_GetObjectItem(data, "imu_measurement_array")) {
-            if (imu.count >= TAVIK_IMU_MEASUREMENTS) {
-                break;
+    tavik_form::replyWithRecord<tavik_imu_data, tavik_imu_data_callback>(
+        ctx, status, reply, callback, "get_imu_data", [](tavik_imu_data& imu, const cJSON* result) {
+            const cJSON* data = cJSON_GetObjectItem(result, "imu_data");
+            imu.total = tavik_json_i16(data, "total");
+            const cJSON* element = nullptr;
+            cJSON_ArrayForEach(element, cJSON_GetObjectItem(data, "imu_measurement_array")) {
+                if (imu.count >= TAVIK_IMU_MEASUREMENTS) {
+                    break;
+                }
+                tavik_imu_measurement& m = imu.measurements[imu.count];
+                m.systime_ns = tavik_json_u64(element, "systime_ns");
+                m.accel_x_mg = tavik_json_float(element, "accel_x_mg");
+                m.accel_y_mg = tavik_json_float(element, "accel_y_mg");
+                m.accel_z_mg = tavik_json_float(element, "accel_z_mg");
+                m.gyro_x_dps = tavik_json_float(element, "gyro_x_dps");
+                m.gyro_y_dps = tavik_json_float(element, "gyro_y_dps");
+                m.gyro_z_dps = tavik_json_float(element, "gyro_z_dps");
+                imu.count++;
             }
-            tavik_imu_measurement& m = imu.measurements[imu.count];
-            m.systime_ns = tavik_json_u64(element, "systime_ns");
-            m.accel_x_mg = tavik_json_float(element, "accel_x_mg");
-            m.accel_y_mg = tavik_json_float(element, "accel_y_mg");
-            m.accel_z_mg = tavik_json_float(element, "accel_z_mg");
-            m.gyro_x_dps = tavik_json_float(element, "gyro_x_dps");
-            m.gyro_y_dps = tavik_json_float(element, "gyro_y_dps");
-            m.gyro_z_dps = tavik_json_float(element, "gyro_z_dps");
-            imu.count++;
-        }
-        imu.data_is_calibrated = tavik_json_true(parsed.result, "data_is_calibrated");
-        imu.accel_cal_coefficients_exist = tavik_json_true(parsed.result, "accel_cal_coefficients_exist");
-    }
-    tavik_reply_close(&parsed);
-    if (callback != nullptr) {
-        callbackOf<tavik_imu_data_callback>(callback)(ctx, parsed.status, parsed.id,
-                                                      parsed.status == TAVIK_STATUS_OK ? &imu : nullptr);
-    }
+            imu.data_is_calibrated = tavik_json_true(result, "data_is_calibrated");
+            imu.accel_cal_coefficients_exist = tavik_json_true(result, "accel_cal_coefficients_exist");
+        });
 }
 
 // ---- Kinematics, INS and mission ---------------------------------------------------------------
@@ -358,23 +285,17 @@ int tavik_cmd_set_radar_kinematics(tavik_context* ctx, int32_t id, const radar_k
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_radar_kinematics");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    const radar_kinematics_t& k = *params;
-    if (!(addNumber(p, "latitude_deg", k.latitude_deg) && addNumber(p, "longitude_deg", k.longitude_deg) &&
-          addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "heading_deg", k.heading_deg) &&
-          addNumber(p, "pitchback_deg", k.pitchback_deg) && addNumber(p, "tilt_deg", k.tilt_deg) &&
-          addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type) &&
-          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_set_radar_kinematics, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "set_radar_kinematics", tavik_reply_set_radar_kinematics, userData(callback), [&](cJSON* p) {
+            const radar_kinematics_t& k = *params;
+            return addNumber(p, "latitude_deg", k.latitude_deg) &&
+                   addNumber(p, "longitude_deg", k.longitude_deg) &&
+                   addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "heading_deg", k.heading_deg) &&
+                   addNumber(p, "pitchback_deg", k.pitchback_deg) && addNumber(p, "tilt_deg", k.tilt_deg) &&
+                   addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type) &&
+                   addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns),
+                               k.unix_time_ns_present);
+        });
 }
 
 int tavik_cmd_set_reference_kinematics_ecef(tavik_context* ctx, int32_t id,
@@ -383,32 +304,26 @@ int tavik_cmd_set_reference_kinematics_ecef(tavik_context* ctx, int32_t id,
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_reference_kinematics_ecef");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    const reference_kinematics_ecef_t& k = *params;
-    if (!(addNumber(p, "position_ecef_x", k.position_ecef_x) &&
-          addNumber(p, "position_ecef_y", k.position_ecef_y) &&
-          addNumber(p, "position_ecef_z", k.position_ecef_z) &&
-          addNumber(p, "quaternion_ecef_w", k.quaternion_ecef_w) &&
-          addNumber(p, "quaternion_ecef_x", k.quaternion_ecef_x) &&
-          addNumber(p, "quaternion_ecef_y", k.quaternion_ecef_y) &&
-          addNumber(p, "quaternion_ecef_z", k.quaternion_ecef_z) &&
-          addNumber(p, "velocity_ecef_x", k.velocity_ecef_x) &&
-          addNumber(p, "velocity_ecef_y", k.velocity_ecef_y) &&
-          addNumber(p, "velocity_ecef_z", k.velocity_ecef_z) &&
-          addNumber(p, "rotation_rate_ecef_x", k.rotation_rate_ecef_x) &&
-          addNumber(p, "rotation_rate_ecef_y", k.rotation_rate_ecef_y) &&
-          addNumber(p, "rotation_rate_ecef_z", k.rotation_rate_ecef_z) && addRelativeOffsets(p, k) &&
-          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_set_reference_kinematics_ecef, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "set_reference_kinematics_ecef", tavik_reply_set_reference_kinematics_ecef,
+        userData(callback), [&](cJSON* p) {
+            const reference_kinematics_ecef_t& k = *params;
+            return addNumber(p, "position_ecef_x", k.position_ecef_x) &&
+                   addNumber(p, "position_ecef_y", k.position_ecef_y) &&
+                   addNumber(p, "position_ecef_z", k.position_ecef_z) &&
+                   addNumber(p, "quaternion_ecef_w", k.quaternion_ecef_w) &&
+                   addNumber(p, "quaternion_ecef_x", k.quaternion_ecef_x) &&
+                   addNumber(p, "quaternion_ecef_y", k.quaternion_ecef_y) &&
+                   addNumber(p, "quaternion_ecef_z", k.quaternion_ecef_z) &&
+                   addNumber(p, "velocity_ecef_x", k.velocity_ecef_x) &&
+                   addNumber(p, "velocity_ecef_y", k.velocity_ecef_y) &&
+                   addNumber(p, "velocity_ecef_z", k.velocity_ecef_z) &&
+                   addNumber(p, "rotation_rate_ecef_x", k.rotation_rate_ecef_x) &&
+                   addNumber(p, "rotation_rate_ecef_y", k.rotation_rate_ecef_y) &&
+                   addNumber(p, "rotation_rate_ecef_z", k.rotation_rate_ecef_z) && addRelativeOffsets(p, k) &&
+                   addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns),
+                               k.unix_time_ns_present);
+        });
 }
 
 int tavik_cmd_set_reference_kinematics_geodetic(tavik_context* ctx, int32_t id,
@@ -417,26 +332,21 @@ int tavik_cmd_set_reference_kinematics_geodetic(tavik_context* ctx, int32_t id,
     if (params == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_reference_kinematics_geodetic");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    const reference_kinematics_geodetic_t& k = *params;
-    if (!(addNumber(p, "latitude_deg", k.latitude_deg) && addNumber(p, "longitude_deg", k.longitude_deg) &&
-          addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "yaw_enu_deg", k.yaw_enu_deg) &&
-          addNumber(p, "pitch_enu_deg", k.pitch_enu_deg) && addNumber(p, "roll_enu_deg", k.roll_enu_deg) &&
-          (!isSet(k.altitude_type_present) ||
-           addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type)) &&
-          addRelativeOffsets(p, k) &&
-          addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns), k.unix_time_ns_present))) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_set_reference_kinematics_geodetic,
-                              userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "set_reference_kinematics_geodetic", tavik_reply_set_reference_kinematics_geodetic,
+        userData(callback), [&](cJSON* p) {
+            const reference_kinematics_geodetic_t& k = *params;
+            return addNumber(p, "latitude_deg", k.latitude_deg) &&
+                   addNumber(p, "longitude_deg", k.longitude_deg) &&
+                   addNumber(p, "altitude_m", k.altitude_m) && addNumber(p, "yaw_enu_deg", k.yaw_enu_deg) &&
+                   addNumber(p, "pitch_enu_deg", k.pitch_enu_deg) &&
+                   addNumber(p, "roll_enu_deg", k.roll_enu_deg) &&
+                   (!isSet(k.altitude_type_present) ||
+                    addText(p, "altitude_type", k.altitude_type, sizeof k.altitude_type)) &&
+                   addRelativeOffsets(p, k) &&
+                   addOptional(p, "unix_time_ns", static_cast<double>(k.unix_time_ns),
+                               k.unix_time_ns_present);
+        });
 }
 
 int tavik_cmd_get_radar_kinematics(tavik_context* ctx, int32_t id, const altitude_type_t* params,
@@ -609,27 +519,23 @@ int tavik_cmd_insert_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_l
     if (zones == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "insert_zone_mask");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_array");
-    if (array == nullptr) {
-        return tavik_form::fail(request);
-    }
-    const uint64_t count = zones->zone_count < TAVIK_ZONE_MASKS ? zones->zone_count : TAVIK_ZONE_MASKS;
-    for (uint64_t i = 0; i < count; ++i) {
-        cJSON* zone = tavik_zone_mask_json(&zones->zones[i]);
-        if (zone == nullptr || !cJSON_AddItemToArray(array, zone)) {
-            cJSON_Delete(zone);
-            return tavik_form::fail(request);
-        }
-    }
-    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "insert_zone_mask", tavik_reply_status, userData(callback), [&](cJSON* p) {
+            cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_array");
+            if (array == nullptr) {
+                return false;
+            }
+            const uint64_t count =
+                zones->zone_count < TAVIK_ZONE_MASKS ? zones->zone_count : TAVIK_ZONE_MASKS;
+            for (uint64_t i = 0; i < count; ++i) {
+                cJSON* zone = tavik_zone_mask_json(&zones->zones[i]);
+                if (zone == nullptr || !cJSON_AddItemToArray(array, zone)) {
+                    cJSON_Delete(zone);
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 int tavik_cmd_remove_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_id_list_t* ids,
@@ -637,27 +543,22 @@ int tavik_cmd_remove_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_i
     if (ids == nullptr) {
         return -1;
     }
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "remove_zone_mask");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_id_array");
-    if (array == nullptr) {
-        return tavik_form::fail(request);
-    }
-    const uint64_t count = ids->count < TAVIK_ZONE_MASKS ? ids->count : TAVIK_ZONE_MASKS;
-    for (uint64_t i = 0; i < count; ++i) {
-        cJSON* number = cJSON_CreateNumber(ids->ids[i]);
-        if (number == nullptr || !cJSON_AddItemToArray(array, number)) {
-            cJSON_Delete(number);
-            return tavik_form::fail(request);
-        }
-    }
-    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "remove_zone_mask", tavik_reply_status, userData(callback), [&](cJSON* p) {
+            cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_id_array");
+            if (array == nullptr) {
+                return false;
+            }
+            const uint64_t count = ids->count < TAVIK_ZONE_MASKS ? ids->count : TAVIK_ZONE_MASKS;
+            for (uint64_t i = 0; i < count; ++i) {
+                cJSON* number = cJSON_CreateNumber(ids->ids[i]);
+                if (number == nullptr || !cJSON_AddItemToArray(array, number)) {
+                    cJSON_Delete(number);
+                    return false;
+                }
+            }
+            return true;
+        });
 }
 
 int tavik_cmd_clear_zone_mask(tavik_context* ctx, int32_t id, tavik_status_callback callback) {
@@ -666,18 +567,9 @@ int tavik_cmd_clear_zone_mask(tavik_context* ctx, int32_t id, tavik_status_callb
 
 int tavik_cmd_set_systime(tavik_context* ctx, int32_t id, int64_t time_unix_ns,
                           tavik_status_callback callback) {
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "set_systime");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (!addNumber(p, "time_unix_ns", static_cast<double>(time_unix_ns))) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_status, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(
+        ctx, id, "set_systime", tavik_reply_status, userData(callback),
+        [&](cJSON* p) { return addNumber(p, "time_unix_ns", static_cast<double>(time_unix_ns)); });
 }
 
 int tavik_cmd_get_systime(tavik_context* ctx, int32_t id, tavik_systime_callback callback) {
@@ -843,19 +735,15 @@ int tavik_cmd_query_fault(tavik_context* ctx, int32_t id, tavik_fault_info_callb
 
 int tavik_cmd_list_deprecation_roadmap(tavik_context* ctx, int32_t id, const deprecation_query_t* query,
                                        tavik_deprecation_list_callback callback) {
-    cJSON* request = TAVIK_BEGIN_COMMAND(ctx, id, "list_deprecation_roadmap");
-    if (request == nullptr) {
-        return -1;
-    }
-    cJSON* p = tavik_form::addParams(request);
-    if (p == nullptr) {
-        return -1;
-    }
-    if (query != nullptr && !(addOptional(p, "index", query->index, query->index_present) &&
-                              addOptional(p, "count", query->count, query->count_present))) {
-        return tavik_form::fail(request);
-    }
-    return tavik_request_send(ctx, request, tavik_reply_list_deprecation_roadmap, userData(callback));
+    return TAVIK_SEND_WITH_PARAMS(ctx, id, "list_deprecation_roadmap", tavik_reply_list_deprecation_roadmap,
+                                  userData(callback), [&](cJSON* p) {
+                                      if (query != nullptr &&
+                                          !(addOptional(p, "index", query->index, query->index_present) &&
+                                            addOptional(p, "count", query->count, query->count_present))) {
+                                          return false;
+                                      }
+                                      return true;
+                                  });
 }
 
 int tavik_cmd_get_radar_logs(tavik_context* ctx, int32_t id, tavik_radar_logs_callback callback) {
