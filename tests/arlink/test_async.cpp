@@ -14,6 +14,7 @@ using namespace arlink;
 namespace fake = arlink_fake;
 using arlink_test::eventually;
 using namespace std::chrono_literals;
+using arlink_test::seconds_since;
 
 namespace {
 
@@ -66,10 +67,6 @@ private:
     std::condition_variable m_changed;
     std::vector<outcome> m_outcomes;
 };
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 class AsyncClient : public ::testing::Test {
 protected:
@@ -180,8 +177,8 @@ TEST_F(AsyncClient, StatusCodesAndFailures) {
     const auto start = std::chrono::steady_clock::now();
     ASSERT_NE(client.send_command_async("MUTE", calls.onCommand()), 0u);
     ASSERT_TRUE(calls.wait(4));
-    EXPECT_GE(secondsSince(start), 0.45);
-    EXPECT_LT(secondsSince(start), 3.0);
+    EXPECT_GE(seconds_since(start), 0.45);
+    EXPECT_LT(seconds_since(start), 3.0);
     EXPECT_FALSE(calls.at(3).success);
     EXPECT_EQ(calls.at(3).reply, "");
     EXPECT_EQ(calls.at(3).status, KELDA_OTHER);
@@ -220,7 +217,7 @@ TEST_F(AsyncClient, DisconnectDuringACommandDeliversItsFailureFirst) {
     ASSERT_TRUE(radar.wait_received(2, 2s));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(seconds_since(start), 1.0);
     ASSERT_EQ(calls.size(), 2u) << "the callback ran before disconnect returned";
     EXPECT_FALSE(calls.at(1).success);
     EXPECT_EQ(calls.at(1).status, KELDA_OTHER);
@@ -273,7 +270,7 @@ TEST_F(AsyncClient, DisconnectCutsAConnectWaitingForTheSerialShort) {
     ASSERT_TRUE(radar.wait_received(1, 2s));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(secondsSince(start), 1.0);
+    EXPECT_LT(seconds_since(start), 1.0);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FALSE(calls.at(0).success);
     EXPECT_EQ(client.get_state(), arlink_async::DISCONNECTED);
@@ -304,7 +301,7 @@ TEST(AsyncConnect, DisconnectCutsAConnectThatGetsNoAnswerShort) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         const auto start = std::chrono::steady_clock::now();
         client.disconnect();
-        EXPECT_LT(secondsSince(start), 1.0) << "after " << delay << " ms";
+        EXPECT_LT(seconds_since(start), 1.0) << "after " << delay << " ms";
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_FALSE(calls.at(0).success);
     }
@@ -326,6 +323,6 @@ TEST_F(AsyncClient, AFailureCallbackMayStillAskWhileTheClientIsClosed) {
     ASSERT_TRUE(calls.wait(2));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_LT(seconds_since(start), 2.0);
     EXPECT_EQ(retried.load(), 0u) << "refused: the client is disconnected";
 }

@@ -13,6 +13,8 @@ using namespace arlink;
 using arlink_fake::fake_command_port;
 using arlink_fake::reply_script;
 using namespace std::chrono_literals;
+using arlink_test::message_of;
+using arlink_test::seconds_since;
 
 namespace {
 
@@ -51,19 +53,6 @@ kelda_command_status_t statusOfCode(const std::string& code) {
         {"TO", KELDA_TO}, {"NA", KELDA_NA}, {"UE", KELDA_UE}};
     const auto found = table.find(code);
     return found == table.end() ? KELDA_OTHER : found->second;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class CommandChannel : public ::testing::Test {
@@ -134,7 +123,7 @@ TEST_F(CommandChannel, IncompleteRepliesEndByTheReplyTimeOut) {
             continue;
         }
         radar.set_reply("Q", reply_script::whole(shape.text));
-        EXPECT_EQ(messageOf([&] { channel.Send_Command("Q"); }), "KELDA-K Radar command timeout.")
+        EXPECT_EQ(message_of([&] { channel.Send_Command("Q"); }), "KELDA-K Radar command timeout.")
             << shape.name;
     }
 }
@@ -142,7 +131,7 @@ TEST_F(CommandChannel, IncompleteRepliesEndByTheReplyTimeOut) {
 TEST_F(CommandChannel, ReplyThatNeverEndsIsCutOff) {
     radar.set_reply("FLOOD", reply_script::whole(std::string(reply_gatherer::max_reply + 4096, 'x')));
     channel.setReceiveTimeout(5000);
-    EXPECT_EQ(messageOf([&] { channel.Send_Command("FLOOD"); }), "KELDA-K Radar reply too long.");
+    EXPECT_EQ(message_of([&] { channel.Send_Command("FLOOD"); }), "KELDA-K Radar reply too long.");
 }
 
 TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
@@ -150,8 +139,8 @@ TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
     channel.setReceiveTimeout(300);
     EXPECT_EQ(channel.getReplyTimeout(), 300);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(messageOf([&] { channel.Send_Command("SILENT"); }), "KELDA-K Radar command timeout.");
-    const double elapsed = secondsSince(start);
+    EXPECT_EQ(message_of([&] { channel.Send_Command("SILENT"); }), "KELDA-K Radar command timeout.");
+    const double elapsed = seconds_since(start);
     EXPECT_GE(elapsed, 0.29);
     EXPECT_LT(elapsed, 1.0);
 }
@@ -170,16 +159,16 @@ TEST_F(CommandChannel, PeerClosingMidReplyEndsInAnErrorAtOnce) {
     radar.set_reply("BYE", reply_script::close_mid_reply("half a rep"));
     channel.setReceiveTimeout(5000);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(messageOf([&] { channel.Send_Command("BYE"); }),
+    EXPECT_EQ(message_of([&] { channel.Send_Command("BYE"); }),
               "KELDA-K Radar closed the connection during a reply.");
-    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_LT(seconds_since(start), 2.0);
     // The next command on the dead connection fails too, instead of waiting.
     EXPECT_THROW(channel.Send_Command("OK?"), std::runtime_error);
 }
 
 TEST_F(CommandChannel, CommandWithLineBreakIsRefusedBeforeAnythingIsSent) {
     for (const std::string bad : {"SET A\r\nSET B", "SET A\n", "\rSET"}) {
-        EXPECT_EQ(messageOf([&] { channel.Send_Command(bad); }),
+        EXPECT_EQ(message_of([&] { channel.Send_Command(bad); }),
                   "KELDA-K Radar command must not contain CR or LF.");
     }
     EXPECT_EQ(channel.Send_Command("PING").first, KELDA_OK);
@@ -198,7 +187,7 @@ TEST_F(CommandChannel, BytesWaitingBeforeTheCommandAreNotPartOfItsReply) {
 TEST_F(CommandChannel, ReceiveAsyncNeverWaits) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(channel.Receive_Async(), "");
-    EXPECT_LT(secondsSince(start), 0.1);
+    EXPECT_LT(seconds_since(start), 0.1);
     radar.send_unsolicited("hello");
     std::string got;
     EXPECT_TRUE(arlink_test::eventually([&] {
@@ -219,13 +208,13 @@ TEST_F(CommandChannel, ShutdownFromAnotherThreadEndsAReplyWait) {
     radar.set_reply("WAIT", reply_script::silence());
     channel.setReceiveTimeout(10000);
     auto command =
-        std::async(std::launch::async, [&] { return messageOf([&] { channel.Send_Command("WAIT"); }); });
+        std::async(std::launch::async, [&] { return message_of([&] { channel.Send_Command("WAIT"); }); });
     ASSERT_TRUE(radar.wait_received(1, 2s));
     const auto start = std::chrono::steady_clock::now();
     channel.Shutdown();
     ASSERT_EQ(command.wait_for(2s), std::future_status::ready);
     EXPECT_NE(command.get(), "(no exception)");
-    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_LT(seconds_since(start), 2.0);
 }
 
 TEST_F(CommandChannel, ReconnectUsesTheLastPeerAndKeepsTheReplyTimeOut) {
@@ -241,6 +230,6 @@ TEST_F(CommandChannel, ReconnectUsesTheLastPeerAndKeepsTheReplyTimeOut) {
 
 TEST(CommandChannelUnconnected, SendFailsWithTheSocketMessage) {
     kelda_interface channel;
-    const std::string message = messageOf([&] { channel.Send_Command("PING"); });
+    const std::string message = message_of([&] { channel.Send_Command("PING"); });
     EXPECT_EQ(message.rfind("Send failed (send())", 0), 0u) << message;
 }

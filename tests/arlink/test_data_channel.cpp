@@ -13,6 +13,7 @@ using arlink_test::eventually;
 using arlink_test::read_file;
 using arlink_test::temp_folder;
 using namespace std::chrono_literals;
+using arlink_test::concat;
 
 namespace {
 
@@ -46,14 +47,6 @@ protected:
     std::unique_ptr<fake::fake_data_port> m_port;
     std::unique_ptr<data_handler> m_handler;
 };
-
-fake::bytes concat(const std::vector<fake::bytes>& packets) {
-    fake::bytes stream;
-    for (const auto& packet : packets) {
-        stream.insert(stream.end(), packet.begin(), packet.end());
-    }
-    return stream;
-}
 
 } // namespace
 

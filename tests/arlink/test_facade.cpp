@@ -17,26 +17,12 @@ using namespace arlink;
 namespace fake = arlink_fake;
 using arlink_test::eventually;
 using namespace std::chrono_literals;
+using arlink_test::all_zero;
+using arlink_test::stale;
+using arlink_test::stale_record;
+using arlink_test::untouched;
 
 namespace {
-
-constexpr std::uint8_t stale = 0xA5;
-
-template <typename Record> std::unique_ptr<Record> staleRecord() {
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), stale, sizeof(Record));
-    return record;
-}
-
-template <typename Record> bool untouched(const Record& record) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
-    return std::all_of(bytes, bytes + sizeof record, [](std::uint8_t b) { return b == stale; });
-}
-
-bool allZero(const void* from, std::size_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(from);
-    return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
-}
 
 class Facade : public ::testing::Test {
 protected:
@@ -75,13 +61,13 @@ TEST_F(Facade, OperationsBeforeConnectingAnswerTheirFailureCodes) {
     EXPECT_EQ(plus.get_folder(folder, sizeof folder), 3);
     EXPECT_TRUE(untouched(folder));
 
-    auto status = staleRecord<status_packet>();
+    auto status = stale_record<status_packet>();
     EXPECT_EQ(plus.get_status(status.get()), 3);
     EXPECT_TRUE(untouched(*status));
-    auto tracks = staleRecord<track_packet>();
+    auto tracks = stale_record<track_packet>();
     EXPECT_EQ(plus.get_track(tracks.get()), 3);
     EXPECT_TRUE(untouched(*tracks));
-    auto rvmap = staleRecord<rvmap_packet>();
+    auto rvmap = stale_record<rvmap_packet>();
     EXPECT_EQ(plus.get_rvmap(rvmap.get()), 3);
     EXPECT_TRUE(untouched(*rvmap));
     EXPECT_EQ(plus.get_status(nullptr), 3);
@@ -270,11 +256,11 @@ TEST(RecordCopy, CopiesNoMoreThanLengthPacketAndRecordAndZeroesTheRest) {
         if (bytes.size() >= 16) {
             fake::put_u32(bytes, 12, r.lengthField);
         }
-        auto record = staleRecord<status_packet>();
+        auto record = stale_record<status_packet>();
         copy_packet_record(packetOf(bytes), 12, record.get(), sizeof(status_packet));
         const auto* out = reinterpret_cast<const std::uint8_t*>(record.get());
         EXPECT_TRUE(std::equal(out, out + r.copied, bytes.begin())) << r.packetSize << "/" << r.lengthField;
-        EXPECT_TRUE(allZero(out + r.copied, sizeof(status_packet) - r.copied))
+        EXPECT_TRUE(all_zero(out + r.copied, sizeof(status_packet) - r.copied))
             << r.packetSize << "/" << r.lengthField;
     }
 }
@@ -327,8 +313,8 @@ TEST(RecordCopy, MalformedTrackPacketsAreClampedAndTheirCountsRewritten) {
     for (const row& r : rows) {
         const fake::bytes bytes = trackPacket(r.size, r.lengthField, r.nTracks, r.extended, r.stride);
         const KELDAK_Track track(packetOf(bytes));
-        auto standard = staleRecord<track_packet>();
-        auto extended = staleRecord<track_packet_extended>();
+        auto standard = stale_record<track_packet>();
+        auto extended = stale_record<track_packet_extended>();
         copy_track_record(track, *standard);
         copy_track_record(track, *extended);
         EXPECT_EQ(+standard->nTracks, r.held) << r.what;
@@ -337,8 +323,9 @@ TEST(RecordCopy, MalformedTrackPacketsAreClampedAndTheirCountsRewritten) {
             EXPECT_EQ(+standard->tracks[i].id, i + 1) << r.what;
             EXPECT_EQ(+extended->tracks[i].id, i + 1) << r.what;
         }
-        EXPECT_TRUE(allZero(&standard->tracks[r.held], (max_tracks - r.held) * sizeof(track_data))) << r.what;
-        EXPECT_TRUE(allZero(&extended->tracks[r.held], (max_tracks - r.held) * sizeof(track_data_extended)))
+        EXPECT_TRUE(all_zero(&standard->tracks[r.held], (max_tracks - r.held) * sizeof(track_data)))
+            << r.what;
+        EXPECT_TRUE(all_zero(&extended->tracks[r.held], (max_tracks - r.held) * sizeof(track_data_extended)))
             << r.what;
         if (!r.extended) {
             EXPECT_EQ(+standard->length, 40 + 128 * r.held) << r.what;
@@ -349,12 +336,12 @@ TEST(RecordCopy, MalformedTrackPacketsAreClampedAndTheirCountsRewritten) {
 TEST(RecordCopy, StandardFormOfExtendedRecordsTakesTheirFirst128Bytes) {
     const fake::bytes bytes = fake::make_tracks(1, 3, true);
     const KELDAK_Track track(packetOf(bytes));
-    auto record = staleRecord<track_packet>();
+    auto record = stale_record<track_packet>();
     copy_track_record(track, *record);
     const auto* out = reinterpret_cast<const std::uint8_t*>(record.get());
     EXPECT_TRUE(std::equal(out + 16, out + 40, bytes.begin() + 16));
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(std::equal(out + 40 + 128 * i, out + 40 + 128 * (i + 1), bytes.begin() + 40 + 424 * i));
     }
-    EXPECT_TRUE(allZero(out + 40 + 3 * 128, sizeof(track_packet) - 40 - 3 * 128));
+    EXPECT_TRUE(all_zero(out + 40 + 3 * 128, sizeof(track_packet) - 40 - 3 * 128));
 }

@@ -15,6 +15,8 @@ using namespace arlink;
 namespace fake = arlink_fake;
 using arlink_test::eventually;
 using namespace std::chrono_literals;
+using arlink_test::all_zero;
+using arlink_test::stale_record;
 
 namespace {
 
@@ -26,17 +28,6 @@ fake::fake_radar::options onDefaultPorts() {
             fake::kind_default_port(static_cast<fake::data_kind>(i));
     }
     return settings;
-}
-
-template <typename Record> std::unique_ptr<Record> staleRecord() {
-    auto record = std::make_unique<Record>();
-    std::memset(record.get(), 0xA5, sizeof(Record));
-    return record;
-}
-
-bool allZero(const void* from, std::size_t count) {
-    const auto* bytes = static_cast<const std::uint8_t*>(from);
-    return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
 }
 
 class FacadeLive : public ::testing::Test {
@@ -68,13 +59,13 @@ TEST_F(FacadeLive, ShortStatusPacketLeavesNoStaleBytes) {
     open(fake::data_kind::status);
     const fake::bytes packet = fake::framed("<syststatus>", 300, 11);
     send(fake::data_kind::status, packet, 1);
-    auto record = staleRecord<status_packet>();
+    auto record = stale_record<status_packet>();
     ASSERT_EQ(plus.get_status(record.get()), 0);
     const auto* out = reinterpret_cast<const std::uint8_t*>(record.get());
     EXPECT_TRUE(std::equal(packet.begin(), packet.end(), out));
-    EXPECT_TRUE(allZero(out + 300, sizeof(status_packet) - 300));
+    EXPECT_TRUE(all_zero(out + 300, sizeof(status_packet) - 300));
 
-    auto untouched = staleRecord<status_packet>();
+    auto untouched = stale_record<status_packet>();
     EXPECT_EQ(plus.get_status(untouched.get()), 3);
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(untouched.get())[0], 0xA5);
 }
@@ -85,20 +76,20 @@ TEST_F(FacadeLive, TracksInBothFormsAndAWholeRangeVelocityMap) {
     const fake::bytes tracks = fake::make_tracks(1, 3, true);
     send(fake::data_kind::track, tracks, 1);
     send(fake::data_kind::track, tracks, 2);
-    auto standard = staleRecord<track_packet>();
+    auto standard = stale_record<track_packet>();
     ASSERT_EQ(plus.get_track(standard.get()), 0);
     EXPECT_EQ(+standard->nTracks, 3u);
     const auto* out = reinterpret_cast<const std::uint8_t*>(standard.get());
     EXPECT_TRUE(std::equal(out + 40, out + 168, tracks.begin() + 40));
-    EXPECT_TRUE(allZero(out + 40 + 3 * 128, sizeof(track_packet) - 40 - 3 * 128));
-    auto extended = staleRecord<track_packet_extended>();
+    EXPECT_TRUE(all_zero(out + 40 + 3 * 128, sizeof(track_packet) - 40 - 3 * 128));
+    auto extended = stale_record<track_packet_extended>();
     ASSERT_EQ(plus.get_track_extended(extended.get()), 0);
     EXPECT_TRUE(
         std::equal(tracks.begin(), tracks.end(), reinterpret_cast<const std::uint8_t*>(extended.get())));
 
     const fake::bytes map = fake::make_rvmap(4);
     send(fake::data_kind::rvmap, map, 1);
-    auto record = staleRecord<rvmap_packet>();
+    auto record = stale_record<rvmap_packet>();
     ASSERT_EQ(plus.get_rvmap(record.get()), 0);
     EXPECT_TRUE(std::equal(map.begin(), map.end(), reinterpret_cast<const std::uint8_t*>(record.get())));
 }

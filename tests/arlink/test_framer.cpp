@@ -2,6 +2,7 @@
 #include "arlink/packet_framer.h"
 
 #include "fake_packets.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 using namespace arlink;
 namespace fake = arlink_fake;
+using arlink_test::concat;
 
 namespace {
 
@@ -42,14 +44,6 @@ private:
 
 const std::string statusTag = "<syststatus>";
 constexpr std::uint32_t statusMax = 352;
-
-fake::bytes concat(const std::vector<fake::bytes>& packets) {
-    fake::bytes stream;
-    for (const auto& packet : packets) {
-        stream.insert(stream.end(), packet.begin(), packet.end());
-    }
-    return stream;
-}
 
 // Reads packets until the stream ends; Resync failures are skipped as the receive thread does.
 std::vector<fake::bytes> readAll(const packet_framer& framer, memory_source& source, int* resyncs = nullptr) {

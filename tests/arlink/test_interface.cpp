@@ -14,17 +14,9 @@ using arlink_test::eventually;
 using arlink_test::files_in;
 using arlink_test::read_text;
 using namespace std::chrono_literals;
+using arlink_test::message_of;
 
 namespace {
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
 
 std::map<kelda_data_t, std::uint16_t> portsOf(fake::fake_radar& radar) {
     std::map<kelda_data_t, std::uint16_t> ports;
@@ -141,7 +133,7 @@ TEST_F(RadarInterface, EveryCheckFailureIsLoggedAndThrownWithItsName) {
     };
     for (const auto& [name, operation] : operations) {
         const std::string message = name + ": No connection to the radar!";
-        EXPECT_EQ(messageOf(operation), message);
+        EXPECT_EQ(message_of<std::exception>(operation), message);
         EXPECT_NE(logText(temp.path() / "log_files").find("ARLINK API:\n" + message + "\n"),
                   std::string::npos)
             << name;
@@ -192,7 +184,7 @@ TEST_F(RadarInterface, PacketsFlowIntoBuffersAndRecordedFolders) {
     ASSERT_TRUE(eventually([&] { return radio.get_n_buffered(KELDA_STATUS) == 1; }));
     const KELDAK_Status status = radio.get_status();
     EXPECT_EQ(status.raw().bytes(), packet);
-    EXPECT_EQ(messageOf([&] { radio.get_status(); }), "Pop called on empty buffer!");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.get_status(); }), "Pop called on empty buffer!");
 
     radio.save_folder();
     EXPECT_TRUE(eventually([&] { return fs::exists(root() / "run1" / "status_logs" / "systat_1.bin"); }));
@@ -202,10 +194,12 @@ TEST_F(RadarInterface, PacketsFlowIntoBuffersAndRecordedFolders) {
 TEST_F(RadarInterface, KindOutsideTheFiveIsRefused) {
     connect();
     const auto bad = static_cast<kelda_data_t>(5);
-    EXPECT_EQ(messageOf([&] { radio.get_n_buffered(bad); }), "KELDA K dataType does not exist");
-    EXPECT_EQ(messageOf([&] { radio.set_collect(static_cast<kelda_data_t>(-1), true); }),
+    EXPECT_EQ(message_of<std::exception>([&] { radio.get_n_buffered(bad); }),
               "KELDA K dataType does not exist");
-    EXPECT_EQ(messageOf([&] { radio.getDataHandler(bad); }), "KELDA K dataType does not exist");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.set_collect(static_cast<kelda_data_t>(-1), true); }),
+              "KELDA K dataType does not exist");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.getDataHandler(bad); }),
+              "KELDA K dataType does not exist");
 }
 
 TEST_F(RadarInterface, CommandsAreLoggedWithPasswordsHidden) {
@@ -257,7 +251,8 @@ TEST_F(RadarInterface, ReconnectOfAConnectedRadarLeavesCollectionOff) {
 
 TEST_F(RadarInterface, SecondConnectIsRefusedAndChangesNothing) {
     connect();
-    EXPECT_EQ(messageOf([&] { connect(); }), "connect: Cannot connect a connected arlink_interface!");
+    EXPECT_EQ(message_of<std::exception>([&] { connect(); }),
+              "connect: Cannot connect a connected arlink_interface!");
     EXPECT_EQ(radar.command().connections(), 1u);
     EXPECT_TRUE(radio.is_connected());
 }
@@ -266,7 +261,8 @@ TEST_F(RadarInterface, SerialFormConnectsTheDataSideOnly) {
     radio.connect("127.0.0.1", radar.command().port(), temp.path().string(), "KELDA-00007", 1000);
     EXPECT_TRUE(radio.is_connected());
     EXPECT_EQ(radio.get_IP(), "127.0.0.1");
-    EXPECT_EQ(messageOf([&] { radio.send_command("PING"); }), "send_command: No connection to the radar!");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.send_command("PING"); }),
+              "send_command: No connection to the radar!");
     EXPECT_TRUE(fs::is_directory(temp.path() / "KELDA-00007" / "log_files"));
     EXPECT_EQ(radar.command().connections(), 0u);
     radio.set_collect(KELDA_STATUS, true);
@@ -276,17 +272,19 @@ TEST_F(RadarInterface, SerialFormConnectsTheDataSideOnly) {
 TEST_F(RadarInterface, FailedTreeKeepsAWorkingLog) {
     const fs::path blocker = temp.path() / "not-a-folder";
     std::ofstream(blocker) << "x";
-    EXPECT_NE(
-        messageOf([&] { radio.connect(radar.address(), radar.command().port(), blocker.string(), 1000); }),
-        "(no exception)");
+    EXPECT_NE(message_of<std::exception>(
+                  [&] { radio.connect(radar.address(), radar.command().port(), blocker.string(), 1000); }),
+              "(no exception)");
     EXPECT_FALSE(radio.is_connected());
     radio.log_action("still logging");
     EXPECT_NE(logText(temp.path() / "log_files").find("still logging"), std::string::npos);
-    EXPECT_EQ(messageOf([&] { radio.get_folder(); }), "get_folder: No connection to the radar!");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.get_folder(); }),
+              "get_folder: No connection to the radar!");
     // The command channel came up before the tree failed; bringing it back builds no data side.
     radio.reconnect();
     EXPECT_FALSE(radio.is_connected());
     EXPECT_EQ(radio.send_command("PING").first, KELDA_OK);
     radio.disconnect();
-    EXPECT_EQ(messageOf([&] { radio.set_chunk(true); }), "set_chunk: No connection to the radar!");
+    EXPECT_EQ(message_of<std::exception>([&] { radio.set_chunk(true); }),
+              "set_chunk: No connection to the radar!");
 }

@@ -6,6 +6,7 @@
 #include "arlink/keldak_data_configurator.h"
 
 #include "fake_packets.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +15,10 @@
 
 using namespace arlink;
 namespace fake = arlink_fake;
+using arlink_test::all_zero;
+using arlink_test::data_of;
 
 namespace {
-
-KELDAK_Data dataOf(const fake::bytes& bytes) {
-    KELDAK_Data data;
-    data.push(bytes);
-    return data;
-}
-
-bool allZero(const void* from, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(from);
-    return std::all_of(p, p + size, [](std::uint8_t b) { return b == 0; });
-}
 
 // A standard track packet whose records sit stride bytes apart; record i carries id i + 1.
 fake::bytes standardTracks(std::uint32_t count, std::size_t stride) {
@@ -82,44 +74,44 @@ TEST(DataKinds, PortMapFillsZeroPortsAndHoldsOnlyItsKinds) {
 
 TEST(PacketViews, RecordsCopyWhatThePacketHoldsAndZeroTheRest) {
     const fake::bytes status = fake::make_status(1, 4321);
-    const status_packet whole = KELDAK_Status(dataOf(status)).pod();
+    const status_packet whole = KELDAK_Status(data_of(status)).pod();
     EXPECT_EQ(std::memcmp(&whole, status.data(), sizeof whole), 0);
     EXPECT_STREQ(std::string(whole.serialNumber, 4).c_str(), "4321");
 
     fake::bytes longer = status;
     longer.resize(400, 0xAB);
-    const status_packet clipped = KELDAK_Status(dataOf(longer)).pod();
+    const status_packet clipped = KELDAK_Status(data_of(longer)).pod();
     EXPECT_EQ(std::memcmp(&clipped, status.data(), sizeof clipped), 0);
 
     const fake::bytes shorter(status.begin(), status.begin() + 100);
-    const status_packet padded = KELDAK_Status(dataOf(shorter)).pod();
+    const status_packet padded = KELDAK_Status(data_of(shorter)).pod();
     EXPECT_EQ(std::memcmp(&padded, shorter.data(), 100), 0);
-    EXPECT_TRUE(allZero(reinterpret_cast<const std::uint8_t*>(&padded) + 100, sizeof padded - 100));
+    EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(&padded) + 100, sizeof padded - 100));
 }
 
 TEST(PacketViews, DetectionsAreBoundedByTheirCountAndThePacket) {
-    const KELDAK_Detection empty(dataOf(fake::make_detections(1, 0)));
+    const KELDAK_Detection empty(data_of(fake::make_detections(1, 0)));
     EXPECT_TRUE(empty.detections().empty());
     const detection_packet record = empty.pod();
-    EXPECT_TRUE(allZero(record.detections, sizeof record.detections));
+    EXPECT_TRUE(all_zero(record.detections, sizeof record.detections));
 
     const fake::bytes three = fake::make_detections(7, 3);
-    EXPECT_EQ(KELDAK_Detection(dataOf(three)).detections().size(), 3u);
+    EXPECT_EQ(KELDAK_Detection(data_of(three)).detections().size(), 3u);
     fake::bytes lying = three;
     fake::put_u32(lying, 16, 0xFFFFFFFF); // announces far more than it holds
-    const KELDAK_Detection view(dataOf(lying));
+    const KELDAK_Detection view(data_of(lying));
     ASSERT_EQ(view.detections().size(), 3u);
     EXPECT_EQ(view.detections()[2].id, static_cast<std::int32_t>(7 * 16 + 2));
 
     fake::bytes measurements = fake::make_measurements(2, 4);
     fake::put_u32(measurements, 20, 1000);
-    EXPECT_EQ(KELDAK_Measurement(dataOf(measurements)).measurements().size(), 4u);
+    EXPECT_EQ(KELDAK_Measurement(data_of(measurements)).measurements().size(), 4u);
 }
 
 TEST(PacketViews, TrackFormsAndStrides) {
     {
         // Standard form with padded records: only the first 128 bytes of each slot count.
-        KELDAK_Track view(dataOf(standardTracks(3, 130)));
+        KELDAK_Track view(data_of(standardTracks(3, 130)));
         EXPECT_FALSE(view.receivedExtended());
         const auto tracks = view.standard_data();
         ASSERT_EQ(tracks.size(), 3u);
@@ -130,10 +122,10 @@ TEST(PacketViews, TrackFormsAndStrides) {
         EXPECT_EQ(view.header().length, 424u);
         EXPECT_EQ(readLittleEndian32(KELDAK_Data(), 0), 0u);
         const track_packet_extended extended = view.pod_extended();
-        EXPECT_TRUE(allZero(reinterpret_cast<const std::uint8_t*>(&extended.tracks[0]) + 128, 424 - 128));
+        EXPECT_TRUE(all_zero(reinterpret_cast<const std::uint8_t*>(&extended.tracks[0]) + 128, 424 - 128));
     }
     {
-        KELDAK_Track none(dataOf(standardTracks(0, 128)));
+        KELDAK_Track none(data_of(standardTracks(0, 128)));
         EXPECT_TRUE(none.extended_data().empty());
         EXPECT_EQ(none.pod().length, 40u);
     }
@@ -141,20 +133,20 @@ TEST(PacketViews, TrackFormsAndStrides) {
         // Extended flag, but the length is exactly that of standard records: standard it is.
         fake::bytes packet = standardTracks(2, 128);
         fake::put_u32(packet, 36, 1);
-        KELDAK_Track view(dataOf(packet));
+        KELDAK_Track view(data_of(packet));
         EXPECT_FALSE(view.receivedExtended());
         EXPECT_EQ(view.extended_data().size(), 2u);
     }
     {
         const fake::bytes packet = fake::make_tracks(5, 3, true);
-        KELDAK_Track view(dataOf(packet));
+        KELDAK_Track view(data_of(packet));
         ASSERT_TRUE(view.receivedExtended());
         ASSERT_EQ(view.extended_data().size(), 3u);
         EXPECT_EQ(view.header().length, packet.size());
         EXPECT_EQ(std::memcmp(&view.extended_data()[1], packet.data() + 40 + 424, 424), 0);
         const track_packet standard = view.pod();
         EXPECT_EQ(std::memcmp(&standard.tracks[2], packet.data() + 40 + 2 * 424, 128), 0);
-        EXPECT_TRUE(allZero(&standard.tracks[3], sizeof(track_data) * 125));
+        EXPECT_TRUE(all_zero(&standard.tracks[3], sizeof(track_data) * 125));
     }
 }
 
@@ -179,12 +171,12 @@ TEST(PacketViews, MalformedTrackPacketsNeverReadPastThemselves) {
                           {"truncated", truncated, 1},
                           {"more than a record holds", many, 128}};
     for (const Case& c : cases) {
-        KELDAK_Track view(dataOf(c.packet));
+        KELDAK_Track view(data_of(c.packet));
         EXPECT_EQ(view.extended_data().size(), c.records) << c.name;
         EXPECT_EQ(view.header().nTracks, c.records) << c.name;
         const track_packet record = view.pod();
         EXPECT_EQ(record.nTracks, c.records) << c.name;
     }
-    const KELDAK_Track tiny(dataOf(fake::bytes{'<', 't'}));
+    const KELDAK_Track tiny(data_of(fake::bytes{'<', 't'}));
     EXPECT_TRUE(tiny.extended_data().empty());
 }

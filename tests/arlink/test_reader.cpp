@@ -13,23 +13,12 @@
 using namespace arlink;
 namespace fake = arlink_fake;
 namespace fs = std::filesystem;
+using arlink_test::message_of;
 
 namespace {
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no exception)";
-}
-
 void writeFile(const fs::path& file, const std::vector<fake::bytes>& packets, std::size_t cutLast = 0) {
-    fake::bytes all;
-    for (const auto& packet : packets) {
-        all.insert(all.end(), packet.begin(), packet.end());
-    }
+    fake::bytes all = arlink_test::concat(packets);
     all.resize(all.size() - cutLast);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(all.data()), all.size());
 }
@@ -82,8 +71,10 @@ TEST_F(Reader, ReadsARecordingBackAcrossChunkBoundaries) {
     arlink_reader reader(folder);
     EXPECT_EQ(readAll(reader, KELDA_TRACK), sent);
     EXPECT_TRUE(reader.isEmpty(KELDA_TRACK)) << "at the end as soon as the last packet is out";
-    EXPECT_EQ(messageOf([&] { reader.get_data(KELDA_TRACK); }), "Data folder has been read to end!");
-    EXPECT_EQ(messageOf([&] { reader.seek(KELDA_TRACK); }), "Data folder has been read to end!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.get_data(KELDA_TRACK); }),
+              "Data folder has been read to end!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.seek(KELDA_TRACK); }),
+              "Data folder has been read to end!");
 }
 
 TEST_F(Reader, AGapInTheFileNumbersEndsTheKind) {
@@ -91,7 +82,8 @@ TEST_F(Reader, AGapInTheFileNumbersEndsTheKind) {
     writeFile(tracks() / "track_3.bin", {t[3]});
     arlink_reader reader(folder.string());
     EXPECT_EQ(readAll(reader, KELDA_TRACK), (std::vector<fake::bytes>{t[1], t[2]}));
-    EXPECT_EQ(messageOf([&] { reader.get_data(KELDA_TRACK); }), "Data folder has been read to end!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.get_data(KELDA_TRACK); }),
+              "Data folder has been read to end!");
 }
 
 TEST_F(Reader, DamagedPacketsCostTheRestOfTheirFile) {
@@ -143,25 +135,29 @@ TEST_F(Reader, MissingSubFolderIsAtItsEnd) {
     fs::remove_all(folder / "rvmaps");
     arlink_reader reader(folder);
     EXPECT_TRUE(reader.isEmpty(KELDA_RVMAP));
-    EXPECT_EQ(messageOf([&] { reader.get_data(KELDA_RVMAP); }), "Data folder has been read to end!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.get_data(KELDA_RVMAP); }),
+              "Data folder has been read to end!");
 }
 
 TEST_F(Reader, SourceRulesAndRefusals) {
     arlink_reader reader;
-    EXPECT_EQ(messageOf([&] { reader.isEmpty(KELDA_TRACK); }), "arlink_reader: No source folder given!");
-    EXPECT_EQ(messageOf([&] { reader.get_data(KELDA_TRACK); }), "arlink_reader: No source folder given!");
-    EXPECT_EQ(messageOf([&] { reader.source((temp.path() / "missing").string()); }),
+    EXPECT_EQ(message_of<std::exception>([&] { reader.isEmpty(KELDA_TRACK); }),
+              "arlink_reader: No source folder given!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.get_data(KELDA_TRACK); }),
+              "arlink_reader: No source folder given!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.source((temp.path() / "missing").string()); }),
               "Folder does not exist!");
-    EXPECT_EQ(messageOf([&] { reader.isEmpty(KELDA_TRACK); }), "arlink_reader: No source folder given!");
+    EXPECT_EQ(message_of<std::exception>([&] { reader.isEmpty(KELDA_TRACK); }),
+              "arlink_reader: No source folder given!");
 
     writeFile(tracks() / "track_1.bin", {t[1]});
     reader.source(folder.string());
-    EXPECT_EQ(messageOf([&] { reader.source((temp.path() / "missing").string()); }),
+    EXPECT_EQ(message_of<std::exception>([&] { reader.source((temp.path() / "missing").string()); }),
               "Folder does not exist!");
     EXPECT_EQ(reader.get_data(KELDA_TRACK).bytes(), t[1]) << "a failed source keeps the old one";
-    EXPECT_EQ(messageOf([&] { reader.get_data(static_cast<kelda_data_t>(5)); }),
+    EXPECT_EQ(message_of<std::exception>([&] { reader.get_data(static_cast<kelda_data_t>(5)); }),
               "KELDA K dataType does not exist");
-    EXPECT_EQ(messageOf([&] { reader.getReadHandler(static_cast<kelda_data_t>(-1)); }),
+    EXPECT_EQ(message_of<std::exception>([&] { reader.getReadHandler(static_cast<kelda_data_t>(-1)); }),
               "KELDA K dataType does not exist");
     EXPECT_EQ(reader.version().first, "0.A.1");
 }
@@ -169,6 +165,6 @@ TEST_F(Reader, SourceRulesAndRefusals) {
 TEST_F(Reader, TagCheckNamesTheWrongTag) {
     writeFile(tracks() / "track_1.bin", {fake::make_status(1, 1234)});
     read_handler handler("<tracktrack>", "track_", tracks());
-    EXPECT_EQ(messageOf([&] { handler.getPacketTag(); }),
+    EXPECT_EQ(message_of<std::exception>([&] { handler.getPacketTag(); }),
               "file_reader: Packet tag out of sync! Received wrong tag: <syststatus>");
 }

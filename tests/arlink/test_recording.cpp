@@ -11,16 +11,12 @@
 using namespace arlink;
 namespace fake = arlink_fake;
 namespace fs = std::filesystem;
+using arlink_test::data_of;
+using arlink_test::message_of;
 using arlink_test::read_file;
 using arlink_test::temp_folder;
 
 namespace {
-
-KELDAK_Data dataOf(const fake::bytes& bytes) {
-    KELDAK_Data data;
-    data.push(bytes);
-    return data;
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -29,15 +25,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
 }
 
 const char* const kindFolders[] = {"detections", "measurements", "rvmaps", "status_logs", "tracks"};
@@ -75,9 +62,9 @@ TEST(FileHandler, TreeUnderBaseAndDeviceName) {
     EXPECT_EQ(namesIn(root / "scan"),
               std::vector<std::string>(std::begin(kindFolders), std::end(kindFolders)));
     EXPECT_EQ(tree.getDataSubdirectory(KELDA_TRACK), root / "scan" / "tracks");
-    EXPECT_EQ(messageOf([&] { tree.getDataSubdirectory(static_cast<kelda_data_t>(5)); }),
+    EXPECT_EQ(message_of([&] { tree.getDataSubdirectory(static_cast<kelda_data_t>(5)); }),
               "KELDA K dataType does not exist");
-    EXPECT_EQ(messageOf([&] { tree.getDataSubdirectory(static_cast<kelda_data_t>(-1)); }),
+    EXPECT_EQ(message_of([&] { tree.getDataSubdirectory(static_cast<kelda_data_t>(-1)); }),
               "KELDA K dataType does not exist");
 }
 
@@ -114,7 +101,7 @@ TEST(FileHandler, NamesFromOutsideStayInsideTheTree) {
 
 TEST(FileHandler, ReaderFormNeedsAnExistingFolder) {
     temp_folder temp;
-    EXPECT_EQ(messageOf([&] { file_handler reader(temp.path() / "missing"); }), "Folder does not exist!");
+    EXPECT_EQ(message_of([&] { file_handler reader(temp.path() / "missing"); }), "Folder does not exist!");
     const file_handler reader(temp.path());
     EXPECT_EQ(reader.getDataDirectory(), temp.path());
     EXPECT_FALSE(reader.isDirectoryStructureReady());
@@ -123,8 +110,8 @@ TEST(FileHandler, ReaderFormNeedsAnExistingFolder) {
 TEST(Chunk, SaveLoadAndRead) {
     temp_folder temp;
     KELDAK_Chunk chunk(64);
-    chunk.add(dataOf({1, 2, 3, 4, 5, 6, 7, 8}));
-    chunk.add(dataOf({9, 10, 11, 12, 13, 14, 15, 16}));
+    chunk.add(data_of({1, 2, 3, 4, 5, 6, 7, 8}));
+    chunk.add(data_of({9, 10, 11, 12, 13, 14, 15, 16}));
     chunk.save(temp.path() / "c.bin");
 
     KELDAK_Chunk loaded(0);
@@ -134,13 +121,13 @@ TEST(Chunk, SaveLoadAndRead) {
     EXPECT_EQ(loaded.read(8, false)[0], 1);
     EXPECT_EQ(loaded.read(8, true)[0], 1);
     EXPECT_EQ(loaded.read(8, true)[0], 9);
-    EXPECT_EQ(messageOf([&] { loaded.read(1, true); }), "Chunk does not contain enough bytes for read!");
+    EXPECT_EQ(message_of([&] { loaded.read(1, true); }), "Chunk does not contain enough bytes for read!");
 
-    EXPECT_EQ(messageOf([&] { loaded.load(temp.path() / "none.bin"); }), "File does not exist!");
-    EXPECT_EQ(messageOf([&] { chunk.save(temp.path() / "none" / "c.bin"); }),
+    EXPECT_EQ(message_of([&] { loaded.load(temp.path() / "none.bin"); }), "File does not exist!");
+    EXPECT_EQ(message_of([&] { chunk.save(temp.path() / "none" / "c.bin"); }),
               "Save directory does not exist!");
     fs::create_directory(temp.path() / "taken.bin");
-    EXPECT_EQ(messageOf([&] { chunk.save(temp.path() / "taken.bin"); }), "Failed to open file!");
+    EXPECT_EQ(message_of([&] { chunk.save(temp.path() / "taken.bin"); }), "Failed to open file!");
 }
 
 TEST(Saver, ChunkFillsExactlyAndOneByteOverStartsTheNext) {
@@ -150,11 +137,11 @@ TEST(Saver, ChunkFillsExactlyAndOneByteOverStartsTheNext) {
     {
         KELDAK_Data_Saver saver(1760000, temp.path(), "systat_");
         for (int i = 0; i < 5000; ++i) {
-            saver.push(dataOf(packet));
+            saver.push(data_of(packet));
         }
         // Exactly full: nothing is written yet.
         EXPECT_TRUE(namesIn(temp.path()).empty());
-        saver.push(dataOf(packet));
+        saver.push(data_of(packet));
     }
     EXPECT_EQ(namesIn(temp.path()), (std::vector<std::string>{"systat_1.bin", "systat_2.bin"}));
     EXPECT_EQ(fs::file_size(temp.path() / "systat_1.bin"), 1760000u);
@@ -180,7 +167,7 @@ TEST(Saver, ChunkBoundaries) {
             KELDAK_Data_Saver saver(100, temp.path(), "rvmap_");
             std::uint32_t seed = 0;
             for (const std::size_t size : c.packets) {
-                saver.push(dataOf(fake::framed("<rangevelocitym>", size, ++seed)));
+                saver.push(data_of(fake::framed("<rangevelocitym>", size, ++seed)));
             }
         }
         ASSERT_EQ(namesIn(temp.path()).size(), c.files.size()) << c.name;
@@ -200,7 +187,7 @@ TEST(Saver, WithoutChunkingEveryPacketIsAFile) {
         EXPECT_FALSE(saver.get_chunk());
         for (std::uint32_t i = 0; i < 40; ++i) {
             packets.push_back(fake::make_tracks(i, 1 + i % 3, true));
-            saver.push(dataOf(packets.back()));
+            saver.push(data_of(packets.back()));
         }
         // Destruction waits for every pending write.
     }
@@ -218,14 +205,14 @@ TEST(Saver, FolderChangeWritesThePendingChunkIntoTheOldFolderAndRestartsNumberin
                       c = fake::make_detections(3, 1);
     {
         KELDAK_Data_Saver saver(41180000, temp.path() / "old", "detection_");
-        saver.push(dataOf(a));
-        saver.push(dataOf(b));
+        saver.push(data_of(a));
+        saver.push(data_of(b));
         saver.update_directory(temp.path() / "new");
-        saver.push(dataOf(c));
+        saver.push(data_of(c));
         saver.save();
         // Nothing pending: a folder change writes no file.
         saver.update_directory(temp.path() / "third");
-        saver.push(dataOf(a));
+        saver.push(data_of(a));
     }
     fake::bytes ab = a;
     ab.insert(ab.end(), b.begin(), b.end());
@@ -246,9 +233,9 @@ TEST(Saver, FailedWriteIsCountedAndLaterChunksGoOn) {
     {
         KELDAK_Data_Saver saver(6112000, temp.path(), "meas_");
         saver.set_chunk(false);
-        saver.push(dataOf(p1));
-        saver.push(dataOf(p2));
-        saver.push(dataOf(p3));
+        saver.push(data_of(p1));
+        saver.push(data_of(p2));
+        saver.push(data_of(p3));
         ASSERT_TRUE(arlink_test::eventually([&] { return saver.get_failed_writes() == 1; }));
         EXPECT_NE(saver.get_last_error().find("Failed to open file!"), std::string::npos)
             << saver.get_last_error();

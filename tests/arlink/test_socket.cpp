@@ -17,23 +17,8 @@
 using namespace arlink;
 using arlink_test::raw_listener;
 using namespace std::chrono_literals;
-
-namespace {
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::runtime_error& e) {
-        return e.what();
-    }
-    return "(no exception)";
-}
-
-double secondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-} // namespace
+using arlink_test::message_of;
+using arlink_test::seconds_since;
 
 TEST(SocketPlatform, WaitTimesAreNormalisedToMicrosecondsBelowOneMillion) {
     struct Case {
@@ -52,7 +37,7 @@ TEST(SocketPlatform, WaitTimesAreNormalisedToMicrosecondsBelowOneMillion) {
 
 TEST(SocketFunctions, UnresolvableHostThrowsWithoutErrorSuffix) {
     sockaddr_in address{};
-    EXPECT_EQ(messageOf([&] { fillAddr("no such host", 1, address); }),
+    EXPECT_EQ(message_of([&] { fillAddr("no such host", 1, address); }),
               "Failed to resolve name (gethostbyname())");
 }
 
@@ -64,10 +49,10 @@ TEST(SocketFunctions, ServiceNamesAndNumbers) {
 
 TEST(SocketFunctions, FailedCallCarriesErrorNumberAndText) {
     errno = ECONNREFUSED;
-    const std::string message = messageOf([] { checkReturnCode(-1, "Connect failed (connect())"); });
+    const std::string message = message_of([] { checkReturnCode(-1, "Connect failed (connect())"); });
     EXPECT_EQ(message, "Connect failed (connect()) Error : " + std::to_string(ECONNREFUSED) + " " +
                            std::strerror(ECONNREFUSED));
-    EXPECT_EQ(messageOf([] { checkReturnCode(0, "unused"); }), "(no exception)");
+    EXPECT_EQ(message_of([] { checkReturnCode(0, "unused"); }), "(no exception)");
 }
 
 TEST(TcpInterface, ConnectRecordsPeerAddressAndPort) {
@@ -83,7 +68,7 @@ TEST(TcpInterface, ConnectRecordsPeerAddressAndPort) {
 
 TEST(TcpInterface, ReconnectNeedsAnEarlierConnectAndReachesTheRecordedPeer) {
     tcp_interface channel;
-    EXPECT_EQ(messageOf([&] { channel.Reconnect(); }),
+    EXPECT_EQ(message_of([&] { channel.Reconnect(); }),
               "Reconnect: Cannot reconnect to socket \t\t\t\tthat has not been connected yet!");
 
     raw_listener listener;
@@ -114,12 +99,12 @@ TEST(TcpInterface, ClosedPeerReadsAsZeroAndEmptyReadReturnsAtOnce) {
 TEST(TcpInterface, RefusedConnectionsFailWithTheirMessages) {
     const std::uint16_t port = arlink_test::closed_port();
     tcp_interface channel;
-    const std::string untimed = messageOf([&] { channel.Connect("127.0.0.1", port); });
+    const std::string untimed = message_of([&] { channel.Connect("127.0.0.1", port); });
     EXPECT_EQ(untimed.rfind("Connect failed (connect()) Error : " + std::to_string(ECONNREFUSED), 0), 0u)
         << untimed;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(messageOf([&] { channel.Connect("127.0.0.1", port, 2000); }), "Connect timed out (connect())");
-    EXPECT_LT(secondsSince(start), 1.0) << "a refusal on loopback is known at once";
+    EXPECT_EQ(message_of([&] { channel.Connect("127.0.0.1", port, 2000); }), "Connect timed out (connect())");
+    EXPECT_LT(seconds_since(start), 1.0) << "a refusal on loopback is known at once";
     EXPECT_FALSE(channel.isConnected());
 }
 
@@ -143,9 +128,9 @@ TEST(TcpInterface, TimedConnectToListenerThatNeverAcceptsEndsByItsBound) {
 
     tcp_interface channel;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(messageOf([&] { channel.Connect("127.0.0.1", listener.port(), 300); }),
+    EXPECT_EQ(message_of([&] { channel.Connect("127.0.0.1", listener.port(), 300); }),
               "Connect timed out (connect())");
-    const double elapsed = secondsSince(start);
+    const double elapsed = seconds_since(start);
     EXPECT_GE(elapsed, 0.29);
     EXPECT_LT(elapsed, 1.5);
     for (int fd : fillers) {
@@ -177,7 +162,7 @@ TEST(TcpInterface, ShutdownFromAnotherThreadWakesABlockedReceiveAndWait) {
     second.Shutdown();
     ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(reader.get(), 0);
-    EXPECT_LT(secondsSince(start), 2.0);
+    EXPECT_LT(seconds_since(start), 2.0);
     ::close(peer);
     ::close(peer2);
 }
@@ -254,7 +239,7 @@ TEST(TcpInterface, SendThatFailsHalfWayLeavesNoUsableHalfMessage) {
     channel.setSendTimeout(100);
     std::vector<char> data(64 * 1024 * 1024, 'x');
     const std::string message =
-        messageOf([&] { channel.Send(data.data(), static_cast<std::int32_t>(data.size())); });
+        message_of([&] { channel.Send(data.data(), static_cast<std::int32_t>(data.size())); });
     EXPECT_EQ(message.rfind("Send failed (send())", 0), 0u) << message;
     // The peer gets the part that went out and then the end of the connection, not a stall.
     char buffer[65536];

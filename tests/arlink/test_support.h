@@ -1,12 +1,20 @@
 #pragma once
 
+#include "arlink/KELDAK_Data.h"
+
+#include "fake_packets.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <string>
@@ -122,6 +130,54 @@ inline std::vector<std::filesystem::path> files_in(const std::filesystem::path& 
         }
     }
     return found;
+}
+
+// The message of what the action throws, or "(no exception)". Only Error is caught, so a throw of
+// another type still fails the test.
+template <typename Error = std::runtime_error> std::string message_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(no exception)";
+}
+
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline arlink_fake::bytes concat(const std::vector<arlink_fake::bytes>& packets) {
+    arlink_fake::bytes stream;
+    for (const auto& packet : packets) {
+        stream.insert(stream.end(), packet.begin(), packet.end());
+    }
+    return stream;
+}
+
+inline arlink::KELDAK_Data data_of(const arlink_fake::bytes& bytes) {
+    arlink::KELDAK_Data data;
+    data.push(bytes);
+    return data;
+}
+
+inline bool all_zero(const void* from, std::size_t count) {
+    const auto* bytes = static_cast<const std::uint8_t*>(from);
+    return std::all_of(bytes, bytes + count, [](std::uint8_t b) { return b == 0; });
+}
+
+// A fill that no copy produces, so bytes a call must leave alone can be told from bytes it wrote.
+inline constexpr std::uint8_t stale = 0xA5;
+
+template <typename Record> std::unique_ptr<Record> stale_record() {
+    auto record = std::make_unique<Record>();
+    std::memset(record.get(), stale, sizeof(Record));
+    return record;
+}
+
+template <typename Record> bool untouched(const Record& record) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
+    return std::all_of(bytes, bytes + sizeof record, [](std::uint8_t b) { return b == stale; });
 }
 
 } // namespace arlink_test
