@@ -1,14 +1,11 @@
 #pragma once
 // Pieces of the command-catalogue tests: a capture of what a reply handler hands its callback, for any
-// record type, a context that takes replies directly with the roles a test gives it, and a
-// comma-decimal locale.
+// record type, and a context that takes replies directly with the roles a test gives it.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <clocale>
 #include <condition_variable>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -27,24 +24,14 @@ template <typename Record> struct Captured {
     std::shared_ptr<Record> record; // a copy; null when the handler gave none
 };
 
-// The last call of a callback whose record is of type Record. Records are copied on the heap: some
-// are megabytes large.
-template <typename Record> class Capture {
+// The last call of one callback, kept per State type, so that a test can wait for it from the loop
+// thread and take it.
+template <typename State> class LastCall {
 public:
-    static void callback(tavik_context*, int status, int32_t id, const Record* record) {
+    static State take() {
         std::lock_guard<std::mutex> lock(mutex());
-        Captured<Record>& c = state();
-        ++c.calls;
-        c.status = status;
-        c.id = id;
-        c.record = record != nullptr ? std::make_shared<Record>(*record) : nullptr;
-        changed().notify_all();
-    }
-    static void* userData() { return reinterpret_cast<void*>(&callback); }
-    static Captured<Record> take() {
-        std::lock_guard<std::mutex> lock(mutex());
-        Captured<Record> out = state();
-        state() = Captured<Record>();
+        State out = state();
+        state() = State();
         return out;
     }
     static bool waitCalls(int calls, int timeoutMs) {
@@ -53,10 +40,19 @@ public:
                                   [&] { return state().calls >= calls; });
     }
 
+protected:
+    template <typename Update> static void store(Update update) {
+        std::lock_guard<std::mutex> lock(mutex());
+        State& s = state();
+        ++s.calls;
+        update(s);
+        changed().notify_all();
+    }
+
 private:
-    static Captured<Record>& state() {
-        static Captured<Record> c;
-        return c;
+    static State& state() {
+        static State s;
+        return s;
     }
     static std::mutex& mutex() {
         static std::mutex m;
@@ -68,47 +64,37 @@ private:
     }
 };
 
-// The last call of a status-only callback.
-class StatusCapture {
+// The last call of a callback whose record is of type Record. Records are copied on the heap: some
+// are megabytes large.
+template <typename Record> class Capture : public LastCall<Captured<Record>> {
 public:
-    struct Call {
-        int calls = 0;
-        int status = -1;
-        int32_t id = 0;
-    };
-    static void callback(tavik_context*, int status, int32_t id) {
-        std::lock_guard<std::mutex> lock(mutex());
-        ++state().calls;
-        state().status = status;
-        state().id = id;
-        changed().notify_all();
+    static void callback(tavik_context*, int status, int32_t id, const Record* record) {
+        LastCall<Captured<Record>>::store([&](Captured<Record>& c) {
+            c.status = status;
+            c.id = id;
+            c.record = record != nullptr ? std::make_shared<Record>(*record) : nullptr;
+        });
     }
     static void* userData() { return reinterpret_cast<void*>(&callback); }
-    static Call take() {
-        std::lock_guard<std::mutex> lock(mutex());
-        Call out = state();
-        state() = Call();
-        return out;
-    }
-    static bool waitCalls(int calls, int timeoutMs) {
-        std::unique_lock<std::mutex> lock(mutex());
-        return changed().wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                  [&] { return state().calls >= calls; });
-    }
+};
 
-private:
-    static Call& state() {
-        static Call c;
-        return c;
+struct StatusCall {
+    int calls = 0;
+    int status = -1;
+    int32_t id = 0;
+};
+
+// The last call of a status-only callback.
+class StatusCapture : public LastCall<StatusCall> {
+public:
+    using Call = StatusCall;
+    static void callback(tavik_context*, int status, int32_t id) {
+        store([&](StatusCall& c) {
+            c.status = status;
+            c.id = id;
+        });
     }
-    static std::mutex& mutex() {
-        static std::mutex m;
-        return m;
-    }
-    static std::condition_variable& changed() {
-        static std::condition_variable c;
-        return c;
-    }
+    static void* userData() { return reinterpret_cast<void*>(&callback); }
 };
 
 // A context that is never connected: replies are handed to the handlers directly, under the roles
@@ -120,32 +106,6 @@ protected:
     void grant(uint8_t roles) { m_ctx->authorized_roles = roles; }
 
     tavik_context* m_ctx = nullptr;
-};
-
-// Switches numbers to a decimal comma for the object's life, building the locale when the system
-// has none installed. ok() is false when it cannot be had.
-class CommaLocale {
-public:
-    CommaLocale() {
-        if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            std::string cmd =
-                "localedef -i de_DE -f UTF-8 '" + m_dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
-            if (system(cmd.c_str()) == 0) {
-                setenv("LOCPATH", m_dir.path().c_str(), 1);
-                setlocale(LC_ALL, "de_DE.UTF-8");
-            }
-        }
-        m_ok = localeconv()->decimal_point[0] == ',';
-    }
-    ~CommaLocale() {
-        setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    TempDir m_dir;
-    bool m_ok = false;
 };
 
 } // namespace tavik_test

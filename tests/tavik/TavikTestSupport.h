@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -172,47 +173,31 @@ public:
         instance().push(make("status", status, id));
     }
     static void onIdn(tavik_context*, int status, int32_t id, const radar_idn_t* r) {
-        Outcome o = make("idn", status, id);
-        if (r) {
-            o.hasRecord = true;
-            o.idn = *r;
-        }
-        instance().push(o);
+        pushRecord("idn", status, id, r, &Outcome::idn);
     }
     static void onSession(tavik_context*, int status, int32_t id, const session_id_t* r) {
-        Outcome o = make("session", status, id);
-        if (r) {
-            o.hasRecord = true;
-            o.session = *r;
-        }
-        instance().push(o);
+        pushRecord("session", status, id, r, &Outcome::session);
     }
     static void onRoles(tavik_context*, int status, int32_t id, const role_list_t* r) {
-        Outcome o = make("roles", status, id);
-        if (r) {
-            o.hasRecord = true;
-            o.roles = *r;
-        }
-        instance().push(o);
+        pushRecord("roles", status, id, r, &Outcome::roles);
     }
     static void onGps(tavik_context*, int status, int32_t id, const tavik_gps_data* r) {
-        Outcome o = make("gps", status, id);
-        if (r) {
-            o.hasRecord = true;
-            o.gps = *r;
-        }
-        instance().push(o);
+        pushRecord("gps", status, id, r, &Outcome::gps);
     }
     static void onImu(tavik_context*, int status, int32_t id, const tavik_imu_data* r) {
-        Outcome o = make("imu", status, id);
-        if (r) {
-            o.hasRecord = true;
-            o.imu = *r;
-        }
-        instance().push(o);
+        pushRecord("imu", status, id, r, &Outcome::imu);
     }
 
 private:
+    template <typename Record>
+    static void pushRecord(const char* kind, int status, int32_t id, const Record* r, Record Outcome::*slot) {
+        Outcome o = make(kind, status, id);
+        if (r) {
+            o.hasRecord = true;
+            o.*slot = *r;
+        }
+        instance().push(o);
+    }
     static Outcome make(const char* kind, int status, int32_t id) {
         Outcome o;
         o.kind = kind;
@@ -223,6 +208,32 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<Outcome> m_list;
+};
+
+// Switches numbers to a decimal comma for the object's life, building the locale when the system
+// has none installed. ok() is false when it cannot be had.
+class CommaLocale {
+public:
+    CommaLocale() {
+        if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+            std::string cmd =
+                "localedef -i de_DE -f UTF-8 '" + m_dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+            if (system(cmd.c_str()) == 0) {
+                setenv("LOCPATH", m_dir.path().c_str(), 1);
+                setlocale(LC_ALL, "de_DE.UTF-8");
+            }
+        }
+        m_ok = localeconv()->decimal_point[0] == ',';
+    }
+    ~CommaLocale() {
+        setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    TempDir m_dir;
+    bool m_ok = false;
 };
 
 // A new context whose address may be that of an earlier one: its old callback record goes.

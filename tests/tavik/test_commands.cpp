@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "TavikCatalogueSupport.h"
 #include "TavikTestSupport.h"
 
 using namespace tavik_test;
@@ -13,54 +14,20 @@ namespace {
 
 class Commands : public RadarFixture {};
 
-// A context for handing replies to handlers directly; it never connects.
-class Replies : public ::testing::Test {
+// Replies handed to the handlers directly, with the outcome list emptied first.
+class Replies : public DirectReplies {
 protected:
     void SetUp() override {
         Outcomes::instance().clear();
-        ASSERT_EQ(tavik_create_context(&m_ctx, "replies", "127.0.0.1"), 0);
+        DirectReplies::SetUp();
     }
-    void TearDown() override { tavik_destroy_context(m_ctx); }
     Outcome only() {
         std::vector<Outcome> list = Outcomes::instance().list();
         EXPECT_EQ(list.size(), 1u);
         Outcomes::instance().clear();
         return list.empty() ? Outcome() : list[0];
     }
-    static void* cb(tavik_idn_callback f) { return reinterpret_cast<void*>(f); }
-    static void* cb(tavik_session_id_callback f) { return reinterpret_cast<void*>(f); }
-    static void* cb(tavik_role_list_callback f) { return reinterpret_cast<void*>(f); }
-    static void* cb(tavik_gps_data_callback f) { return reinterpret_cast<void*>(f); }
-    static void* cb(tavik_imu_data_callback f) { return reinterpret_cast<void*>(f); }
-    static void* cb(tavik_status_callback f) { return reinterpret_cast<void*>(f); }
-
-    tavik_context* m_ctx = nullptr;
-};
-
-// Switches numbers to a decimal comma for the test's life, building the locale when the system
-// has none installed. False when it cannot be had.
-class CommaLocale {
-public:
-    CommaLocale() {
-        if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
-            std::string cmd =
-                "localedef -i de_DE -f UTF-8 '" + m_dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
-            if (system(cmd.c_str()) == 0) {
-                setenv("LOCPATH", m_dir.path().c_str(), 1);
-                setlocale(LC_ALL, "de_DE.UTF-8");
-            }
-        }
-        m_ok = localeconv()->decimal_point[0] == ',';
-    }
-    ~CommaLocale() {
-        setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    TempDir m_dir;
-    bool m_ok = false;
+    template <typename Callback> static void* cb(Callback f) { return reinterpret_cast<void*>(f); }
 };
 
 } // namespace
