@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace arlink {
@@ -42,6 +43,31 @@ std::int32_t toTimeout(long timeout) {
     return static_cast<std::int32_t>(std::clamp<long>(timeout, 0, std::numeric_limits<std::int32_t>::max()));
 }
 
+// Nothing thrown inside may cross the facade: a call that throws reports its failure value instead.
+template <typename Result, typename Action> Result valueOr(Result failure, Action action) {
+    try {
+        return action();
+    } catch (...) {
+        return failure;
+    }
+}
+
+template <typename Action> int statusOf(int success, int failure, Action action) {
+    static_assert(std::is_void_v<decltype(action())>, "a result of the action would be lost");
+    return valueOr(failure, [&] {
+        action();
+        return success;
+    });
+}
+
+template <typename Action> int tcpStatus(Action action) {
+    return statusOf(TCP_SUCCESS, TCP_FAILURE, action);
+}
+
+template <typename Action> int dataStatus(Action action) {
+    return statusOf(0, dataFailure, action);
+}
+
 } // namespace
 
 arlink_plus::arlink_plus()
@@ -71,13 +97,10 @@ int arlink_plus::connect(const char* ip, int port, const char* folder, long time
     if (ip == nullptr || folder == nullptr || !isPort(port) || commandChannelBusy()) {
         return TCP_FAILURE;
     }
-    try {
+    return tcpStatus([&] {
         m_client->getInterface().connect(ip, static_cast<std::uint16_t>(port), folder, toTimeout(timeout));
         m_ip = ip;
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    });
 }
 
 std::uint64_t arlink_plus::connect_async(const char* ip, int port, const char* folder,
@@ -102,24 +125,14 @@ std::uint64_t arlink_plus::connect_async(const char* ip, int port, const char* f
 }
 
 int arlink_plus::disconnect() {
-    try {
-        m_client->disconnect();
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    return tcpStatus([&] { m_client->disconnect(); });
 }
 
 int arlink_plus::reconnect() {
     if (commandChannelBusy()) {
         return TCP_FAILURE;
     }
-    try {
-        m_client->getInterface().reconnect();
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    return tcpStatus([&] { m_client->getInterface().reconnect(); });
 }
 
 int arlink_plus::get_IP(char* buffer, int length, int* required) {
@@ -132,16 +145,13 @@ int arlink_plus::send_command(const char* command, char* reply, int length, keld
     if (command == nullptr || commandChannelBusy()) {
         return TCP_FAILURE;
     }
-    try {
+    return tcpStatus([&] {
         const auto [code, text] = m_client->getInterface().send_command(command);
         copyText(text, reply, length, required);
         if (status != nullptr) {
             *status = code;
         }
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    });
 }
 
 std::uint64_t arlink_plus::send_command_async(const char* command, char* reply, int length,
@@ -170,19 +180,14 @@ int arlink_plus::send_blob(const char* data, int n) {
     if (n < 0 || (data == nullptr && n > 0) || commandChannelBusy()) {
         return TCP_FAILURE;
     }
-    try {
-        m_client->getInterface().send_blob(data, n);
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    return tcpStatus([&] { m_client->getInterface().send_blob(data, n); });
 }
 
 int arlink_plus::receive_async(char* buffer, int length, int* received) {
     if (commandChannelBusy()) {
         return TCP_FAILURE;
     }
-    try {
+    return tcpStatus([&] {
         const std::string bytes = m_client->getInterface().receive_async();
         if (received != nullptr) {
             *received = clampToInt(bytes.size());
@@ -190,32 +195,19 @@ int arlink_plus::receive_async(char* buffer, int length, int* received) {
         if (buffer != nullptr && length > 0) {
             std::memcpy(buffer, bytes.data(), std::min(bytes.size(), static_cast<std::size_t>(length)));
         }
-        return TCP_SUCCESS;
-    } catch (...) {
-        return TCP_FAILURE;
-    }
+    });
 }
 
 int arlink_plus::new_folder() {
-    try {
-        m_client->getInterface().new_folder();
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().new_folder(); });
 }
 
 int arlink_plus::save_folder() {
-    try {
-        m_client->getInterface().save_folder();
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().save_folder(); });
 }
 
 int arlink_plus::get_folder(char* buffer, int length, int* required) {
-    try {
+    return valueOr(dataFailure, [&] {
         const std::string folder = m_client->getInterface().get_folder();
         const std::uint64_t needed = static_cast<std::uint64_t>(folder.size()) + 1;
         if (required != nullptr) {
@@ -227,89 +219,48 @@ int arlink_plus::get_folder(char* buffer, int length, int* required) {
         }
         std::memcpy(buffer, folder.c_str(), static_cast<std::size_t>(needed));
         return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    });
 }
 
 int arlink_plus::set_chunk(bool chunking) {
-    try {
-        m_client->getInterface().set_chunk(chunking);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().set_chunk(chunking); });
 }
 
 int arlink_plus::set_save(kelda_data_t kind, bool save) {
-    try {
-        m_client->getInterface().set_save(kind, save);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().set_save(kind, save); });
 }
 
 bool arlink_plus::get_save(kelda_data_t kind) {
-    try {
-        return m_client->getInterface().get_save(kind);
-    } catch (...) {
-        return false;
-    }
+    return valueOr(false, [&] { return m_client->getInterface().get_save(kind); });
 }
 
 int arlink_plus::set_collect(kelda_data_t kind, bool collect) {
-    try {
-        m_client->getInterface().set_collect(kind, collect);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().set_collect(kind, collect); });
 }
 
 bool arlink_plus::get_collect(kelda_data_t kind) {
-    try {
-        return m_client->getInterface().get_collect(kind);
-    } catch (...) {
-        return false;
-    }
+    return valueOr(false, [&] { return m_client->getInterface().get_collect(kind); });
 }
 
 int arlink_plus::set_buffer_length(kelda_data_t kind, int n) {
     if (n < 0) {
         return dataFailure;
     }
-    try {
-        m_client->getInterface().set_buffer_length(kind, static_cast<std::uint64_t>(n));
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus(
+        [&] { m_client->getInterface().set_buffer_length(kind, static_cast<std::uint64_t>(n)); });
 }
 
 int arlink_plus::get_buffer_length(kelda_data_t kind) {
-    try {
-        return clampToInt(m_client->getInterface().get_buffer_length(kind));
-    } catch (...) {
-        return countFailure;
-    }
+    return valueOr(countFailure,
+                   [&] { return clampToInt(m_client->getInterface().get_buffer_length(kind)); });
 }
 
 int arlink_plus::get_n_buffered(kelda_data_t kind) {
-    try {
-        return clampToInt(m_client->getInterface().get_n_buffered(kind));
-    } catch (...) {
-        return countFailure;
-    }
+    return valueOr(countFailure, [&] { return clampToInt(m_client->getInterface().get_n_buffered(kind)); });
 }
 
 int arlink_plus::flush_buffer(kelda_data_t kind) {
-    try {
-        m_client->getInterface().flush_buffer(kind);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    return dataStatus([&] { m_client->getInterface().flush_buffer(kind); });
 }
 
 namespace {
@@ -321,26 +272,20 @@ int popRecord(arlink_interface& radar, kelda_data_t kind, std::size_t lengthOffs
     if (record == nullptr) {
         return dataFailure;
     }
-    try {
+    return dataStatus([&] {
         const KELDAK_Data packet = radar.get_data(kind);
         copy_packet_record(packet, lengthOffset, record, sizeof *record);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    });
 }
 
 template <typename Record> int popTrack(arlink_interface& radar, Record* record) {
     if (record == nullptr) {
         return dataFailure;
     }
-    try {
+    return dataStatus([&] {
         const KELDAK_Track track = radar.get_track();
         copy_track_record(track, *record);
-        return 0;
-    } catch (...) {
-        return dataFailure;
-    }
+    });
 }
 
 } // namespace

@@ -8,68 +8,74 @@
 
 namespace arlink {
 
+namespace {
+
+// Everything fixed about one kind of data, so that a kind is described in one place.
+struct kind_row {
+    kelda_data_t kind;
+    std::uint16_t port;
+    const char* tag;
+    std::uint64_t bufferCapacity;
+    std::uint64_t chunkCapacity;
+    const char* prefix;
+    const char* name;
+    const char* subfolder;
+    std::uint32_t maxPacketSize;
+};
+
+const kind_row kindRows[] = {
+    {KELDA_STATUS, 29979, "<syststatus>", 100, 1760000, "systat_", "STATUS data", "status_logs",
+     sizeof(status_packet)},
+    {KELDA_RVMAP, 29980, "<rangevelocitym>", 100, 10487920, "rvmap_", "RVMAP data", "rvmaps",
+     sizeof(rvmap_packet)},
+    {KELDA_DETECTION, 29981, "<detections>", 100, 41180000, "detection_", "DETECTION data", "detections",
+     sizeof(detection_packet)},
+    {KELDA_TRACK, 29982, "<tracktrack>", 100, 20680000, "track_", "TRACK data", "tracks",
+     sizeof(track_packet_extended)},
+    {KELDA_MEAS, 29984, "<measurements23>", 100, 6112000, "meas_", "MEASUREMENT data", "measurements",
+     sizeof(meas_packet)},
+};
+
+template <typename Value, typename Field> std::map<kelda_data_t, Value> column(Field kind_row::*field) {
+    std::map<kelda_data_t, Value> values;
+    for (const kind_row& row : kindRows) {
+        values.emplace(row.kind, row.*field);
+    }
+    return values;
+}
+
+} // namespace
+
 std::map<kelda_data_t, std::uint16_t> getPortDict() {
-    return {{KELDA_STATUS, 29979},
-            {KELDA_RVMAP, 29980},
-            {KELDA_DETECTION, 29981},
-            {KELDA_TRACK, 29982},
-            {KELDA_MEAS, 29984}};
+    return column<std::uint16_t>(&kind_row::port);
 }
 
 std::map<kelda_data_t, std::string> getTagDict() {
-    return {{KELDA_STATUS, "<syststatus>"},
-            {KELDA_RVMAP, "<rangevelocitym>"},
-            {KELDA_DETECTION, "<detections>"},
-            {KELDA_TRACK, "<tracktrack>"},
-            {KELDA_MEAS, "<measurements23>"}};
+    return column<std::string>(&kind_row::tag);
 }
 
 std::map<kelda_data_t, std::uint64_t> getBufferCapacityDict() {
-    return {{KELDA_STATUS, 100},
-            {KELDA_RVMAP, 100},
-            {KELDA_DETECTION, 100},
-            {KELDA_TRACK, 100},
-            {KELDA_MEAS, 100}};
+    return column<std::uint64_t>(&kind_row::bufferCapacity);
 }
 
 std::map<kelda_data_t, std::uint64_t> getChunkCapacityDict() {
-    return {{KELDA_STATUS, 1760000},
-            {KELDA_RVMAP, 10487920},
-            {KELDA_DETECTION, 41180000},
-            {KELDA_TRACK, 20680000},
-            {KELDA_MEAS, 6112000}};
+    return column<std::uint64_t>(&kind_row::chunkCapacity);
 }
 
 std::map<kelda_data_t, std::string> getPrefixDict() {
-    return {{KELDA_STATUS, "systat_"},
-            {KELDA_RVMAP, "rvmap_"},
-            {KELDA_DETECTION, "detection_"},
-            {KELDA_TRACK, "track_"},
-            {KELDA_MEAS, "meas_"}};
+    return column<std::string>(&kind_row::prefix);
 }
 
 std::map<kelda_data_t, std::string> getNameDict() {
-    return {{KELDA_STATUS, "STATUS data"},
-            {KELDA_RVMAP, "RVMAP data"},
-            {KELDA_DETECTION, "DETECTION data"},
-            {KELDA_TRACK, "TRACK data"},
-            {KELDA_MEAS, "MEASUREMENT data"}};
+    return column<std::string>(&kind_row::name);
 }
 
 std::map<kelda_data_t, std::string> getSubfolderDict() {
-    return {{KELDA_STATUS, "status_logs"},
-            {KELDA_RVMAP, "rvmaps"},
-            {KELDA_DETECTION, "detections"},
-            {KELDA_TRACK, "tracks"},
-            {KELDA_MEAS, "measurements"}};
+    return column<std::string>(&kind_row::subfolder);
 }
 
 std::map<kelda_data_t, std::uint32_t> getMaxPacketSizeDict() {
-    return {{KELDA_STATUS, sizeof(status_packet)},
-            {KELDA_RVMAP, sizeof(rvmap_packet)},
-            {KELDA_DETECTION, sizeof(detection_packet)},
-            {KELDA_TRACK, sizeof(track_packet_extended)},
-            {KELDA_MEAS, sizeof(meas_packet)}};
+    return column<std::uint32_t>(&kind_row::maxPacketSize);
 }
 
 void setDefaultPorts(std::map<kelda_data_t, std::uint16_t>& ports) {
