@@ -10,18 +10,14 @@
 #include <memory>
 #include <string>
 
-#include "tavik_log.h"
+#include "FuzzSupport.h"
 #include "tavik_params_internal.h"
 #include "tavik_super_user_cmds.h"
 #include "tavik_user_cmds.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
+using tavik_fuzz::check;
 
 template <size_t N> void checkText(const char (&text)[N]) {
     check(memchr(text, '\0', N) != nullptr);
@@ -124,11 +120,6 @@ void handleAll(const char* text) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavik_log_set_quiet(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {

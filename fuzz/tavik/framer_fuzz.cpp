@@ -11,16 +11,12 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "packet_queue.h"
-#include "tavik_log.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
+using tavik_fuzz::check;
 
 const int kKinds[] = {TAVIK_TRACKS,  TAVIK_DETECTIONS, TAVIK_BEAMS,     TAVIK_MEASUREMENTS,
                       TAVIK_COOKIES, TAVIK_STATUS,     TAVIK_KINEMATICS};
@@ -52,11 +48,6 @@ void checkStored(const tavik_packet_queue& q, const tavik_kind_limits& limits,
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavik_log_set_quiet(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {

@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "tavik_log.h"
+#include "FuzzSupport.h"
 #include "tavik_params.h"
 #include "tavik_params_internal.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
+using tavik_fuzz::check;
 
 template <typename Record> bool allZero(const Record& r) {
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&r);
@@ -55,11 +51,6 @@ void fill(size_t (*parse)(Record*, const char* const*, size_t), bool (*write)(cJ
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavik_log_set_quiet(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines(1);

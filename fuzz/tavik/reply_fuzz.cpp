@@ -10,17 +10,13 @@
 #include <cstring>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "helpers.h"
-#include "tavik_log.h"
 #include "tavik_user_cmds.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
+using tavik_fuzz::check;
 
 void parseReply(const char* text, size_t len) {
     // Handlers are also given the callbacks' absence; the context is never dereferenced by them.
@@ -38,11 +34,6 @@ void parseReply(const char* text, size_t len) {
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tavik_log_set_quiet(true);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) {
