@@ -4,16 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "FakeOrvelDataPort.h"
 #include "TavikTestSupport.h"
 
 namespace tavik_test {
+
+// What the process holds in memory now, for checks that a steady stream keeps few pages resident.
+inline long residentKb() {
+    std::ifstream in("/proc/self/statm");
+    long size = 0, resident = 0;
+    in >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 inline uint32_t packetLength(const uint8_t* p) {
     return static_cast<uint32_t>(p[8]) | static_cast<uint32_t>(p[9]) << 8 |

@@ -3,26 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "DataPortSupport.h"
 
 using namespace tavik_test;
 using fakeorvel::makeHeader;
 using fakeorvel::makePacket;
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
-
-long residentKb() {
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-} // namespace
 
 class TavikDataPorts : public DataPortFixture {};
 

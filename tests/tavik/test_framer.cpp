@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
 #include <random>
 
 #include "DataPortSupport.h"
@@ -80,13 +79,6 @@ std::vector<std::string> cutAt(const std::string& s, std::vector<size_t> cuts) {
     }
     out.push_back(s.substr(from));
     return out;
-}
-
-long residentKb() {
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 } // namespace
