@@ -8,7 +8,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <sys/socket.h>
 
 using namespace arlink;
 namespace fake = arlink_fake;
@@ -283,12 +282,7 @@ TEST(AsyncConnect, DisconnectCutsAConnectThatGetsNoAnswerShort) {
     arlink_test::raw_listener listener(0);
     std::vector<int> fillers;
     for (int i = 0; i < 3; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(listener.port());
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        const int fd = arlink_test::start_connect(listener.port());
         fillers.push_back(fd);
     }
     std::this_thread::sleep_for(50ms);

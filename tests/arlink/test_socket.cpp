@@ -115,12 +115,7 @@ TEST(TcpInterface, TimedConnectToListenerThatNeverAcceptsEndsByItsBound) {
     std::vector<int> fillers;
     bool pending = false;
     for (int i = 0; i < 16 && !pending; ++i) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(listener.port());
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        const int fd = arlink_test::start_connect(listener.port());
         fillers.push_back(fd);
         pending = platform::wait_writable(fd, 0, 100000) == 0;
     }

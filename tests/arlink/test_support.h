@@ -104,6 +104,18 @@ private:
     std::uint16_t m_port = 0;
 };
 
+// Starts a connect to a port on 127.0.0.1 without waiting for it; the caller closes the socket.
+// Enough of them fill a listener's accept queue, so that later connects to it hang.
+inline int start_connect(std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    return fd;
+}
+
 // A port on 127.0.0.1 that nothing listens on.
 inline std::uint16_t closed_port() {
     raw_listener listener;
