@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/DataStreamFlags.h"
+
 #include <QJsonObject>
 
 #include <cstdint>
@@ -7,15 +9,7 @@
 namespace kelda {
 
 // Which data streams are collected from the radars.
-struct DataPortConfig {
-    bool detection = false;
-    bool measurement = false;
-    bool status = false;
-    bool track = false;
-    bool cookies = false;
-    bool beams = false;
-    bool kinematics = false;
-    bool rvmap = false;
+struct DataPortConfig : DataStreamFlags {
     // Slot index plus one of the one radar whose range-velocity map is used.
     int8_t rvmapRadarNum = 0;
 

@@ -1,20 +1,14 @@
 #pragma once
 
+#include "config/DataStreamFlags.h"
+
 #include <QJsonObject>
 #include <QString>
 
 namespace kelda {
 
 // Which data streams are saved to disk, and where.
-struct DataRecordConfig {
-    bool detection = false;
-    bool measurement = false;
-    bool status = false;
-    bool track = false;
-    bool cookies = false;
-    bool beams = false;
-    bool kinematics = false;
-    bool rvmap = false;
+struct DataRecordConfig : DataStreamFlags {
     // A stream is saved only while its own flag and this one are set.
     bool masterRecord = false;
     QString recordingFolder;

@@ -16,7 +16,6 @@
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrDialogReq.h"
-#include "models/ConfiguredLogSettings.h"
 
 #include <QFileInfo>
 
@@ -68,12 +67,6 @@ void ConfigMgrModel::beginInit() {
         sendDialog(text);
     }
     applyAppMode();
-
-    // The supervisor applies these once this step has answered.
-    ConfiguredLogSettings& logSettings = ConfiguredLogSettings::current();
-    logSettings.logLevel = static_cast<int32_t>(config->application.logLevel);
-    logSettings.logMask = config->application.logMask;
-
     m_ctrl->raise(QStringLiteral("InitDone"));
 }
 

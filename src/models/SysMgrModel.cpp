@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Utilities.h"
+#include "config/Config.h"
 #include "events/ConfigMgrInitReq.h"
 #include "events/ConfigMgrInitRsp.h"
 #include "events/ConfigMgrResetReq.h"
@@ -26,7 +27,6 @@
 #include "events/SysMgrInitRsp.h"
 #include "events/SysMgrResetReq.h"
 #include "events/SysMgrResetRsp.h"
-#include "models/ConfiguredLogSettings.h"
 
 #include <memory>
 
@@ -193,12 +193,14 @@ void SysMgrModel::onInitRsp(Step step) {
 }
 
 void SysMgrModel::applyLogSettings() {
-    const ConfiguredLogSettings& settings = ConfiguredLogSettings::current();
+    // The configuration step has just answered, so the application record holds what it loaded.
+    const AppConfig& application = Config::getInstance()->application;
     // Signed on purpose: a negative level lets everything through and is applied too.
-    if (settings.logLevel <= ERROR) {
-        Log::getInstance().setLevel(settings.logLevel);
+    const int32_t level = static_cast<int32_t>(application.logLevel);
+    if (level <= ERROR) {
+        Log::getInstance().setLevel(level);
     }
-    Log::getInstance().setMask(settings.logMask);
+    Log::getInstance().setMask(application.logMask);
 }
 
 bool SysMgrModel::isInitTimeoutCurrent() const {

@@ -15,7 +15,6 @@
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrDialogReq.h"
-#include "models/ConfiguredLogSettings.h"
 
 #include <QRegularExpression>
 
@@ -171,7 +170,7 @@ TEST_F(ConfigMgrTest, InitOnAFreshMachineWritesDefaultsThatTheNextInitReadsBack)
                                      "Default configuration files have been created.\n"});
     EXPECT_EQ(m_work.files(), QStringList({"RadarConfig/RadarConfig.json", "SysConfig.json"}));
     EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
-    EXPECT_EQ(ConfiguredLogSettings::current().logLevel, 3);
+    EXPECT_EQ(Config::getInstance()->application.logLevel, 3u);
 
     // A restart reads the written files without complaint.
     const QByteArray sysBefore = m_work.read(kSys);
@@ -192,8 +191,8 @@ TEST_F(ConfigMgrTest, InitWithValidFilesLoadsThemAndAppliesTheirLogSettings) {
     init();
     EXPECT_TRUE(dialogs().isEmpty());
     EXPECT_TRUE(sameConfig(*Config::getInstance(), files));
-    EXPECT_EQ(ConfiguredLogSettings::current().logLevel, 1);
-    EXPECT_EQ(ConfiguredLogSettings::current().logMask, 0x3eu);
+    EXPECT_EQ(Config::getInstance()->application.logLevel, 1u);
+    EXPECT_EQ(Config::getInstance()->application.logMask, 0x3eu);
 }
 
 TEST_F(ConfigMgrTest, InitWithUnusableFilesBacksThemUpAndSaysWhere) {

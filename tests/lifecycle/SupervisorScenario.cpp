@@ -2,6 +2,7 @@
 
 #include "common/EventBroker.h"
 #include "common/Log.h"
+#include "config/Config.h"
 #include "controllers/SysMgr.h"
 #include "events/ConfigMgrInitReq.h"
 #include "events/ConfigMgrInitRsp.h"
@@ -25,7 +26,6 @@
 #include "events/RadarGrpResetRsp.h"
 #include "events/SysMgrInitReq.h"
 #include "lifecycle/FakeMgrModel.h"
-#include "models/ConfiguredLogSettings.h"
 
 #include "FakeMgrStateMachine.h"
 
@@ -85,8 +85,9 @@ void runSupervisorScenario(const QStringList& arguments) {
     }
     bool levelOk = false;
     bool maskOk = false;
-    ConfiguredLogSettings& configured = ConfiguredLogSettings::current();
-    configured.logLevel = arguments[0].toInt(&levelOk);
+    // What a configuration step would have loaded; the fake configuration manager leaves it alone.
+    AppConfig& configured = Config::getInstance()->application;
+    configured.logLevel = static_cast<uint32_t>(arguments[0].toInt(&levelOk));
     configured.logMask = arguments[1].toUInt(&maskOk, 16);
     if (!levelOk || !maskOk) {
         fail("level or mask");
