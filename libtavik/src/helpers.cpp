@@ -378,28 +378,30 @@ template <typename T> static T saturate(double v) {
     return static_cast<T>(v);
 }
 
+// A number the reply holds under key, saturated to T; 0 when there is none.
+template <typename T> static T jsonInteger(const cJSON* object, const char* key) {
+    const cJSON* item = number(object, key);
+    return item ? saturate<T>(item->valuedouble) : 0;
+}
+
 int32_t tavik_double_to_i32(double value) {
     return saturate<int32_t>(value);
 }
 
 int16_t tavik_json_i16(const cJSON* object, const char* key) {
-    const cJSON* item = number(object, key);
-    return item ? saturate<int16_t>(item->valuedouble) : 0;
+    return jsonInteger<int16_t>(object, key);
 }
 
 int32_t tavik_json_i32(const cJSON* object, const char* key) {
-    const cJSON* item = number(object, key);
-    return item ? saturate<int32_t>(item->valuedouble) : 0;
+    return jsonInteger<int32_t>(object, key);
 }
 
 uint64_t tavik_json_u64(const cJSON* object, const char* key) {
-    const cJSON* item = number(object, key);
-    return item ? saturate<uint64_t>(item->valuedouble) : 0;
+    return jsonInteger<uint64_t>(object, key);
 }
 
 int64_t tavik_json_i64(const cJSON* object, const char* key) {
-    const cJSON* item = number(object, key);
-    return item ? saturate<int64_t>(item->valuedouble) : 0;
+    return jsonInteger<int64_t>(object, key);
 }
 
 bool tavik_json_true(const cJSON* object, const char* key) {
