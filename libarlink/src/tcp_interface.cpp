@@ -4,6 +4,18 @@
 
 namespace arlink {
 
+namespace {
+
+// A reconnect needs the address of an earlier connection.
+void requireEarlierConnection(bool wasConnected) {
+    if (!wasConnected) {
+        throw std::runtime_error(
+            "Reconnect: Cannot reconnect to socket \t\t\t\tthat has not been connected yet!");
+    }
+}
+
+} // namespace
+
 tcp_interface::tcp_interface() : m_socket(std::make_shared<TCPSocket>()) {}
 
 tcp_interface::~tcp_interface() {
@@ -46,19 +58,13 @@ void tcp_interface::Connect(const std::string& ip, std::uint16_t port, std::int3
 }
 
 void tcp_interface::Reconnect() {
-    if (!m_wasConnected) {
-        throw std::runtime_error(
-            "Reconnect: Cannot reconnect to socket \t\t\t\tthat has not been connected yet!");
-    }
+    requireEarlierConnection(m_wasConnected);
     Disconnect();
     Connect(m_ip, m_port);
 }
 
 void tcp_interface::Reconnect(std::int32_t timeout) {
-    if (!m_wasConnected) {
-        throw std::runtime_error(
-            "Reconnect: Cannot reconnect to socket \t\t\t\tthat has not been connected yet!");
-    }
+    requireEarlierConnection(m_wasConnected);
     Disconnect();
     Connect(m_ip, m_port, timeout);
 }
