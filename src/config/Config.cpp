@@ -67,11 +67,6 @@ void copyFailed(const QString& source, const QString& destination, const char* w
                              destination.toLocal8Bit().constData(), why);
 }
 
-template <typename R> void printSection(int indent, const char* heading, const R& record) {
-    cfgdump::line(indent, latin1(heading));
-    record.print(indent + 1);
-}
-
 } // namespace
 
 QString Config::sysConfigPath() {
@@ -263,58 +258,20 @@ bool Config::readRadarConfig(const QJsonObject& o) {
 
 void Config::writeSysConfig(QJsonObject& o) const {
     o.insert("sysConfigVersion", sysConfigVersion);
-    QJsonObject app;
-    application.toJson(app);
-    o.insert("application", app);
+    o.insert("application", objectOf(application));
 }
 
 void Config::writeRadarConfig(QJsonObject& o) const {
     o.insert("radarConfigVersion", radarConfigVersion);
     o.insert("fpgaVersion", fpgaVersion);
-
-    QJsonObject section;
-    display.toJson(section);
-    o.insert("display", section);
-
-    section = QJsonObject();
-    globalMasks.toJson(section);
-    o.insert("globalMasks", section);
-
-    section = QJsonObject();
-    dataRecordEnable.toJson(section);
-    o.insert("dataRecordEnable", section);
-
-    section = QJsonObject();
-    dataPortEnable.toJson(section);
-    o.insert("dataPortEnable", section);
-
-    QJsonArray list;
-    for (const WayPointConfig& wayPoint : wayPoints) {
-        QJsonObject element;
-        wayPoint.toJson(element);
-        list.append(element);
-    }
-    o.insert("wayPoints", list);
-
-    list = QJsonArray();
-    for (const RadarConfig& radar : radars) {
-        QJsonObject element;
-        radar.toJson(element);
-        list.append(element);
-    }
-    o.insert("radars", list);
-
-    section = QJsonObject();
-    outputTranslation.toJson(section);
-    o.insert("outputTranslation", section);
-
-    list = QJsonArray();
-    for (const PolygonZoneConfig& zone : polygonZones) {
-        QJsonObject element;
-        zone.toJson(element);
-        list.append(element);
-    }
-    o.insert("polygonZones", list);
+    o.insert("display", objectOf(display));
+    o.insert("globalMasks", objectOf(globalMasks));
+    o.insert("dataRecordEnable", objectOf(dataRecordEnable));
+    o.insert("dataPortEnable", objectOf(dataPortEnable));
+    o.insert("wayPoints", arrayOf(wayPoints));
+    o.insert("radars", arrayOf(radars));
+    o.insert("outputTranslation", objectOf(outputTranslation));
+    o.insert("polygonZones", arrayOf(polygonZones));
 }
 
 bool Config::save(const QString& sysPath) const {
@@ -438,27 +395,19 @@ void Config::print(int indent) const {
     cfgdump::line(indent, QStringLiteral("sysConfigVersion:     ") + sysConfigVersion);
     cfgdump::line(indent, QStringLiteral("radarConfigVersion:   ") + radarConfigVersion);
     cfgdump::line(indent, QStringLiteral("fpgaVersion:          ") + fpgaVersion);
-    printSection(indent, "application", application);
-    printSection(indent, "display", display);
-    printSection(indent, "globalMasks", globalMasks);
-    printSection(indent, "dataRecordEnable", dataRecordEnable);
-    printSection(indent, "dataPortEnable", dataPortEnable);
-    printSection(indent, "outputTranslation", outputTranslation);
+    cfgdump::section(indent, "application", application);
+    cfgdump::section(indent, "display", display);
+    cfgdump::section(indent, "globalMasks", globalMasks);
+    cfgdump::section(indent, "dataRecordEnable", dataRecordEnable);
+    cfgdump::section(indent, "dataPortEnable", dataPortEnable);
+    cfgdump::section(indent, "outputTranslation", outputTranslation);
 
     cfgdump::line(indent, QStringLiteral("wayPoints"));
     for (const WayPointConfig& wayPoint : wayPoints) {
         wayPoint.print(indent + 1);
     }
-    cfgdump::line(indent, QStringLiteral("radars"));
-    for (int i = 0; i < radars.size(); ++i) {
-        cfgdump::line(indent, QStringLiteral("radar[%1]:").arg(i));
-        radars[i].print(indent + 1);
-    }
-    cfgdump::line(indent, QStringLiteral("polygonZones"));
-    for (int i = 0; i < polygonZones.size(); ++i) {
-        cfgdump::line(indent, QStringLiteral("polygonZone[%1]:").arg(i));
-        polygonZones[i].print(indent + 1);
-    }
+    cfgdump::list(indent, "radars", "radar", radars);
+    cfgdump::list(indent, "polygonZones", "polygonZone", polygonZones);
 }
 
 bool isOrvelRadar(uint32_t index) {

@@ -35,4 +35,19 @@ template <typename T> void field(int indent, const char* name, int width, const 
     line(indent, (QString(QLatin1String(name)) + QLatin1Char(':')).leftJustified(width) + text(v));
 }
 
+// A nested record: its heading, then its fields one level deeper.
+template <typename R> void section(int indent, const char* heading, const R& record) {
+    line(indent, QLatin1String(heading));
+    record.print(indent + 1);
+}
+
+// A list of records: its heading, then each record under "item[i]:".
+template <typename List> void list(int indent, const char* heading, const char* item, const List& records) {
+    line(indent, QLatin1String(heading));
+    for (int i = 0; i < records.size(); ++i) {
+        line(indent, QString(QLatin1String(item)) + QStringLiteral("[%1]:").arg(i));
+        records[i].print(indent + 1);
+    }
+}
+
 } // namespace kelda::cfgdump

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -91,6 +92,20 @@ inline QJsonValue int32Value(uint32_t v) {
     return QJsonValue(static_cast<int32_t>(v));
 }
 QString maskText(uint32_t mask);
+
+// A nested record as its own object, and a list of records as an array of their objects.
+template <typename R> QJsonObject objectOf(const R& record) {
+    QJsonObject o;
+    record.toJson(o);
+    return o;
+}
+template <typename List> QJsonArray arrayOf(const List& records) {
+    QJsonArray array;
+    for (const auto& record : records) {
+        array.append(objectOf(record));
+    }
+    return array;
+}
 
 // A real truncated toward zero as a 32-bit integer; NaN, infinities and values outside the range give 0,
 // as an out-of-range number in a file does.

@@ -39,12 +39,8 @@ void DisplayConfig::toJson(QJsonObject& o) const {
     o.insert("trackTailSec", int32Value(trackTailSec));
     o.insert("map", map);
     o.insert("metaDataMask", maskText(metaDataMask));
-    QJsonObject nested;
-    classifier.toJson(nested);
-    o.insert("classifier", nested);
-    nested = QJsonObject();
-    trackFiltering.toJson(nested);
-    o.insert("trackFiltering", nested);
+    o.insert("classifier", objectOf(classifier));
+    o.insert("trackFiltering", objectOf(trackFiltering));
 }
 
 void DisplayConfig::print(int indent) const {

@@ -48,13 +48,7 @@ void PolygonZoneConfig::toJson(QJsonObject& o) const {
     o.insert("zoneIndex", zoneIndex);
     o.insert("enabled", enabled);
     o.insert("agl_m", double(agl_m));
-    QJsonArray array;
-    for (const PolygonCoordConfig& coord : coords) {
-        QJsonObject c;
-        coord.toJson(c);
-        array.append(c);
-    }
-    o.insert("coords", array);
+    o.insert("coords", arrayOf(coords));
 }
 
 void PolygonZoneConfig::print(int indent) const {

@@ -77,52 +77,25 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
 }
 
 void RadarConfig::toJson(QJsonObject& o) const {
-    QJsonObject section;
-    general.toJson(section);
-    o.insert("general", section);
-    section = QJsonObject();
-    fov.toJson(section);
-    o.insert("fov", section);
-    section = QJsonObject();
-    physical.toJson(section);
-    o.insert("physical", section);
-    section = QJsonObject();
-    channel.toJson(section);
-    o.insert("channel", section);
-
-    QJsonArray masks;
-    for (const ZoneMaskConfig& mask : zoneMasks) {
-        QJsonObject m;
-        mask.toJson(m);
-        masks.append(m);
-    }
-    o.insert("zoneMasks", masks);
+    o.insert("general", objectOf(general));
+    o.insert("fov", objectOf(fov));
+    o.insert("physical", objectOf(physical));
+    o.insert("channel", objectOf(channel));
+    o.insert("zoneMasks", arrayOf(zoneMasks));
     o.insert("additionalCmds", QJsonArray::fromStringList(additionalCmds));
-
-    section = QJsonObject();
-    kinematics.toJson(section);
-    o.insert("kinematics", section);
+    o.insert("kinematics", objectOf(kinematics));
 }
 
 void RadarConfig::print(int indent) const {
-    cfgdump::line(indent, QStringLiteral("general"));
-    general.print(indent + 1);
-    cfgdump::line(indent, QStringLiteral("fov"));
-    fov.print(indent + 1);
-    cfgdump::line(indent, QStringLiteral("physical"));
-    physical.print(indent + 1);
-    cfgdump::line(indent, QStringLiteral("channel"));
-    channel.print(indent + 1);
-    cfgdump::line(indent, QStringLiteral("zoneMasks"));
-    for (int i = 0; i < zoneMasks.size(); ++i) {
-        cfgdump::line(indent, QStringLiteral("zoneMask[%1]:").arg(i));
-        zoneMasks[i].print(indent + 1);
-    }
+    cfgdump::section(indent, "general", general);
+    cfgdump::section(indent, "fov", fov);
+    cfgdump::section(indent, "physical", physical);
+    cfgdump::section(indent, "channel", channel);
+    cfgdump::list(indent, "zoneMasks", "zoneMask", zoneMasks);
     cfgdump::line(indent, QStringLiteral("additionalCmds"));
     for (int i = 0; i < additionalCmds.size(); ++i)
         cfgdump::line(indent, QStringLiteral("additionalCmds[%1]: ").arg(i) + additionalCmds[i]);
-    cfgdump::line(indent, QStringLiteral("kinematics"));
-    kinematics.print(indent + 1);
+    cfgdump::section(indent, "kinematics", kinematics);
 }
 
 } // namespace kelda
