@@ -2,15 +2,14 @@
 // against a plain memcpy of the same bytes.
 
 #include "common/PktBuf.h"
+#include "pktbuf/Wakeup.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -27,25 +26,7 @@ constexpr uint32_t BATCH = 2000; // packets per timed iteration
 
 using TrackBuf = kelda::PktBuf<TrackPkt, RING>;
 
-// The data indication: sticky, so one sent while the reader is still busy is not lost.
-class Wakeup {
-public:
-    void post() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_posted = true;
-        m_cv.notify_one();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_posted; });
-        m_posted = false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_posted = false;
-};
+using kelda::test::Wakeup;
 
 struct ReaderThread {
     Wakeup wakeup;

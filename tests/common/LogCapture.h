@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 // Readable QString values in assertion messages.
 inline void PrintTo(const QString& s, std::ostream* os) {
@@ -25,6 +26,30 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 
 namespace kelda::test {
+
+// The lines of the one log file (matching `nameFilter`) in `logDir`, without the time prefix, as
+// "LEVEL: text". Anything but exactly one such file fails the test; `context` goes with the failure.
+inline QStringList logFileLines(const QString& logDir, const QString& nameFilter = QStringLiteral("*"),
+                                const std::string& context = {}) {
+    const QStringList files = QDir(logDir).entryList({nameFilter}, QDir::Files);
+    if (files.size() != 1) {
+        ADD_FAILURE() << "expected one log file, found " << files.size() << "\n" << context;
+        return {};
+    }
+    QFile file(logDir + QLatin1Char('/') + files.first());
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read the log file";
+        return {};
+    }
+    static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
+    QStringList result;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        if (!raw.isEmpty()) {
+            result << QString::fromLocal8Bit(raw).remove(prefix);
+        }
+    }
+    return result;
+}
 
 // Runs the log into a file of a private working folder and reads its lines back without the time
 // prefix, as "LEVEL: text".
@@ -45,26 +70,7 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    QStringList lines() const {
-        const QStringList files = QDir(m_dir.path() + QStringLiteral("/log")).entryList(QDir::Files);
-        if (files.size() != 1) {
-            ADD_FAILURE() << "expected one log file, found " << files.size();
-            return {};
-        }
-        QFile file(m_dir.path() + QStringLiteral("/log/") + files.first());
-        if (!file.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read the log file";
-            return {};
-        }
-        static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
-        QStringList result;
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            if (!raw.isEmpty()) {
-                result << QString::fromLocal8Bit(raw).remove(prefix);
-            }
-        }
-        return result;
-    }
+    QStringList lines() const { return logFileLines(m_dir.path() + QStringLiteral("/log")); }
 
 private:
     QTemporaryDir m_dir;

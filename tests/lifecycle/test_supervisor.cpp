@@ -2,8 +2,6 @@
 #include "lifecycle/SupervisorScenario.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -50,19 +48,7 @@ Outcome runScenario(const QStringList& how, int logLevel = 1, const char* logMas
             outcome.events << QString::fromLocal8Bit(line.mid(6));
         }
     }
-    const QDir logDir(dir.filePath(QStringLiteral("log")));
-    const QStringList files = logDir.entryList({QStringLiteral("log_*.txt")}, QDir::Files);
-    EXPECT_EQ(files.size(), 1);
-    if (files.size() == 1) {
-        QFile file(logDir.filePath(files.first()));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            if (!raw.isEmpty()) {
-                outcome.log << QString::fromLocal8Bit(raw).remove(prefix);
-            }
-        }
-    }
+    outcome.log = kelda::test::logFileLines(dir.filePath(QStringLiteral("log")), QStringLiteral("log_*.txt"));
     return outcome;
 }
 

@@ -1,11 +1,10 @@
 #include "common/PktBuf.h"
+#include "pktbuf/Wakeup.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -19,25 +18,7 @@ struct Pkt {
 constexpr uint32_t RING = 16; // small, so the writer keeps running into full
 constexpr uint32_t PACKETS = 50000;
 
-// Stands in for the data indication: sticky, so an indication sent just before the reader waits is kept.
-class Wakeup {
-public:
-    void post() {
-        std::lock_guard<std::mutex> guard(m_mutex);
-        m_posted = true;
-        m_cv.notify_one();
-    }
-    void wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_posted; });
-        m_posted = false;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_posted = false;
-};
+using kelda::test::Wakeup;
 
 TEST(PktBufThreadTest, WriterAndReadersLoseAndDuplicateNothing) {
     for (uint32_t readers : {1u, 3u}) {

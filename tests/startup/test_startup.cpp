@@ -2,7 +2,6 @@
 #include "config/Config.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -57,19 +56,8 @@ ProgramRun runProgram(std::optional<int> logLevel) {
     run.exitCode = program.exitCode();
     run.errors = QString::fromLocal8Bit(program.readAllStandardError());
 
-    const QDir logDir(root.filePath(QStringLiteral("bin/log")));
-    const QStringList files = logDir.entryList({QStringLiteral("log_*.txt")}, QDir::Files);
-    EXPECT_EQ(files.size(), 1) << run.errors.toStdString();
-    if (files.size() == 1) {
-        QFile file(logDir.filePath(files.first()));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        static const QRegularExpression prefix(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d:"));
-        for (const QByteArray& raw : file.readAll().split('\n')) {
-            if (!raw.isEmpty()) {
-                run.log << QString::fromLocal8Bit(raw).remove(prefix);
-            }
-        }
-    }
+    run.log = kelda::test::logFileLines(root.filePath(QStringLiteral("bin/log")), QStringLiteral("log_*.txt"),
+                                        run.errors.toStdString());
     return run;
 }
 
