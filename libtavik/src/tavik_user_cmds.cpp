@@ -223,7 +223,7 @@ void tavik_reply_list_authorized_roles(tavik_context* ctx, int status, const cha
     tavik_form::replyWithRecord<role_list_t, tavik_role_list_callback>(
         ctx, status, reply, callback, "list_authorized_roles", [](role_list_t& roles, const cJSON* result) {
             const cJSON* element = nullptr;
-            cJSON_ArrayForEach(element, cJSON_GetObjectItem(result, "roles")) {
+            cJSON_ArrayForEach(element, arrayItem(result, "roles")) {
                 if (roles.count >= TAVIK_ROLE_LIST_SIZE) {
                     break;
                 }
@@ -259,7 +259,7 @@ void tavik_reply_get_imu_data(tavik_context* ctx, int status, const char* reply,
             const cJSON* data = cJSON_GetObjectItem(result, "imu_data");
             imu.total = tavik_json_i16(data, "total");
             const cJSON* element = nullptr;
-            cJSON_ArrayForEach(element, cJSON_GetObjectItem(data, "imu_measurement_array")) {
+            cJSON_ArrayForEach(element, arrayItem(data, "imu_measurement_array")) {
                 if (imu.count >= TAVIK_IMU_MEASUREMENTS) {
                     break;
                 }

@@ -159,6 +159,10 @@ TEST_F(Replies, SessionIdAndRoleList) {
     EXPECT_STREQ(o.roles.roles[255], "R252");
     tavik_reply_list_authorized_roles(m_ctx, 0, "{\"id\":2,\"result\":{}}", cb(Outcomes::onRoles));
     EXPECT_EQ(only().roles.count, 0);
+    // An object where the list belongs is no list: its members are not roles.
+    tavik_reply_list_authorized_roles(m_ctx, 0, "{\"id\":2,\"result\":{\"roles\":{\"a\":\"SUPER_USER\"}}}",
+                                      cb(Outcomes::onRoles));
+    EXPECT_EQ(only().roles.count, 0);
 }
 
 TEST_F(Replies, GpsDataUnderACommaLocale) {
@@ -225,6 +229,12 @@ TEST_F(Replies, ImuMeasurementsInOrderUpToTwoHundred) {
                              "9223372036854777856}]}}}",
                              cb(Outcomes::onImu));
     EXPECT_EQ(only().imu.measurements[0].systime_ns, 9223372036854777856ull);
+
+    tavik_reply_get_imu_data(
+        m_ctx, 0,
+        "{\"id\":9,\"result\":{\"imu_data\":{\"imu_measurement_array\":{\"m\":{\"systime_ns\":5}}}}}",
+        cb(Outcomes::onImu));
+    EXPECT_EQ(only().imu.count, 0);
 }
 
 TEST_F(Replies, ErrorsUnreadableRepliesAndTransportFailures) {
