@@ -94,6 +94,11 @@ TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExit
     const ProgramRun run = runProgram(1);
     ASSERT_FALSE(run.crashed) << run.errors.toStdString();
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    // A QML warning or error while the views load or run fails the start-up.
+    for (const QString& line : run.errors.split(QLatin1Char('\n'))) {
+        EXPECT_FALSE(line.contains(QLatin1String(".qml")) || line.contains(QLatin1String("QQml")))
+            << line.toStdString();
+    }
     ASSERT_FALSE(run.log.isEmpty());
     EXPECT_EQ(run.log.first(), "TRACE: SysMgr: SysMgrInitReq from (Unspecified) (seq=0)");
     EXPECT_EQ(run.log.last(), "TRACE: Closing Log file");
