@@ -159,32 +159,25 @@ void handleCompleteReply(tavik_context* ctx) {
 
 } // namespace
 
-tavik_port* tavik_data_port_of(tavik_context* ctx, int kind) {
-    switch (kind) {
-    case TAVIK_TRACKS:
-        return &ctx->tracks.port;
-    case TAVIK_DETECTIONS:
-        return &ctx->detections.port;
-    case TAVIK_BEAMS:
-        return &ctx->beams.port;
-    case TAVIK_MEASUREMENTS:
-        return &ctx->measurements.port;
-    case TAVIK_COOKIES:
-        return &ctx->cookies.port;
-    case TAVIK_STATUS:
-        return &ctx->status.port;
-    case TAVIK_KINEMATICS:
-        return &ctx->kinematics.port;
-    default:
-        return nullptr;
-    }
-}
+// The data ports in their fixed order, with the kind each one serves.
+static constexpr int DATA_PORT_KINDS[TAVIK_DATA_PORTS] = {TAVIK_TRACKS,       TAVIK_DETECTIONS, TAVIK_BEAMS,
+                                                          TAVIK_MEASUREMENTS, TAVIK_COOKIES,    TAVIK_STATUS,
+                                                          TAVIK_KINEMATICS};
 
 tavik_port* tavik_data_port_at(tavik_context* ctx, int index) {
     tavik_data_port* ports[TAVIK_DATA_PORTS] = {&ctx->tracks,       &ctx->detections, &ctx->beams,
                                                 &ctx->measurements, &ctx->cookies,    &ctx->status,
                                                 &ctx->kinematics};
     return &ports[index]->port;
+}
+
+tavik_port* tavik_data_port_of(tavik_context* ctx, int kind) {
+    for (int i = 0; i < TAVIK_DATA_PORTS; ++i) {
+        if (DATA_PORT_KINDS[i] == kind) {
+            return tavik_data_port_at(ctx, i);
+        }
+    }
+    return nullptr;
 }
 
 void tavik_loop_thread(void* arg) {
