@@ -7,7 +7,7 @@
 
 namespace kelda {
 
-// The platform position manager, for now its lifecycle only.
+// The platform manager: the laptop's own position, from its GPS receiver, for radars without one.
 class PlatformMgr : public LifecycleController<PlatformMgrStateMachine, PlatformMgrModel> {
 public:
     explicit PlatformMgr(const QString& name) : LifecycleController(name, PLATFORM) {}
