@@ -1,4 +1,5 @@
 #include "app/MainView.h"
+#include "app/TerminationSignals.h"
 #include "common/EventBroker.h"
 #include "common/Log.h"
 #include "controllers/ConfigMgr.h"
@@ -61,6 +62,8 @@ int main(int argc, char* argv[]) {
                                            QString::fromLatin1(NOT_CREATABLE));
     qmlRegisterUncreatableType<SysMgrModel>("SysMgrModel", 1, 0, "SysMgrModel",
                                             QString::fromLatin1(NOT_CREATABLE));
+    qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
+                                            QString::fromLatin1(NOT_CREATABLE));
 
     s_sysMgr.start();
     s_guiMgr.start();
@@ -75,12 +78,23 @@ int main(int argc, char* argv[]) {
     initReq.setReceiver(QStringLiteral("SysMgr"));
     EventBroker::getInstance().send(initReq);
 
+    // The application folder is where the executable lies, never empty.
+    GuiMgrModel& guiMgrModel = s_guiMgr.getModel();
+    const QString appDir = QCoreApplication::applicationDirPath();
+    guiMgrModel.setTilesDirectory(appDir + QStringLiteral("/tiles"));
+    guiMgrModel.setAppDirectory(appDir);
+    guiMgrModel.initLogicalDpi();
+
+    // A termination signal closes recordings and files like the window's close box does.
+    TerminationSignals terminationSignals([](int) { s_guiMgr.send(QStringLiteral("AppClosed")); });
+
     log.print(TRACE, SYSMGR, "main() library paths = %s",
               QCoreApplication::libraryPaths().join(QLatin1Char('\n')).toLocal8Bit().constData());
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("guiMgr"), &s_guiMgr);
+    engine.rootContext()->setContextProperty(QStringLiteral("guiMgrModel"), &guiMgrModel);
 
     loadMainView(engine, QUrl(QStringLiteral("qrc:/views/main.qml")));
 

@@ -1,16 +1,267 @@
 #pragma once
 
+#include "common/EventQueue.h"
+#include "common/Timer.h"
+#include "common/Timestamp.h"
 #include "models/LifecycleModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace kelda {
 
-// Data model of the GUI manager's own chart, for now its lifecycle and the closing of the main window
-// only.
+class Config;
+class RadarInfo;
+class RadarInfoSource;
+
+// The back end of the main window: the data model of the GUI manager's own chart. The views reach it as
+// the context property `guiMgrModel` (signals, invokables, properties); its enumerations through the
+// QML type "GuiMgrModel". Its code is split by chart region: GuiMgrModel.cpp (lifecycle, main state,
+// dialogs, configuration updates), GuiMgrModelLiveScan.cpp (connect/start/stop, side panel, recording
+// backup, storage), GuiMgrModelToolbar.cpp (clock and alerts), GuiMgrModelDisplay.cpp (writing display
+// settings back into the configuration). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     Q_SCXML_DATAMODEL
+    Q_PROPERTY(bool engMode READ getEngMode CONSTANT)
+    Q_PROPERTY(bool displayMeas READ getDisplayMeas WRITE setDisplayMeas NOTIFY dispMeasChanged)
+    Q_PROPERTY(bool displayDet READ getDisplayDet WRITE setDisplayDet NOTIFY dispDetChanged)
+    Q_PROPERTY(int metaDataMask READ getMetaDataMask WRITE setMetaDataMask NOTIFY metaDataMaskChanged)
+    Q_PROPERTY(double logicalDpi READ getLogicalDpi CONSTANT)
+    Q_PROPERTY(QString selectedLabel READ getSelectedLabel WRITE setSelectedLabel NOTIFY selectedLabelChanged)
+    Q_PROPERTY(QString appPath READ getAppDirectory CONSTANT)
+    Q_PROPERTY(bool geoTiffEnable READ getGeoTiffEnable NOTIFY geoTiffEnableChanged)
 
 public:
+    static constexpr int NUM_SLOTS = 4;
+    static constexpr int WAYPOINTMAX_COUNT = 4;
+    static constexpr double STANDARD_DPI = 96.0;
+    // How long a connect, start, stop or disconnect batch waits for its radars before it gives up on
+    // those that did not answer.
+    static constexpr int BATCH_TIMEOUT_MS = 30000;
+
+    enum IndicatorStatus {
+        DISCONNECTED = 0,
+        CONNECTED_NORMAL = 1,
+        CONNECTED_DATA_LOST = 2,
+        NOT_SCANNING = 3,
+        SCANNING = 4,
+        FAIL = 5
+    };
+    Q_ENUM(IndicatorStatus)
+    enum StartBtnText { START = 0, STOP = 1 };
+    Q_ENUM(StartBtnText)
+    enum ScanImageStatus { OFF = 0, CONNECTED = 1, ACTIVE = 2 };
+    Q_ENUM(ScanImageStatus)
+    enum FileDialogMode {
+        OPEN = 0,
+        IMPORT = 1,
+        PLAYBACK_SELECT = 2,
+        SAVE_AS = 3,
+        GENERATE = 4,
+        SCRIPT_SELECT = 5,
+        RECORD_SELECT = 6
+    };
+    Q_ENUM(FileDialogMode)
+    enum SettingsTabIndex { GLOBAL = 0, WAYPOINTS = 1, TABLEVIEW = 2, PLAYBACK = 3 };
+    Q_ENUM(SettingsTabIndex)
+    enum MapType { SATELLITE = 0, STREET = 1, NONE = 2 };
+    Q_ENUM(MapType)
+    // Scoped: several of their names recur in other enumerations of this class.
+    enum class ZoneFields {
+        zoneName = 0,
+        type = 1,
+        azMin = 2,
+        azMax = 3,
+        elMin = 4,
+        elMax = 5,
+        rangeMin = 6,
+        rangeMax = 7,
+        velocityMinFloat = 8,
+        velocityMaxFloat = 9,
+        rcsMin = 10,
+        rcsMax = 11,
+        max = 12
+    };
+    Q_ENUM(ZoneFields)
+    enum ClassificationType {
+        UAV = 0,
+        UAV_MULTIROTOR = 1,
+        UAV_FIXEDWING = 2,
+        WALKER = 3,
+        PLANE = 4,
+        BIRD = 5,
+        VEHICLE = 6,
+        CLUTTER = 7,
+        NUM_TRACK_CLASSES = 8
+    };
+    Q_ENUM(ClassificationType)
+    enum AlertWindowTitle { NO_ALERT = 0, SYS_WARN = 1, SYS_ERR = 2, SYS_FAULT = 3 };
+    Q_ENUM(AlertWindowTitle)
+    enum MetaDataFields {
+        TRACK_ID = 0,
+        CONFIDENCE = 1,
+        ALTITUDE = 2,
+        RANGE = 3,
+        RCS = 4,
+        VELOCITY = 5,
+        HEADING = 6,
+        BEARING = 7,
+        AZ = 8,
+        EL = 9,
+        LATITUDE = 10,
+        LONGITUDE = 11,
+        TOCA = 12,
+        DOCA = 13,
+        AGE = 14,
+        PCLASS = 15,
+        AGL = 16,
+        NUM_FIELDS = 17
+    };
+    Q_ENUM(MetaDataFields)
+    enum class DisplayTabConfigId {
+        TRACK_TAIL_DURATION = 0,
+        MAP = 1,
+        RADAR_SELECT = 2,
+        META_DATA_MASK = 3,
+        HEADING = 4,
+        MASTER_RECORD = 5,
+        CLASS_DECLARATION_THRESHOLD = 6,
+        CLASS_SELECTED_MASK = 7,
+        TRACK_FILTER_CONF_CHECK = 8,
+        TRACK_FILTER_CONF = 9,
+        TRACK_FILTER_AGL_CHECK = 10,
+        TRACK_FILTER_AGL_MIN = 11,
+        TRACK_FILTER_AGL_MAX = 12,
+        TRACK_FILTER_VEL_CHECK = 13,
+        TRACK_FILTER_VEL_MIN = 14,
+        TRACK_FILTER_VEL_MAX = 15,
+        TRACK_FILTER_STATE_CHECK = 16,
+        TRACK_FILTER_RADAR_CHECK = 17,
+        TRACK_FILTER_RCS_CHECK = 18,
+        TRACK_FILTER_RCS_MIN = 19,
+        TRACK_FILTER_RCS_MAX = 20
+    };
+    Q_ENUM(DisplayTabConfigId)
+    enum class SettingsConfigId {
+        radarConfigPath = 0,
+        fpgaVersion,
+        dataPortEnableDetection,
+        dataPortEnableMeasurement,
+        dataPortEnableRvmap,
+        dataPortEnableRvmapRadarNum,
+        dataPortEnableStatus,
+        dataPortEnableTrack,
+        dataPortEnableCookies,
+        dataPortEnableBeams,
+        dataPortEnableKinematics,
+        dataRecordEnableDetections,
+        dataRecordEnableMeasurement,
+        dataRecordEnableRecordingFolder,
+        dataRecordEnableRvmap,
+        dataRecordEnableStatus,
+        dataRecordEnableTrack,
+        dataRecordEnableCookies,
+        dataRecordEnableBeams,
+        dataRecordEnableKinematics,
+        radarMon,
+        radarSim,
+        radarLabel,
+        ipAddress,
+        missionSet,
+        productMode,
+        latitude,
+        longitude,
+        altitudeMeter,
+        headingDegree,
+        pitchDegree,
+        rollDegree,
+        fovAzMinSearchDegree,
+        fovAzMaxSearchDegree,
+        fovElMinSearchDegree,
+        fovElMaxSearchDegree,
+        fovAzMinTrackDegree,
+        fovAzMaxTrackDegree,
+        fovElMinTrackDegree,
+        fovElMaxTrackDegree,
+        minRangeMeter,
+        maxRangeMeter,
+        freqChannel,
+        tcmEnable,
+        tcmChannel,
+        vexilEnable,
+        vexilMaxChannels,
+        vexilChannel,
+        additionalCmdsEnable,
+        additionalCmds,
+        waypoint1Label,
+        waypoint1Latitude,
+        waypoint1Longitude,
+        waypoint2Label,
+        waypoint2Latitude,
+        waypoint2Longitude,
+        waypoint3Label,
+        waypoint3Latitude,
+        waypoint3Longitude,
+        waypoint4Label,
+        waypoint4Latitude,
+        waypoint4Longitude,
+        max
+    };
+    Q_ENUM(SettingsConfigId)
+    enum ConfigLimits {
+        LATITUDE_MIN = -90,
+        LATITUDE_MAX = 90,
+        LONGITUDE_MIN = -180,
+        LONGITUDE_MAX = 180,
+        ALTITUDE_MIN = 0,
+        ALTITUDE_ORV_MIN = -1000,
+        ALTITUDE_MAX = 5000,
+        ALTITUDE_ORV_MAX = 1000000,
+        HEADING_MIN = 0,
+        HEADING_MAX = 360,
+        PITCH_MIN = -90,
+        PITCH_MAX = 90,
+        ROLL_MIN = -90,
+        ROLL_MAX = 90,
+        AZ_MIN = -60,
+        AZ_MAX = 60,
+        EL_MIN = -40,
+        EL_MAX = 40,
+        AZ_ORV_MIN = -65,
+        AZ_ORV_MAX = 65,
+        EL_ORV_MIN = -40,
+        EL_ORV_MAX = 50,
+        RANGE_MIN = 21,
+        RANGE_MX_MIN = 10,
+        RANGE_ORV_MIN = 100,
+        RANGE_A1a_MAX = 5987,
+        RANGE_B1b_MAX = 2997,
+        RANGE_MX_MAX = 1200,
+        RANGE_ORV_MAX = 25000,
+        VELOCITY_A1a_MIN = -15,
+        VELOCITY_A1a_MAX = 15,
+        VELOCITY_B1b_MIN = -28,
+        VELOCITY_B1b_MAX = 28,
+        VELOCITY_ORV_MIN = 0,
+        VELOCITY_ORV_MAX = 1000,
+        RCS_MIN = -50,
+        RCS_MAX = 100,
+        AGL_MIN = -10000,
+        GLOBAL_MASK_AGL_MAX = 10000,
+        TRACK_FILTER_AGL_MAX = 100000
+    };
+    Q_ENUM(ConfigLimits)
+
     // Ends an initialisation that cannot complete, with its reason and origin.
     class InitFail : public StatusEvent {
         KELDA_NESTED_EVENT_CLASS(GuiMgrModel, InitFail)
@@ -19,10 +270,273 @@ public:
     };
 
     explicit GuiMgrModel(Controller* ctrl);
+    ~GuiMgrModel() override;
+
+    // Start-up set-up by the program's main function, before the views load. Empty folders are refused.
+    void setTilesDirectory(const QString& dir);
+    void setAppDirectory(const QString& dir);
+    void initLogicalDpi();
+
+    // Where the checks on a connected radar and the recording backup find a slot's radar information;
+    // the radar views of the slots register here. Not owned; null removes the source.
+    void setRadarInfoSource(uint32_t index, const RadarInfoSource* source);
+    std::shared_ptr<RadarInfo> radarInfo(uint32_t index) const;
+
+    // Whether the operator's Abort ends the program at once: only while every dialog shown since the
+    // main state was entered came from a request held back during start-up.
+    bool abortEndsAtOnce() const { return m_abortEndsAtOnce; }
+
+    // Raises `event` on the controller's own charts; the radar settings table's buttons use it.
+    void raiseEvent(Event& event);
+
+    // Tests shorten the batch time-out and replace the wall clock (milliseconds since the epoch).
+    void setBatchTimeoutMs(int ms) { m_batchTimeoutMs = ms; }
+    void setClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
+
+    // The alert window's merge of one slot's complete alert texts, and the removal of a slot's texts.
+    void mergeRadarAlerts(uint32_t radarIdx, bool fault, const QString& errors, const QString& warnings);
+    void clearRadarAlerts(uint32_t radarIdx);
+
+    bool getEngMode() const { return m_engMode; }
+    bool getDisplayMeas() const { return m_displayMeas; }
+    void setDisplayMeas(bool value);
+    bool getDisplayDet() const { return m_displayDet; }
+    void setDisplayDet(bool value);
+    int getMetaDataMask() const { return m_metaDataMask; }
+    void setMetaDataMask(int mask);
+    double getLogicalDpi() const { return m_logicalDpi; }
+    QString getSelectedLabel() const { return m_selectedLabel; }
+    void setSelectedLabel(const QString& label);
+    bool getGeoTiffEnable() const;
+
+    Q_INVOKABLE QString getTilesDirectory() const { return m_tilesDirPath; }
+    Q_INVOKABLE QString getAppDirectory() const { return m_appDirectory; }
+    Q_INVOKABLE QString getAppVersion() const;
+    Q_INVOKABLE QString getAppPlatform() const;
+    Q_INVOKABLE bool getAnyRadarIsConnected() const;
+    Q_INVOKABLE bool productModeIsMiraxa() const;
+    Q_INVOKABLE bool productModeIsBrenvo() const;
+    Q_INVOKABLE void sendGuiRadarClicked(int index, bool state);
+    Q_INVOKABLE void sendGuiMasterRecClicked(bool state);
+
+signals:
+    // Main state, way points, dialogs.
+    void updateModeName(bool mon);
+    void mapCenterWp();
+    void mapDisplayWp(int wpIdx, QString wpLabel, float wpLatitude, float wpLongitude);
+    void mapHideWp(int wpIdx);
+    void displayDialog(QString title, QString message, int buttonFlag);
+    void enableEngMode();
+    void geoTiffEnableChanged(bool enable);
+
+    // Property notifications.
+    void dispMeasChanged(bool newbool);
+    void dispDetChanged(bool newbool);
+    void metaDataMaskChanged(int mask);
+    void selectedLabelChanged(QString label);
+
+    // Live scan control and the side panel.
+    void openSidebar();
+    void closeSidebar();
+    void displayDisconnectedMode();
+    void displayConnectBtnClickedMode(bool isConnecting);
+    void displayConnectErrorMode(int index);
+    void radarBtnIndicator(int index, kelda::GuiMgrModel::IndicatorStatus status);
+    void enableConnectBtn();
+    void enableStartBtn(bool enable, kelda::GuiMgrModel::StartBtnText text);
+    void resetStatusTab(QString resetString);
+    void scanIndicatorOn(int index, kelda::GuiMgrModel::IndicatorStatus status);
+    void scanImage(kelda::GuiMgrModel::ScanImageStatus status);
+    void toolbarRadarStatusTextOn(int index, bool on);
+    void openEngPanel();
+    void closeEngPanel();
+    void guiInitRadarButtons(QVariantList idxList);
+    void guiSetMasterRecord();
+    void guiEnableMasterRecord(bool enable, bool autoClear);
+    void displayRecTimestamp(QString timestamp);
+    void disableRecTimestamp();
+    void updateStorageInfo(QString storageInfo);
+    void enablePlaybackTab();
+    void disablePlaybackTab();
+
+    // Toolbar, clock and alerts.
+    void updateClock(QString timeStr);
+    void displayAppInfo();
+    void displayAlertInfo();
+    void updateAlertInfoDialog(bool openWindow, kelda::GuiMgrModel::AlertWindowTitle title, QString errors,
+                               QString warnings);
+    void toggleMuteAlertAudio();
+    void toggleEnableAlertVisual();
+
+    // Controls refreshed after a configuration change.
+    void guiEnableShowMeasurements(bool enable, bool autoClear = true);
+    void guiEnableShowDetections(bool enable, bool autoClear = true);
+    void guiInitHeading(float value);
+    void guiInitClutterMaskWidth(uint value);
+    void guiInitGlobalRcsMasks(int minValue, int maxValue);
+    void guiInitGlobalAglMasks(bool checked, int minValue, int maxValue);
+    void guiInitMapType(QString value);
+    void guiInitMetaDataMask(int mask);
+    void guiInitTrackTailDuration(double value);
+    void guiInitClassifier();
+    void guiInitTrackFilterConf(uint value);
+    void guiInitTrackFilterConfEnable(bool check);
+    void guiInitTrackFilterAglEnable(bool check);
+    void guiInitTrackFilterAglMin(double min_value);
+    void guiInitTrackFilterAglMax(double max_value);
+    void guiInitTrackFilterVelEnable(bool check);
+    void guiInitTrackFilterVelMin(float min_value);
+    void guiInitTrackFilterVelMax(float max_value);
+    void guiInitTrackFilterRcsEnable(bool check);
+    void guiInitTrackFilterRcsMin(float min_value);
+    void guiInitTrackFilterRcsMax(float max_value);
+    void guiInitTrackFilterState(bool check);
+    void guiInitTrackFilterRadar(uint selected);
+    void guiInitTrackFilters();
 
 protected:
-    // The main window refused to close and sent "AppClosed": ask the supervisor to shut down.
+    // Lifecycle and main state (GuiMgrModel.cpp).
+    void onGuiResetTimeout();
+    void holdDialogReq();
+    void enterVidara();
+    void exitVidara();
+    void showDialogReq();
+    void onConfigUpdateInd();
     void onAppClosed();
+
+    // Live scan control (GuiMgrModelLiveScan.cpp).
+    void enterLiveTab();
+    void exitLiveTab();
+    void onStorageInfoTimeout();
+    bool isStorageInfoTimeoutCurrent() const;
+    bool isConnectBatchTimeoutCurrent() const;
+    bool isScanBatchTimeoutCurrent() const;
+    void onRecordingFolderUpdated();
+    void onRadarClicked();
+    void onMasterRecClicked();
+    void onConnectError();
+    bool anyRadarSelected() const;
+    void enterBtnDisconnected();
+    void exitBtnDisconnected();
+    void enterBtnDisconnecting();
+    void enterBtnConnected();
+    void enterBtnStarted();
+    void exitBtnStarted();
+    void sendConnectRequests();
+    void sendDisconnectRequests();
+    void sendStartRequests();
+    void sendStopRequests();
+    void onDisconnectedWhileDisconnecting();
+    void onDisconnectedWhileConnected();
+    void onRadarConnected();
+    void onConnRecovered();
+    void onScanErrorWhileConnected();
+    void onDataLost();
+    void onScanStarted();
+    void onScanErrorWhileStarting();
+    void onScanStopped();
+    void onLateScanStarted();
+    void onLateScanStopped();
+    void onAllStopped();
+    void onBackupRsp();
+    void onConnectTimeout();
+    void onDisconnectTimeout();
+    void onStartTimeout();
+    void onStopTimeout();
+    void logEventName(const char* eventName);
+    void enterSidebarOpened();
+    void enterSidebarClosed();
+    void enterEngPanelOpened();
+    void enterEngPanelClosed();
+
+    // Toolbar (GuiMgrModelToolbar.cpp).
+    void enterToolbar();
+    void exitToolbar();
+    bool isTimeOfDayTimeoutCurrent() const;
+    void onClockTick();
+    void onCurrTimeEnable();
+    void onCurrTimeDisable();
+    void onShowTimeReq();
+    void onAlertUpdateInd();
+
+private:
+    enum class Batch { Connect, Disconnect, Start, Stop };
+
+    // GuiMgrModel.cpp
+    void showWayPoints();
+    void initEngMode();
+    bool testFolderWritable(const QString& folder) const;
+    void resetRecordingFolder();
+    void initMapType();
+    void sendDialogToSelf(const QString& title, const QString& message, int buttonFlag);
+
+    // GuiMgrModelLiveScan.cpp
+    template <typename T> bool decodeSlot(T& event);
+    void refreshStorageInfo();
+    void refreshMasterRecordSwitch();
+    void setConnectionStatus(uint32_t index, IndicatorStatus status);
+    void setScanStatus(uint32_t index, IndicatorStatus status, bool connected);
+    int countScanning() const;
+    bool isConnected(uint32_t index) const;
+    std::set<uint32_t>& pendingSet(Batch batch);
+    void sendRequests(Batch batch);
+    void answered(Batch batch, uint32_t index);
+    void giveUpBatch(Batch batch);
+    void checkConnectedRadar(uint32_t index);
+    void checkFrequencyChannels();
+    bool recordingEnabled() const;
+    void backupRecording();
+
+    // GuiMgrModelToolbar.cpp
+    void emitAlerts(bool openWindow);
+
+    // GuiMgrModelDisplay.cpp: the one writer of display settings into the configuration.
+    void applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot);
+
+    EventQueue m_dialogReqQueue;
+    Timer m_timeOfDayTimer;
+    Timer m_storageInfoTimer;
+    Timer m_connectBatchTimer;
+    Timer m_scanBatchTimer;
+
+    QString m_tilesDirPath;
+    QString m_appDirectory;
+    double m_logicalDpi = STANDARD_DPI;
+    bool m_engMode = false;
+    bool m_displayMeas = false;
+    bool m_displayDet = false;
+    int m_metaDataMask = 0;
+    QString m_selectedLabel;
+    double m_mapCenterLat = 0.0;
+    double m_mapCenterLon = 0.0;
+    bool m_mapCenterValid = false;
+    uint32_t m_zoneRadarIdx = 0;
+    uint32_t m_headingRadarIdx = 0;
+    uint32_t m_trackFilterRadarMask = 0;
+
+    // Dialogs: how many held start-up requests are still to be shown, and whether Abort ends at once.
+    size_t m_heldDialogsToShow = 0;
+    bool m_abortEndsAtOnce = false;
+
+    std::array<bool, NUM_SLOTS> m_radarChkBoxState{};
+    std::array<IndicatorStatus, NUM_SLOTS> m_radarConnectionStatus;
+    std::array<IndicatorStatus, NUM_SLOTS> m_radarScanStatus;
+    std::set<uint32_t> m_pendingConnect;
+    std::set<uint32_t> m_pendingDisconnect;
+    std::set<uint32_t> m_pendingStart;
+    std::set<uint32_t> m_pendingStop;
+    std::vector<int> m_freqChannels;
+    std::array<const RadarInfoSource*, NUM_SLOTS> m_radarInfoSources{};
+    int m_batchTimeoutMs = BATCH_TIMEOUT_MS;
+
+    std::array<QString, NUM_SLOTS> m_radarErrors;
+    std::array<QString, NUM_SLOTS> m_radarWarnings;
+    std::array<bool, NUM_SLOTS> m_radarFaults{};
+    uint32_t m_backupSeq = 0;
+    bool m_backupPending = false;
+    bool m_alertActive = true;
+    Timestamp m_lastClockTime;
+    std::function<int64_t()> m_clock;
 };
 
 } // namespace kelda

@@ -1,0 +1,33 @@
+#include "controllers/GuiMgr.h"
+
+#include "common/Log.h"
+#include "common/Utilities.h"
+
+namespace kelda {
+
+GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
+    setMachineModelVec({{&m_chart, &m_model}});
+}
+
+GuiMgr::~GuiMgr() = default;
+
+void GuiMgr::started() {
+    Log::getInstance().print(TRACE, UI, "%s started", getName().toLocal8Bit().constData());
+}
+
+void GuiMgr::exitApplication() {
+    Log& log = Log::getInstance();
+    if (m_model.abortEndsAtOnce()) {
+        log.print(TRACE, UI, "%s: Abort, ending at once", getName().toLocal8Bit().constData());
+        log.closeFile();
+        kelda::exitApplication(0);
+    }
+    log.print(TRACE, UI, "%s: Abort, shutting down", getName().toLocal8Bit().constData());
+    send(QStringLiteral("AppClosed"));
+}
+
+} // namespace kelda
+
+// Compiled here rather than with the other controllers' meta-objects, so that a program linking only
+// the controller base does not pull in the whole GUI manager.
+#include "moc_GuiMgr.cpp"

@@ -1,0 +1,138 @@
+// Display settings written back into the configuration: always through a copy that the configuration
+// manager applies, so every manager learns of the change from its update indication.
+#include "models/GuiMgrModel.h"
+
+#include "common/Log.h"
+#include "config/Config.h"
+#include "events/ConfigMgrUpdateReq.h"
+
+#include <cmath>
+
+namespace kelda {
+
+namespace {
+
+// Single-precision 0.05, for the double-valued limits widened as it is rather than written as 0.05.
+constexpr float FLOAT_TOLERANCE = 0.05f;
+
+// A NaN or a difference within the tolerance counts as unchanged.
+bool floatChanged(float current, float value) {
+    return std::fabs(current - value) > FLOAT_TOLERANCE;
+}
+
+bool doubleChanged(double current, double value) {
+    return std::fabs(current - value) > static_cast<double>(FLOAT_TOLERANCE);
+}
+
+template <typename T> bool store(T& field, const T& value) {
+    if (field == value) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool storeFloat(float& field, float value) {
+    if (!floatChanged(field, value)) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+bool storeDouble(double& field, double value) {
+    if (!doubleChanged(field, value)) {
+        return false;
+    }
+    field = value;
+    return true;
+}
+
+} // namespace
+
+void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot) {
+    auto copy = std::make_shared<Config>(*Config::getInstance());
+    DisplayConfig& display = copy->display;
+    TrackFilterConfig& filter = display.trackFiltering;
+    const bool perRadar = type == DisplayTabConfigId::RADAR_SELECT || type == DisplayTabConfigId::HEADING;
+    if (perRadar && slot >= static_cast<uint32_t>(copy->radars.size())) {
+        Log::getInstance().print(WARN, UI, "%s: display setting %d for radar %u ignored",
+                                 getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
+        return;
+    }
+    RadarConfig* radar = perRadar ? &copy->radars[static_cast<int>(slot)] : nullptr;
+
+    bool changed = false;
+    switch (type) {
+    case DisplayTabConfigId::TRACK_TAIL_DURATION:
+        changed = store(display.trackTailSec, value.toUInt());
+        break;
+    case DisplayTabConfigId::MAP:
+        changed = store(display.map, value.toString());
+        break;
+    case DisplayTabConfigId::RADAR_SELECT:
+        changed = store(radar->general.selected, value.toBool());
+        break;
+    case DisplayTabConfigId::META_DATA_MASK:
+        changed = store(display.metaDataMask, value.toUInt());
+        break;
+    case DisplayTabConfigId::HEADING:
+        changed = storeFloat(radar->physical.headingDegree, value.toFloat());
+        break;
+    case DisplayTabConfigId::MASTER_RECORD:
+        changed = store(copy->dataRecordEnable.masterRecord, value.toBool());
+        break;
+    case DisplayTabConfigId::CLASS_DECLARATION_THRESHOLD:
+        changed = store(display.classifier.classDeclarationThreshold, value.toUInt());
+        break;
+    case DisplayTabConfigId::CLASS_SELECTED_MASK:
+        changed = store(display.classifier.classSelectionMask, value.toUInt());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_CONF_CHECK:
+        changed = store(filter.trackFilterConfCheck, value.toBool());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_CONF:
+        changed = store(filter.trackFilterConf, value.toUInt());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_AGL_CHECK:
+        changed = store(filter.trackFilterAglCheck, value.toBool());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_AGL_MIN:
+        changed = storeDouble(filter.trackFilterAglMin, value.toDouble());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_AGL_MAX:
+        changed = storeDouble(filter.trackFilterAglMax, value.toDouble());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_VEL_CHECK:
+        changed = store(filter.trackFilterVelCheck, value.toBool());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_VEL_MIN:
+        changed = storeFloat(filter.trackFilterVelMin, value.toFloat());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_VEL_MAX:
+        changed = storeFloat(filter.trackFilterVelMax, value.toFloat());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_STATE_CHECK:
+        changed = store(filter.trackFilterStateCheck, value.toBool());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_RADAR_CHECK:
+        changed = store(filter.trackFilterRadarMask, value.toUInt());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_RCS_CHECK:
+        changed = store(filter.trackFilterRcsCheck, value.toBool());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_RCS_MIN:
+        changed = storeFloat(filter.trackFilterRcsMin, value.toFloat());
+        break;
+    case DisplayTabConfigId::TRACK_FILTER_RCS_MAX:
+        changed = storeFloat(filter.trackFilterRcsMax, value.toFloat());
+        break;
+    }
+    if (!changed) {
+        return;
+    }
+    ConfigMgrUpdateReq request(copy);
+    m_ctrl->send(request, QStringLiteral("ConfigMgr"), quint32(0));
+}
+
+} // namespace kelda
