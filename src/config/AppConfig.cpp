@@ -20,12 +20,12 @@ void AppConfig::setDefaults() {
 }
 
 bool AppConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"title", JSON_STRING},
-                    {"radarSim", JSON_BOOL},
-                    {"logLevel", JSON_NUMBER},
-                    {"logMask", JSON_STRING},
-                    {"appMode", JSON_STRING},
-                    {"radarConfigPath", JSON_STRING}}))
+    if (!requireAll(o, {{"title", JSON_STRING},
+                        {"radarSim", JSON_BOOL},
+                        {"logLevel", JSON_NUMBER},
+                        {"logMask", JSON_STRING},
+                        {"appMode", JSON_STRING},
+                        {"radarConfigPath", JSON_STRING}}))
         return false;
     title = readString(o, "title");
     radarSim = readBool(o, "radarSim");

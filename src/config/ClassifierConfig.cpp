@@ -14,7 +14,7 @@ void ClassifierConfig::setDefaults() {
 }
 
 bool ClassifierConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"classDeclarationThreshold", JSON_NUMBER}, {"classSelectionMask", JSON_STRING}}))
+    if (!requireAll(o, {{"classDeclarationThreshold", JSON_NUMBER}, {"classSelectionMask", JSON_STRING}}))
         return false;
     classDeclarationThreshold = readUInt32(o, "classDeclarationThreshold");
     classSelectionMask = readMask(o, "classSelectionMask");

@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace kelda {
 
 using namespace cfgjson;
@@ -20,26 +22,112 @@ using namespace cfgjson;
 namespace {
 
 constexpr qint64 COPY_CHUNK_BYTES = 64 * 1024;
+// Backups of one second beyond the first get "_1", "_2" and so on; past this many something else is
+// wrong with the folder.
+constexpr int MAX_BACKUP_NAMES = 100;
 
 QString latin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
-// A radar file is only ever a .json file: a system file that names anything else would make the
-// next save overwrite whatever that path holds.
-bool isJsonPath(const QString& path) {
-    return path.endsWith(latin1(Config::JSON_EXTENSION), Qt::CaseInsensitive);
+void logUnusable(const char* kind, const QString& path, const QString& why) {
+    Log::getInstance().print(WARN, CONFIG, "%s file %s is unusable: %s", kind,
+                             Config::logText(path).constData(), Config::logText(why).constData());
 }
 
-// The whole file as one JSON object; a file that holds anything else reads as an empty object, which
-// fails the first required-key check.
-bool readJsonFile(const QString& path, QJsonObject& o) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+// Why the readers refused a file: the first key they noted, when there is one.
+QString readerFault() {
+    const QString key = cfgjson::firstFault();
+    return key.isEmpty() ? QStringLiteral("invalid content")
+                         : QStringLiteral("missing or invalid key \"%1\"").arg(key);
+}
+
+// Reads a configuration file whole as one JSON object. `opened` tells a file that could not be
+// opened from one whose content was refused; `why` says what was wrong with it. A file far larger
+// than any configuration, or something other than a plain file, is refused before it is read, so
+// that no file can keep the GUI thread busy.
+bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& why) {
+    opened = false;
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists()) {
         return false;
     }
-    o = QJsonDocument::fromJson(file.readAll()).object();
+    if (!info.isFile()) {
+        why = QStringLiteral("not a regular file");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = file.errorString();
+        return false;
+    }
+    opened = true;
+    const QByteArray bytes = file.read(Config::MAX_FILE_BYTES + 1);
+    if (bytes.size() > Config::MAX_FILE_BYTES) {
+        why = QStringLiteral("larger than %1 bytes").arg(Config::MAX_FILE_BYTES);
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return false;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        why = QStringLiteral("not valid JSON: %1 at offset %2").arg(error.errorString()).arg(error.offset);
+        return false;
+    }
+    if (!document.isObject()) {
+        why = QStringLiteral("not a JSON object");
+        return false;
+    }
+    o = document.object();
     return true;
+}
+
+// Whether two files hold the same bytes.
+bool sameContent(const QString& a, const QString& b) {
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size()) {
+        return false;
+    }
+    for (;;) {
+        const QByteArray x = first.read(COPY_CHUNK_BYTES);
+        const QByteArray y = second.read(COPY_CHUNK_BYTES);
+        if (x != y || first.error() != QFileDevice::NoError || second.error() != QFileDevice::NoError) {
+            return false;
+        }
+        if (x.isEmpty()) {
+            return true;
+        }
+    }
+}
+
+// Copies `original` to stem + suffix + ".json", or to stem + suffix + "_N.json" with the first N whose
+// name is free, and returns the copy's path. The copy counts only once it proves to hold the same
+// bytes as the original; otherwise the result is empty and `why` says what failed.
+QString backupFile(const QString& original, const QString& stem, const QString& suffix, QString& why) {
+    for (int n = 0; n < MAX_BACKUP_NAMES; ++n) {
+        const QString copy = stem + suffix + (n == 0 ? QString() : QStringLiteral("_%1").arg(n)) +
+                             latin1(Config::JSON_EXTENSION);
+        const QFileInfo taken(copy);
+        if (taken.exists() || taken.isSymLink()) {
+            continue;
+        }
+        if (!Config::copyFile(original, copy, false, &why)) {
+            return QString();
+        }
+        if (!sameContent(original, copy)) {
+            // Ours, made a moment ago: a copy that differs is no backup.
+            QFile::remove(copy);
+            why = QStringLiteral("its copy %1 differs from it").arg(copy);
+            return QString();
+        }
+        return copy;
+    }
+    why = QStringLiteral("no free backup name");
+    return QString();
 }
 
 // Writes the document through a temporary file that replaces the target only when complete, so a
@@ -49,22 +137,27 @@ bool writeJsonFile(const QString& path, const QJsonObject& o, const char* kind) 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         Log::getInstance().print(WARN, CONFIG, "Failed to open %s file %s to save", kind,
-                                 path.toLocal8Bit().constData());
+                                 Config::logText(path).constData());
         return false;
     }
     const QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Indented);
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         Log::getInstance().print(WARN, CONFIG, "Failed to write %s file %s: %s", kind,
-                                 path.toLocal8Bit().constData(),
-                                 file.errorString().toLocal8Bit().constData());
+                                 Config::logText(path).constData(),
+                                 Config::logText(file.errorString()).constData());
         return false;
     }
     return true;
 }
 
-void copyFailed(const QString& source, const QString& destination, const char* why) {
-    Log::getInstance().print(ERROR, CONFIG, "Failed to copy %s to %s: %s", source.toLocal8Bit().constData(),
-                             destination.toLocal8Bit().constData(), why);
+bool copyFailed(const QString& source, const QString& destination, const QString& why, QString* error) {
+    Log::getInstance().print(ERROR, CONFIG, "Failed to copy %s to %s: %s",
+                             Config::logText(source).constData(), Config::logText(destination).constData(),
+                             Config::logText(why).constData());
+    if (error != nullptr) {
+        *error = why;
+    }
+    return false;
 }
 
 } // namespace
@@ -138,27 +231,51 @@ bool Config::load(const QString& sysPath) {
 }
 
 bool Config::loadSysConfig(const QString& path) {
+    cfgjson::clearFault();
     QJsonObject o;
-    if (!readJsonFile(path, o)) {
-        Log::getInstance().print(WARN, CONFIG, "Failed to open SysConfig file to load: %s",
-                                 path.toLocal8Bit().constData());
+    bool opened = false;
+    QString why;
+    if (!readJsonFile(path, o, opened, why)) {
+        if (!opened) {
+            Log::getInstance().print(WARN, CONFIG, "Failed to open SysConfig file to load: %s",
+                                     logText(path).constData());
+        }
+        if (!why.isEmpty()) {
+            logUnusable(SYS_CONFIG_NAME, path, why);
+        }
         return false;
     }
-    return readSysConfig(o);
+    if (!readSysConfig(o)) {
+        logUnusable(SYS_CONFIG_NAME, path, readerFault());
+        return false;
+    }
+    return true;
 }
 
 bool Config::loadRadarConfig(const QString& path) {
+    cfgjson::clearFault();
     QJsonObject o;
-    if (!readJsonFile(path, o)) {
-        Log::getInstance().print(WARN, CONFIG, "Failed to open RadarConfig file to load: %s",
-                                 path.toLocal8Bit().constData());
+    bool opened = false;
+    QString why;
+    if (!readJsonFile(path, o, opened, why)) {
+        if (!opened) {
+            Log::getInstance().print(WARN, CONFIG, "Failed to open RadarConfig file to load: %s",
+                                     logText(path).constData());
+        }
+        if (!why.isEmpty()) {
+            logUnusable(RADAR_CONFIG_NAME, path, why);
+        }
         return false;
     }
-    return readRadarConfig(o);
+    if (!readRadarConfig(o)) {
+        logUnusable(RADAR_CONFIG_NAME, path, readerFault());
+        return false;
+    }
+    return true;
 }
 
 bool Config::readSysConfig(const QJsonObject& o) {
-    if (!hasAll(o, {{"sysConfigVersion", JSON_STRING}, {"application", JSON_OBJECT}})) {
+    if (!requireAll(o, {{"sysConfigVersion", JSON_STRING}, {"application", JSON_OBJECT}})) {
         return false;
     }
     // Read aside, so that a refused application record leaves this one as it was.
@@ -166,13 +283,15 @@ bool Config::readSysConfig(const QJsonObject& o) {
     if (!app.fromJson(value(o, "application").toObject())) {
         return false;
     }
-    if (!isJsonPath(app.radarConfigPath) ||
-        (!app.radarConfigPathBackup.isEmpty() && !isJsonPath(app.radarConfigPathBackup))) {
-        Log::getInstance().print(
-            WARN, CONFIG, "Radar config path is not a .json file: %s",
-            (isJsonPath(app.radarConfigPath) ? app.radarConfigPathBackup : app.radarConfigPath)
-                .toLocal8Bit()
-                .constData());
+    const bool backupOk = app.radarConfigPathBackup.isEmpty() || isRadarConfigPath(app.radarConfigPathBackup);
+    if (!isRadarConfigPath(app.radarConfigPath) || !backupOk) {
+        const QString& path = backupOk ? app.radarConfigPath : app.radarConfigPathBackup;
+        Log::getInstance().print(WARN, CONFIG,
+                                 path.endsWith(latin1(JSON_EXTENSION), Qt::CaseInsensitive)
+                                     ? "Radar config path holds a control character: %s"
+                                     : "Radar config path is not a .json file: %s",
+                                 logText(path).constData());
+        cfgjson::noteFault(backupOk ? "radarConfigPath" : "radarConfigPathBackup");
         return false;
     }
     application = app;
@@ -181,71 +300,91 @@ bool Config::readSysConfig(const QJsonObject& o) {
 }
 
 bool Config::readRadarConfig(const QJsonObject& o) {
-    if (!hasAll(o, {{"radarConfigVersion", JSON_STRING},
-                    {"fpgaVersion", JSON_STRING},
-                    {"display", JSON_OBJECT},
-                    {"dataRecordEnable", JSON_OBJECT},
-                    {"dataPortEnable", JSON_OBJECT},
-                    {"wayPoints", JSON_ARRAY},
-                    {"radars", JSON_ARRAY}})) {
+    if (!requireAll(o, {{"radarConfigVersion", JSON_STRING},
+                        {"fpgaVersion", JSON_STRING},
+                        {"display", JSON_OBJECT},
+                        {"dataRecordEnable", JSON_OBJECT},
+                        {"dataPortEnable", JSON_OBJECT},
+                        {"wayPoints", JSON_ARRAY},
+                        {"radars", JSON_ARRAY}})) {
         return false;
     }
     radarConfigVersion = readString(o, "radarConfigVersion");
     fpgaVersion = readString(o, "fpgaVersion");
 
-    // Every reader runs, so that all of a file's faults are logged in one go.
-    bool ok = display.fromJson(value(o, "display").toObject());
-    ok = dataRecordEnable.fromJson(value(o, "dataRecordEnable").toObject()) && ok;
-    ok = dataPortEnable.fromJson(value(o, "dataPortEnable").toObject()) && ok;
+    // The three sections are all read, so that their faults are logged in one go.
+    bool clean = display.fromJson(value(o, "display").toObject());
+    clean = dataRecordEnable.fromJson(value(o, "dataRecordEnable").toObject()) && clean;
+    clean = dataPortEnable.fromJson(value(o, "dataPortEnable").toObject()) && clean;
+    bool ok = clean;
 
+    // List elements are read only until the first invalid one: a failed file is dropped whole, and
+    // the elements after it are only counted, so that no file keeps the reader busy with them or
+    // fills the log with their faults.
+    const QJsonArray wayPointArray = value(o, "wayPoints").toArray();
     wayPoints.clear();
-    for (const QJsonValue& element : value(o, "wayPoints").toArray()) {
+    for (const QJsonValue& element : wayPointArray) {
+        if (!clean) {
+            break;
+        }
         WayPointConfig wayPoint;
-        ok = wayPoint.fromJson(element.toObject()) && ok;
+        clean = wayPoint.fromJson(element.toObject());
         wayPoints.append(wayPoint);
     }
-    if (wayPoints.size() < MIN_WAYPOINTS) {
+    ok = ok && clean;
+    if (wayPointArray.size() < MIN_WAYPOINTS) {
         Log::getInstance().print(ERROR, CONFIG, "Insufficient waypoints (%d) in radar config",
-                                 wayPoints.size());
+                                 wayPointArray.size());
+        cfgjson::noteFault("wayPoints");
         ok = false;
     }
 
+    const QJsonArray radarArray = value(o, "radars").toArray();
     radars.clear();
-    for (const QJsonValue& element : value(o, "radars").toArray()) {
+    for (const QJsonValue& element : radarArray) {
+        if (!clean) {
+            break;
+        }
         RadarConfig radar;
-        ok = radar.fromJson(element.toObject()) && ok;
+        clean = radar.fromJson(element.toObject());
         radars.append(radar);
     }
-    if (radars.size() < MIN_RADARS) {
-        Log::getInstance().print(ERROR, CONFIG, "Insufficient radars (%d) in radar config", radars.size());
+    ok = ok && clean;
+    if (radarArray.size() < MIN_RADARS) {
+        Log::getInstance().print(ERROR, CONFIG, "Insufficient radars (%d) in radar config",
+                                 radarArray.size());
+        cfgjson::noteFault("radars");
         ok = false;
     }
 
     if (has(o, "globalMasks", JSON_OBJECT)) {
-        ok = globalMasks.fromJson(value(o, "globalMasks").toObject()) && ok;
+        clean = globalMasks.fromJson(value(o, "globalMasks").toObject()) && clean;
     } else {
         globalMasks.setDefaults();
     }
 
     if (has(o, "outputTranslation", JSON_OBJECT)) {
-        ok = outputTranslation.fromJson(value(o, "outputTranslation").toObject()) && ok;
+        clean = outputTranslation.fromJson(value(o, "outputTranslation").toObject()) && clean;
     } else {
         outputTranslation.setDefaults();
     }
+    ok = ok && clean;
 
     polygonZones.clear();
     if (has(o, "polygonZones", JSON_ARRAY)) {
-        for (const QJsonValue& element : value(o, "polygonZones").toArray()) {
-            PolygonZoneConfig zone;
-            // Once the file has failed, the record is discarded: the zones are only counted.
-            if (ok) {
-                ok = zone.fromJson(element.toObject());
+        const QJsonArray zoneArray = value(o, "polygonZones").toArray();
+        for (const QJsonValue& element : zoneArray) {
+            if (!ok) {
+                break;
             }
+            PolygonZoneConfig zone;
+            ok = zone.fromJson(element.toObject());
             polygonZones.append(zone);
         }
-        if (polygonZones.size() > MAX_POLYGON_ZONES) {
+        if (zoneArray.size() > MAX_POLYGON_ZONES) {
             Log::getInstance().print(ERROR, CONFIG, "Too many polygonZones (%d) in radar config",
-                                     polygonZones.size());
+                                     zoneArray.size());
+            cfgjson::noteFault("polygonZones");
             return false;
         }
     }
@@ -298,29 +437,24 @@ QString Config::backupSuffix() {
     return QDateTime::currentDateTime().toString(latin1(BACKUP_SUFFIX_FORMAT));
 }
 
-QStringList Config::backupOriginals() const {
+QStringList Config::backupOriginals(QStringList* kept) const {
     const QString suffix = backupSuffix();
     QStringList copies;
-
-    const QString sysPath = sysConfigPath();
-    if (QFileInfo::exists(sysPath)) {
-        const QString copy =
-            QStringLiteral("../") + latin1(SYS_CONFIG_NAME) + suffix + latin1(JSON_EXTENSION);
-        if (copyFile(sysPath, copy, false)) {
-            copies << copy;
+    auto backUp = [&](const QString& original, const QString& stem) {
+        if (!QFileInfo::exists(original)) {
+            return;
         }
-    }
-
+        QString why;
+        const QString copy = backupFile(original, stem, suffix, why);
+        if (!copy.isEmpty()) {
+            copies << copy;
+        } else if (kept != nullptr) {
+            *kept << original + QStringLiteral(": ") + why;
+        }
+    };
+    backUp(sysConfigPath(), QStringLiteral("../") + latin1(SYS_CONFIG_NAME));
     QDir().mkpath(radarConfigFolder());
-
-    const QString radarPath = defaultRadarConfigPath();
-    if (QFileInfo::exists(radarPath)) {
-        const QString copy = radarConfigFolder() + QLatin1Char('/') + latin1(RADAR_CONFIG_NAME) + suffix +
-                             latin1(JSON_EXTENSION);
-        if (copyFile(radarPath, copy, false)) {
-            copies << copy;
-        }
-    }
+    backUp(defaultRadarConfigPath(), radarConfigFolder() + QLatin1Char('/') + latin1(RADAR_CONFIG_NAME));
     return copies;
 }
 
@@ -343,52 +477,69 @@ bool Config::backup(const QString& folder, QString& suffix) {
     return save(sysPath);
 }
 
-bool Config::copyFile(const QString& source, const QString& destination, bool overwrite) {
+bool Config::copyFile(const QString& source, const QString& destination, bool overwrite, QString* error) {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile()) {
-        copyFailed(source, destination, "no such file");
-        return false;
+        return copyFailed(source, destination,
+                          sourceInfo.exists() ? QStringLiteral("not a regular file")
+                                              : QStringLiteral("no such file"),
+                          error);
     }
     if (sourceInfo.canonicalFilePath() == QFileInfo(destination).canonicalFilePath()) {
         return true;
     }
     if (!overwrite && QFileInfo::exists(destination)) {
-        copyFailed(source, destination, "destination exists");
-        return false;
+        return copyFailed(source, destination, QStringLiteral("destination exists"), error);
     }
 
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        copyFailed(source, destination, in.errorString().toLocal8Bit().constData());
-        return false;
+        return copyFailed(source, destination, in.errorString(), error);
     }
     // The destination is replaced by the commit only, once every byte is written.
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly)) {
-        copyFailed(source, destination, out.errorString().toLocal8Bit().constData());
-        return false;
+        return copyFailed(source, destination, out.errorString(), error);
     }
     for (;;) {
         const QByteArray chunk = in.read(COPY_CHUNK_BYTES);
         if (chunk.isEmpty()) {
             if (in.error() != QFileDevice::NoError) {
                 out.cancelWriting();
-                copyFailed(source, destination, in.errorString().toLocal8Bit().constData());
-                return false;
+                return copyFailed(source, destination, in.errorString(), error);
             }
             break;
         }
         if (out.write(chunk) != chunk.size()) {
             out.cancelWriting();
-            copyFailed(source, destination, out.errorString().toLocal8Bit().constData());
-            return false;
+            return copyFailed(source, destination, out.errorString(), error);
         }
     }
     if (!out.commit()) {
-        copyFailed(source, destination, out.errorString().toLocal8Bit().constData());
-        return false;
+        return copyFailed(source, destination, out.errorString(), error);
     }
     return true;
+}
+
+bool Config::isRadarConfigPath(const QString& path) {
+    if (!path.endsWith(latin1(JSON_EXTENSION), Qt::CaseInsensitive)) {
+        return false;
+    }
+    return std::none_of(path.begin(), path.end(),
+                        [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QByteArray Config::logText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out.toLocal8Bit();
 }
 
 void Config::print(int indent) const {

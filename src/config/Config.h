@@ -31,6 +31,8 @@ public:
     static constexpr int MIN_WAYPOINTS = 4;
     static constexpr int MIN_RADARS = 4;
     static constexpr int MAX_POLYGON_ZONES = 32;
+    // Far above any real configuration file: a larger one is refused before it is parsed.
+    static constexpr qint64 MAX_FILE_BYTES = 4 * 1024 * 1024;
 
     static constexpr const char* SYS_CONFIG_VERSION = "1.3.0";
     static constexpr const char* RADAR_CONFIG_VERSION = "1.17.0";
@@ -70,9 +72,11 @@ public:
     bool saveSysConfig(const QString& path) const;
     bool saveRadarConfig(const QString& path) const;
 
-    // Copies the files at the default locations that exist to time-stamped names beside them and
-    // returns the copies' paths, the system file's first.
-    QStringList backupOriginals() const;
+    // Copies the files at the default locations that exist to time-stamped names beside them (a name
+    // already taken gets a number after the time stamp) and returns the copies' paths, the system
+    // file's first. A copy counts only once it holds the same bytes as its original; each file that
+    // could not be copied is added to `kept` as "<path>: <why>".
+    QStringList backupOriginals(QStringList* kept = nullptr) const;
     // Writes this record as a time-stamped pair of files into `folder`, pointing its own radar path at
     // the written radar file. `suffix` receives the time stamp used.
     bool backup(const QString& folder, QString& suffix);
@@ -80,7 +84,16 @@ public:
 
     // Copies `source` onto `destination`. The destination is replaced only once the complete copy
     // is on disk; a missing source is a failure. The same file on both sides is left alone.
-    static bool copyFile(const QString& source, const QString& destination, bool overwrite);
+    // `error`, when given, receives why a copy failed.
+    static bool copyFile(const QString& source, const QString& destination, bool overwrite,
+                         QString* error = nullptr);
+
+    // A radar file path the system file may name: a .json file, with no control character (NUL
+    // included) that could make the path name another file than it shows.
+    static bool isRadarConfigPath(const QString& path);
+    // Text from a file or the operator, fit for one log line: control characters are written as
+    // \xHH, so that no text can start a line of its own.
+    static QByteArray logText(const QString& text);
 
     void print(int indent) const;
 

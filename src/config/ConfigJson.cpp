@@ -8,6 +8,11 @@
 namespace kelda::cfgjson {
 
 namespace {
+QString& faultKey() {
+    static QString key;
+    return key;
+}
+
 bool isWholeInt32(double d) {
     return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
            d <= std::numeric_limits<int32_t>::max();
@@ -21,6 +26,36 @@ bool has(const QJsonObject& o, const char* key, QJsonValue::Type type) {
 bool hasAll(const QJsonObject& o, std::initializer_list<Key> keys) {
     for (const Key& k : keys) {
         if (!has(o, k.name, k.type))
+            return false;
+    }
+    return true;
+}
+
+void noteFault(const char* key) {
+    if (faultKey().isEmpty()) {
+        faultKey() = QString::fromLatin1(key);
+    }
+}
+
+void clearFault() {
+    faultKey().clear();
+}
+
+QString firstFault() {
+    return faultKey();
+}
+
+bool require(const QJsonObject& o, const char* key, QJsonValue::Type type) {
+    if (has(o, key, type)) {
+        return true;
+    }
+    noteFault(key);
+    return false;
+}
+
+bool requireAll(const QJsonObject& o, std::initializer_list<Key> keys) {
+    for (const Key& k : keys) {
+        if (!require(o, k.name, k.type))
             return false;
     }
     return true;
@@ -46,6 +81,7 @@ bool readInt8Checked(const QJsonObject& o, const char* key, int8_t* out) {
     if (v < std::numeric_limits<int8_t>::min() || v > std::numeric_limits<int8_t>::max()) {
         Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG, "Out of range %s (%d) in radar config",
                                  key, v);
+        noteFault(key);
         return false;
     }
     *out = static_cast<int8_t>(v);

@@ -32,6 +32,16 @@ bool has(const QJsonObject& o, const char* key, QJsonValue::Type type);
 // True when every key of the group is present with its type.
 bool hasAll(const QJsonObject& o, std::initializer_list<Key> keys);
 
+// The first key that made a reader refuse a file, so that the log can name it. The required-key
+// checks below note it; so do the readers that refuse a value. The file loader clears it before
+// it reads a file. GUI thread only, like the configuration itself.
+void noteFault(const char* key);
+void clearFault();
+QString firstFault();
+// has and hasAll for required keys: a missing or mistyped one is noted.
+bool require(const QJsonObject& o, const char* key, QJsonValue::Type type);
+bool requireAll(const QJsonObject& o, std::initializer_list<Key> keys);
+
 QJsonValue value(const QJsonObject& o, const char* key);
 
 int32_t toInt32(const QJsonValue& v);

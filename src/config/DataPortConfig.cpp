@@ -16,7 +16,7 @@ void DataPortConfig::setDefaults() {
 }
 
 bool DataPortConfig::fromJson(const QJsonObject& o) {
-    if (!has(o, "rvmapRadarNum", JSON_NUMBER) || !readStreams(o))
+    if (!require(o, "rvmapRadarNum", JSON_NUMBER) || !readStreams(o))
         return false;
     rvmapRadarNum = readLowBits<int8_t>(o, "rvmapRadarNum");
     return true;

@@ -13,7 +13,7 @@ void DataRecordConfig::setDefaults() {
 }
 
 bool DataRecordConfig::fromJson(const QJsonObject& o) {
-    if (!has(o, "recordingFolder", JSON_STRING) || !readStreams(o))
+    if (!require(o, "recordingFolder", JSON_STRING) || !readStreams(o))
         return false;
     recordingFolder = readString(o, "recordingFolder");
     // The master switch came later; older files lack it.

@@ -8,11 +8,11 @@ namespace kelda {
 using namespace cfgjson;
 
 bool DataStreamFlags::readStreams(const QJsonObject& o) {
-    if (!hasAll(o, {{"detection", JSON_BOOL},
-                    {"measurement", JSON_BOOL},
-                    {"status", JSON_BOOL},
-                    {"track", JSON_BOOL},
-                    {"rvmap", JSON_BOOL}}))
+    if (!requireAll(o, {{"detection", JSON_BOOL},
+                        {"measurement", JSON_BOOL},
+                        {"status", JSON_BOOL},
+                        {"track", JSON_BOOL},
+                        {"rvmap", JSON_BOOL}}))
         return false;
     detection = readBool(o, "detection");
     measurement = readBool(o, "measurement");

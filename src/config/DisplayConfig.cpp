@@ -23,7 +23,7 @@ void DisplayConfig::setDefaults() {
 }
 
 bool DisplayConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"trackTailSec", JSON_NUMBER}, {"map", JSON_STRING}, {"metaDataMask", JSON_STRING}}))
+    if (!requireAll(o, {{"trackTailSec", JSON_NUMBER}, {"map", JSON_STRING}, {"metaDataMask", JSON_STRING}}))
         return false;
     trackTailSec = readUInt32(o, "trackTailSec");
     map = readString(o, "map");

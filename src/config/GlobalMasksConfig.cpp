@@ -22,7 +22,8 @@ void GlobalMasksConfig::setDefaults() {
 }
 
 bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"clutterMaskWidth", JSON_NUMBER}, {"rcsMin", JSON_NUMBER}, {"rcsMax", JSON_NUMBER}})) {
+    if (!requireAll(o,
+                    {{"clutterMaskWidth", JSON_NUMBER}, {"rcsMin", JSON_NUMBER}, {"rcsMax", JSON_NUMBER}})) {
         setDefaults();
         return true;
     }

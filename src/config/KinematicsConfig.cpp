@@ -17,12 +17,12 @@ void KinematicsConfig::setDefaults() {
 }
 
 bool KinematicsConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"position_relative_to_reference_x", JSON_NUMBER},
-                    {"position_relative_to_reference_y", JSON_NUMBER},
-                    {"position_relative_to_reference_z", JSON_NUMBER},
-                    {"rotation_relative_to_reference_yaw", JSON_NUMBER},
-                    {"rotation_relative_to_reference_pitch", JSON_NUMBER},
-                    {"rotation_relative_to_reference_roll", JSON_NUMBER}}))
+    if (!requireAll(o, {{"position_relative_to_reference_x", JSON_NUMBER},
+                        {"position_relative_to_reference_y", JSON_NUMBER},
+                        {"position_relative_to_reference_z", JSON_NUMBER},
+                        {"rotation_relative_to_reference_yaw", JSON_NUMBER},
+                        {"rotation_relative_to_reference_pitch", JSON_NUMBER},
+                        {"rotation_relative_to_reference_roll", JSON_NUMBER}}))
         return false;
     position_relative_to_reference_x = readFloat(o, "position_relative_to_reference_x");
     position_relative_to_reference_y = readFloat(o, "position_relative_to_reference_y");

@@ -35,14 +35,14 @@ void OutputTranslationConfig::setDefaults() {
 }
 
 bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"translationEnable", JSON_BOOL},
-                    {"translation", JSON_STRING},
-                    {"talvexPort", JSON_NUMBER},
-                    {"brenvoPort", JSON_NUMBER},
-                    {"outputAddress", JSON_STRING},
-                    {"outputPort", JSON_NUMBER},
-                    {"interMsgDelayMs", JSON_NUMBER},
-                    {"socketType", JSON_STRING}}))
+    if (!requireAll(o, {{"translationEnable", JSON_BOOL},
+                        {"translation", JSON_STRING},
+                        {"talvexPort", JSON_NUMBER},
+                        {"brenvoPort", JSON_NUMBER},
+                        {"outputAddress", JSON_STRING},
+                        {"outputPort", JSON_NUMBER},
+                        {"interMsgDelayMs", JSON_NUMBER},
+                        {"socketType", JSON_STRING}}))
         return false;
     translationEnable = readBool(o, "translationEnable");
     translation = readString(o, "translation");

@@ -7,7 +7,7 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonCoordConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
+    if (!requireAll(o, {{"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
         return false;
     latitude = readFloat(o, "latitude");
     longitude = readFloat(o, "longitude");

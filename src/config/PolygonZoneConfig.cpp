@@ -11,11 +11,11 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"name", JSON_STRING},
-                    {"zoneIndex", JSON_NUMBER},
-                    {"enabled", JSON_BOOL},
-                    {"agl_m", JSON_NUMBER},
-                    {"coords", JSON_ARRAY}}))
+    if (!requireAll(o, {{"name", JSON_STRING},
+                        {"zoneIndex", JSON_NUMBER},
+                        {"enabled", JSON_BOOL},
+                        {"agl_m", JSON_NUMBER},
+                        {"coords", JSON_ARRAY}}))
         return false;
 
     name = readString(o, "name");
@@ -26,18 +26,19 @@ bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
     const QJsonArray array = value(o, "coords").toArray();
     bool ok = true;
     coords.clear();
-    coords.reserve(array.size());
+    // Once a corner failed the zone is rejected anyway; the rest are only counted.
     for (const QJsonValue& element : array) {
+        if (!ok)
+            break;
         PolygonCoordConfig coord;
-        // Once a corner failed the zone is rejected anyway; the rest are only counted.
-        if (ok)
-            ok = coord.fromJson(element.toObject());
+        ok = coord.fromJson(element.toObject());
         coords.append(coord);
     }
 
-    if (coords.size() > MAX_COORDS) {
+    if (array.size() > MAX_COORDS) {
         Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG,
-                                 "Too many coordinates (%d) in polygon zone config", coords.size());
+                                 "Too many coordinates (%d) in polygon zone config", array.size());
+        noteFault("coords");
         ok = false;
     }
     return ok;

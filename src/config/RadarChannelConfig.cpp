@@ -21,7 +21,7 @@ void RadarChannelConfig::setDefaults() {
 }
 
 bool RadarChannelConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"freqChannel", JSON_NUMBER}, {"tcmChannel", JSON_NUMBER}, {"tcmEnable", JSON_BOOL}}))
+    if (!requireAll(o, {{"freqChannel", JSON_NUMBER}, {"tcmChannel", JSON_NUMBER}, {"tcmEnable", JSON_BOOL}}))
         return false;
     int8_t freq = 0;
     int8_t tcm = 0;

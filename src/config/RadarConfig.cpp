@@ -21,7 +21,7 @@ void RadarConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"general", JSON_OBJECT}, {"fov", JSON_OBJECT}, {"physical", JSON_OBJECT}}))
+    if (!requireAll(o, {{"general", JSON_OBJECT}, {"fov", JSON_OBJECT}, {"physical", JSON_OBJECT}}))
         return false;
 
     bool ok = general.fromJson(value(o, "general").toObject()) && fov.fromJson(value(o, "fov").toObject()) &&
@@ -37,16 +37,19 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
     zoneMasks.clear();
     if (has(o, "zoneMasks", JSON_ARRAY)) {
         const QJsonArray masks = value(o, "zoneMasks").toArray();
+        // After a failure the record is discarded by the caller: the rest is only counted, so that
+        // no file keeps the reader busy with elements that cannot matter.
         for (const QJsonValue& element : masks) {
+            if (!ok)
+                break;
             ZoneMaskConfig mask;
-            // After a failure the record is discarded by the caller; the masks are only counted.
-            if (ok)
-                ok = mask.fromJson(element.toObject());
+            ok = mask.fromJson(element.toObject());
             zoneMasks.append(mask);
         }
-        if (zoneMasks.size() > MAX_ZONE_MASKS) {
+        if (masks.size() > MAX_ZONE_MASKS) {
             Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG,
-                                     "Too many zoneMasks (%d) in radar config", zoneMasks.size());
+                                     "Too many zoneMasks (%d) in radar config", masks.size());
+            noteFault("zoneMasks");
             ok = false;
         }
     }
@@ -55,15 +58,12 @@ bool RadarConfig::fromJson(const QJsonObject& o) {
     if (has(o, "additionalCmds", JSON_ARRAY)) {
         const QJsonArray cmds = value(o, "additionalCmds").toArray();
         for (const QJsonValue& element : cmds) {
-            if (!element.isString()) {
+            if (!element.isString() || additionalCmds.size() + 1 >= ADDITIONAL_CMDS_LIMIT) {
+                noteFault("additionalCmds");
                 ok = false;
                 break;
             }
             additionalCmds.append(element.toString());
-            if (additionalCmds.size() >= ADDITIONAL_CMDS_LIMIT) {
-                ok = false;
-                break;
-            }
         }
     }
 

@@ -21,16 +21,16 @@ void RadarFovConfig::setDefaults(unsigned /*radarIdx*/) {
 }
 
 bool RadarFovConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"fovAzMinSearchDegree", JSON_NUMBER},
-                    {"fovAzMaxSearchDegree", JSON_NUMBER},
-                    {"fovElMinSearchDegree", JSON_NUMBER},
-                    {"fovElMaxSearchDegree", JSON_NUMBER},
-                    {"fovAzMinTrackDegree", JSON_NUMBER},
-                    {"fovAzMaxTrackDegree", JSON_NUMBER},
-                    {"fovElMinTrackDegree", JSON_NUMBER},
-                    {"fovElMaxTrackDegree", JSON_NUMBER},
-                    {"minRangeMeter", JSON_NUMBER},
-                    {"maxRangeMeter", JSON_NUMBER}}))
+    if (!requireAll(o, {{"fovAzMinSearchDegree", JSON_NUMBER},
+                        {"fovAzMaxSearchDegree", JSON_NUMBER},
+                        {"fovElMinSearchDegree", JSON_NUMBER},
+                        {"fovElMaxSearchDegree", JSON_NUMBER},
+                        {"fovAzMinTrackDegree", JSON_NUMBER},
+                        {"fovAzMaxTrackDegree", JSON_NUMBER},
+                        {"fovElMinTrackDegree", JSON_NUMBER},
+                        {"fovElMaxTrackDegree", JSON_NUMBER},
+                        {"minRangeMeter", JSON_NUMBER},
+                        {"maxRangeMeter", JSON_NUMBER}}))
         return false;
     fovAzMinSearchDegree = readInt32(o, "fovAzMinSearchDegree");
     fovAzMaxSearchDegree = readInt32(o, "fovAzMaxSearchDegree");

@@ -24,10 +24,10 @@ void RadarGeneralConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"label", JSON_STRING},
-                    {"ipAddress", JSON_STRING},
-                    {"operationMode", JSON_NUMBER},
-                    {"selected", JSON_BOOL}}))
+    if (!requireAll(o, {{"label", JSON_STRING},
+                        {"ipAddress", JSON_STRING},
+                        {"operationMode", JSON_NUMBER},
+                        {"selected", JSON_BOOL}}))
         return false;
     int8_t mode = 0;
     if (!readInt8Checked(o, "operationMode", &mode))

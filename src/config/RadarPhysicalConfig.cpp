@@ -29,12 +29,12 @@ void RadarPhysicalConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarPhysicalConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"latitude", JSON_NUMBER},
-                    {"longitude", JSON_NUMBER},
-                    {"altitudeMeter", JSON_NUMBER},
-                    {"pitchDegree", JSON_NUMBER},
-                    {"rollDegree", JSON_NUMBER},
-                    {"headingDegree", JSON_NUMBER}}))
+    if (!requireAll(o, {{"latitude", JSON_NUMBER},
+                        {"longitude", JSON_NUMBER},
+                        {"altitudeMeter", JSON_NUMBER},
+                        {"pitchDegree", JSON_NUMBER},
+                        {"rollDegree", JSON_NUMBER},
+                        {"headingDegree", JSON_NUMBER}}))
         return false;
     latitude = readFloat(o, "latitude");
     longitude = readFloat(o, "longitude");

@@ -31,18 +31,18 @@ void TrackFilterConfig::setDefaults() {
 }
 
 bool TrackFilterConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"trackFilterConfCheck", JSON_BOOL},
-                    {"trackFilterConf", JSON_NUMBER},
-                    {"trackFilterAglCheck", JSON_BOOL},
-                    {"trackFilterAglMin", JSON_NUMBER},
-                    {"trackFilterAglMax", JSON_NUMBER},
-                    {"trackFilterVelCheck", JSON_BOOL},
-                    {"trackFilterVelMin", JSON_NUMBER},
-                    {"trackFilterVelMax", JSON_NUMBER},
-                    {"trackFilterRcsCheck", JSON_BOOL},
-                    {"trackFilterRcsMin", JSON_NUMBER},
-                    {"trackFilterRcsMax", JSON_NUMBER},
-                    {"trackFilterStateCheck", JSON_BOOL}}))
+    if (!requireAll(o, {{"trackFilterConfCheck", JSON_BOOL},
+                        {"trackFilterConf", JSON_NUMBER},
+                        {"trackFilterAglCheck", JSON_BOOL},
+                        {"trackFilterAglMin", JSON_NUMBER},
+                        {"trackFilterAglMax", JSON_NUMBER},
+                        {"trackFilterVelCheck", JSON_BOOL},
+                        {"trackFilterVelMin", JSON_NUMBER},
+                        {"trackFilterVelMax", JSON_NUMBER},
+                        {"trackFilterRcsCheck", JSON_BOOL},
+                        {"trackFilterRcsMin", JSON_NUMBER},
+                        {"trackFilterRcsMax", JSON_NUMBER},
+                        {"trackFilterStateCheck", JSON_BOOL}}))
         return false;
     trackFilterConfCheck = readBool(o, "trackFilterConfCheck");
     trackFilterConf = readUInt32(o, "trackFilterConf");

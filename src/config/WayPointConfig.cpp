@@ -21,7 +21,7 @@ void WayPointConfig::setDefaults(bool blank) {
 }
 
 bool WayPointConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"label", JSON_STRING}, {"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
+    if (!requireAll(o, {{"label", JSON_STRING}, {"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
         return false;
     label = readString(o, "label");
     latitude = readFloat(o, "latitude");

@@ -17,16 +17,16 @@ constexpr float VELOCITY_TOLERANCE = 0.05f;
 } // namespace
 
 bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
-    if (!hasAll(o, {{"name", JSON_STRING},
-                    {"azMin", JSON_NUMBER},
-                    {"azMax", JSON_NUMBER},
-                    {"elMin", JSON_NUMBER},
-                    {"elMax", JSON_NUMBER},
-                    {"rangeMin", JSON_NUMBER},
-                    {"rangeMax", JSON_NUMBER},
-                    {"rcsMin", JSON_NUMBER},
-                    {"rcsMax", JSON_NUMBER},
-                    {"maskIndex", JSON_NUMBER}}))
+    if (!requireAll(o, {{"name", JSON_STRING},
+                        {"azMin", JSON_NUMBER},
+                        {"azMax", JSON_NUMBER},
+                        {"elMin", JSON_NUMBER},
+                        {"elMax", JSON_NUMBER},
+                        {"rangeMin", JSON_NUMBER},
+                        {"rangeMax", JSON_NUMBER},
+                        {"rcsMin", JSON_NUMBER},
+                        {"rcsMax", JSON_NUMBER},
+                        {"maskIndex", JSON_NUMBER}}))
         return false;
 
     name = readString(o, "name");
@@ -52,6 +52,7 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
         velocityMinFloat = static_cast<float>(velocityMin);
         velocityMaxFloat = static_cast<float>(velocityMax);
     } else {
+        noteFault("velocityMinFloat");
         return false;
     }
 

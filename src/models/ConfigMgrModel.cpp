@@ -50,15 +50,27 @@ void ConfigMgrModel::beginInit() {
     } else {
         Log::getInstance().print(WARN, CONFIG, "***Load SysConfig and RadarConfig %s failed",
                                  local(sysPath).constData());
-        const QStringList backups = config->backupOriginals();
+        QStringList kept;
+        const QStringList backups = config->backupOriginals(&kept);
         config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        // The operator is told whether the defaults reached the disk: a folder that cannot be written
-        // leaves them in use for this run only.
         QString text = QStringLiteral("Missing or invalid JSON configuration files.\n\n");
-        text +=
-            config->save(sysPath)
-                ? QStringLiteral("Default configuration files have been created.\n")
-                : QStringLiteral("Default configuration is in use but could not be saved to JSON files.\n");
+        if (kept.isEmpty()) {
+            // The operator is told whether the defaults reached the disk: a folder that cannot be
+            // written leaves them in use for this run only.
+            text += config->save(sysPath)
+                        ? QStringLiteral("Default configuration files have been created.\n")
+                        : QStringLiteral(
+                              "Default configuration is in use but could not be saved to JSON files.\n");
+        } else {
+            // A file is replaced only once a backup of it exists: without one, nothing is written.
+            for (const QString& file : kept) {
+                Log::getInstance().print(WARN, CONFIG, "Left unchanged, no backup could be made: %s",
+                                         Config::logText(file).constData());
+            }
+            text += QStringLiteral("Default configuration is in use for this run only. These files kept "
+                                   "their content, because no backup of them could be made:\n") +
+                    kept.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        }
         if (backups.size() == 1) {
             text += QStringLiteral("Original file is backed up to:\n") + backups.first();
         } else if (backups.size() > 1) {
@@ -136,11 +148,11 @@ void ConfigMgrModel::onLoadReq() {
     };
     auto loadFailed = [&](const QString& path) {
         Log::getInstance().print(WARN, CONFIG, "Failed to load radar config from %s",
-                                 local(path).constData());
+                                 Config::logText(path).constData());
         fail(REASON_CONFIG, INVALID_FILE_TEXT);
     };
 
-    if (!filePath.endsWith(QLatin1String(Config::JSON_EXTENSION), Qt::CaseInsensitive)) {
+    if (!Config::isRadarConfigPath(filePath)) {
         // The system file will name this file, and every later save overwrites it.
         loadFailed(filePath);
     } else if (!copyFrom.isEmpty()) {
@@ -150,7 +162,8 @@ void ConfigMgrModel::onLoadReq() {
             loadFailed(copyFrom);
         } else if (!Config::copyFile(copyFrom, filePath, true)) {
             Log::getInstance().print(WARN, CONFIG, "Failed to copy radar config %s to %s",
-                                     local(copyFrom).constData(), local(filePath).constData());
+                                     Config::logText(copyFrom).constData(),
+                                     Config::logText(filePath).constData());
             fail(REASON_FILE, SAVE_FAILED_TEXT);
         }
     }
@@ -172,7 +185,7 @@ void ConfigMgrModel::onLoadReq() {
         } else {
             *config = working;
             Log::getInstance().print(DEBUG, CONFIG, "Successfully loaded radar config from %s",
-                                     local(filePath).constData());
+                                     Config::logText(filePath).constData());
             Event loaded(QStringLiteral("ConfigMgrLoadInd"));
             m_ctrl->send(loaded, QStringLiteral("GuiMgr"), 0);
         }

@@ -118,24 +118,60 @@ TEST_F(ConfigFile, SystemFileReaderTable) {
         const char* what;
         QByteArray text; // empty: no file at all
         bool accepted;
-        const char* logged; // a line the load must log, or nullptr for no line at all
+        QStringList logged; // every line the load logs
     };
     auto text = [](const QJsonObject& o) { return QJsonDocument(o).toJson(); };
+    auto withPath = [&](const char* key, const QString& path) {
+        return text(withKey(valid, "application", withKey(app, key, path)));
+    };
+    const QString unusable = "WARN : SysConfig file ../SysConfig.json is unusable: ";
+    auto key = [&](const char* name) { return unusable + "missing or invalid key \"" + name + "\""; };
+    QByteArray huge = text(valid);
+    huge.append(QByteArray(Config::MAX_FILE_BYTES + 1 - huge.size(), ' '));
     const std::vector<Case> cases = {
-        {"any version text", text(withKey(valid, "sysConfigVersion", "0.9")), true, nullptr},
-        {"version as a number", text(withKey(valid, "sysConfigVersion", 1.3)), false, nullptr},
-        {"application missing", text(withoutKey(valid, "application")), false, nullptr},
-        {"application an array", text(withKey(valid, "application", QJsonArray())), false, nullptr},
-        {"application record refused", text(withKey(valid, "application", withoutKey(app, "title"))), false,
-         nullptr},
-        {"not JSON", QByteArray("{ \"sysConfigVersion\": "), false, nullptr},
+        {"any version text", text(withKey(valid, "sysConfigVersion", "0.9")), true, {}},
+        {"version as a number",
+         text(withKey(valid, "sysConfigVersion", 1.3)),
+         false,
+         {key("sysConfigVersion")}},
+        {"application missing", text(withoutKey(valid, "application")), false, {key("application")}},
+        {"application an array",
+         text(withKey(valid, "application", QJsonArray())),
+         false,
+         {key("application")}},
+        {"application record refused",
+         text(withKey(valid, "application", withoutKey(app, "title"))),
+         false,
+         {key("title")}},
+        {"not JSON",
+         QByteArray("{ \"sysConfigVersion\": "),
+         false,
+         {unusable + "not valid JSON: unterminated object at offset 22"}},
+        {"empty", QByteArray(" "), false, {unusable + "not valid JSON: illegal value at offset 1"}},
+        {"not an object", QByteArray("[]"), false, {unusable + "not a JSON object"}},
+        {"far larger than any configuration, even if valid",
+         huge,
+         false,
+         {unusable + "larger than 4194304 bytes"}},
         {"radar path not a .json file",
-         text(withKey(valid, "application", withKey(app, "radarConfigPath", "../SysConfig.ini"))), false,
-         "WARN : Radar config path is not a .json file: ../SysConfig.ini"},
+         withPath("radarConfigPath", "../SysConfig.ini"),
+         false,
+         {"WARN : Radar config path is not a .json file: ../SysConfig.ini", key("radarConfigPath")}},
         {"live path backup not a .json file",
-         text(withKey(valid, "application", withKey(app, "radarConfigPathBackup", "../bin/vidara"))), false,
-         "WARN : Radar config path is not a .json file: ../bin/vidara"},
-        {"no file", QByteArray(), false, "WARN : Failed to open SysConfig file to load: ../SysConfig.json"},
+         withPath("radarConfigPathBackup", "../bin/vidara"),
+         false,
+         {"WARN : Radar config path is not a .json file: ../bin/vidara", key("radarConfigPathBackup")}},
+        {"radar path with a line break",
+         withPath("radarConfigPath", "../x\nWARN : forged.json"),
+         false,
+         {"WARN : Radar config path holds a control character: ../x\\x0aWARN : forged.json",
+          key("radarConfigPath")}},
+        {"radar path with a NUL",
+         withPath("radarConfigPath", QString("../SysConfig.json") + QChar(0) + ".json"),
+         false,
+         {"WARN : Radar config path holds a control character: ../SysConfig.json\\x00.json",
+          key("radarConfigPath")}},
+        {"no file", QByteArray(), false, {"WARN : Failed to open SysConfig file to load: ../SysConfig.json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,12 +186,7 @@ TEST_F(ConfigFile, SystemFileReaderTable) {
         const Config before = record;
 
         EXPECT_EQ(record.loadSysConfig(kSys), c.accepted);
-        const QStringList lines = m_work.logLines().mid(linesBefore);
-        if (c.logged) {
-            EXPECT_EQ(lines, QStringList{c.logged});
-        } else {
-            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
-        }
+        EXPECT_EQ(m_work.logLines().mid(linesBefore), c.logged);
         if (c.accepted) {
             EXPECT_EQ(record.sysConfigVersion, "1.3.0");
             EXPECT_EQ(record.application.title, live.application.title);
@@ -203,6 +234,8 @@ TEST_F(ConfigFile, ListCountsAreChecked) {
     for (int i = 0; i < 33; ++i) {
         zones.append(zoneJson(i));
     }
+    const QString unusable =
+        "WARN : RadarConfig file ../RadarConfig/RadarConfig.json is unusable: missing or invalid key ";
     struct Case {
         const char* what;
         int wayPoints, radars, zones;
@@ -210,7 +243,12 @@ TEST_F(ConfigFile, ListCountsAreChecked) {
         QStringList logged;
     };
     const std::vector<Case> cases = {
-        {"3 way points", 3, 4, 0, false, {"ERROR: Insufficient waypoints (3) in radar config"}},
+        {"3 way points",
+         3,
+         4,
+         0,
+         false,
+         {"ERROR: Insufficient waypoints (3) in radar config", unusable + "\"wayPoints\""}},
         {"4 way points, 5 radars", 4, 5, 0, true, {}},
         {"3 of each, both reported in reading order",
          3,
@@ -218,10 +256,15 @@ TEST_F(ConfigFile, ListCountsAreChecked) {
          0,
          false,
          {"ERROR: Insufficient waypoints (3) in radar config",
-          "ERROR: Insufficient radars (3) in radar config"}},
+          "ERROR: Insufficient radars (3) in radar config", unusable + "\"wayPoints\""}},
         {"6 way points", 6, 4, 0, true, {}},
         {"32 polygon zones", 4, 4, 32, true, {}},
-        {"33 polygon zones", 4, 4, 33, false, {"ERROR: Too many polygonZones (33) in radar config"}},
+        {"33 polygon zones",
+         4,
+         4,
+         33,
+         false,
+         {"ERROR: Too many polygonZones (33) in radar config", unusable + "\"polygonZones\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,6 +285,52 @@ TEST_F(ConfigFile, ListCountsAreChecked) {
             EXPECT_EQ(record.polygonZones.value(c.zones - 1).name,
                       c.zones ? QStringLiteral("Z%1").arg(c.zones - 1) : "");
         }
+    }
+}
+
+TEST_F(ConfigFile, ReadingStopsAtTheFirstInvalidElement) {
+    // A thousand radars that each log a fault: only the first is read, the rest only counted.
+    QJsonObject input = radarJson(defaultConfig());
+    QJsonObject radar = input.value("radars").toArray().at(0).toObject();
+    QJsonObject general = radar.value("general").toObject();
+    general.insert("operationMode", 300);
+    radar.insert("general", general);
+    QJsonArray radars;
+    for (int i = 0; i < 1000; ++i) {
+        radars.append(radar);
+    }
+    input.insert("radars", radars);
+    m_work.write(kRadar, input);
+    ASSERT_LT(m_work.read(kRadar).size(), Config::MAX_FILE_BYTES);
+
+    const int linesBefore = m_work.logLines().size();
+    Config record = nonDefaultConfig();
+    EXPECT_FALSE(record.loadRadarConfig(kRadar));
+    EXPECT_EQ(m_work.logLines().mid(linesBefore),
+              QStringList({"ERROR: Out of range operationMode (300) in radar config",
+                           "WARN : RadarConfig file ../RadarConfig/RadarConfig.json is unusable: missing or "
+                           "invalid key \"operationMode\""}));
+    EXPECT_LE(record.radars.size(), 1);
+}
+
+TEST_F(ConfigFile, RadarConfigPathRules) {
+    const struct {
+        QString path;
+        bool accepted;
+    } cases[] = {
+        {"../RadarConfig/RadarConfig.json", true},
+        {"C:/export/RadarConfig_2025-03-07T091502.JSON", true},
+        {"../RadarConfig/RadarConfig.json.bak", false},
+        {"", false},
+        {QString("../a") + QChar(0) + ".json", false},
+        {"../a\r.json", false},
+        {"../a\t.json", false},
+        {QString("../a") + QChar(0x7f) + ".json", false},
+        {QString("../a") + QChar(0x85) + ".json", false},
+        {QString::fromUtf8("../Radar \xc3\xa9t\xc3\xa9.json"), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Config::isRadarConfigPath(c.path), c.accepted) << Config::logText(c.path).constData();
     }
 }
 
@@ -374,7 +463,14 @@ TEST_F(ConfigFile, BackupOriginalsNeverReplacesAnEarlierBackup) {
     for (const QString& path : taken) {
         m_work.write(path, QByteArray("earlier"));
     }
-    EXPECT_TRUE(defaultConfig().backupOriginals().isEmpty());
+    QStringList kept;
+    const QStringList copies = defaultConfig().backupOriginals(&kept);
+    EXPECT_TRUE(kept.isEmpty()) << kept.join('\n').toStdString();
+    ASSERT_EQ(copies.size(), 2);
+    EXPECT_TRUE(QRegularExpression("^\\.\\./SysConfig_[-0-9T]+_1\\.json$").match(copies[0]).hasMatch())
+        << copies[0].toStdString();
+    EXPECT_EQ(m_work.read(copies[0]), "sys");
+    EXPECT_EQ(m_work.read(copies[1]), "radar");
     for (const QString& path : taken) {
         EXPECT_EQ(m_work.read(path), "earlier") << path.toStdString();
     }

@@ -18,7 +18,12 @@
 
 #include <QRegularExpression>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -251,14 +256,173 @@ TEST_F(ConfigMgrTest, InitWithUnusableFilesBacksThemUpAndSaysWhere) {
 }
 
 TEST_F(ConfigMgrTest, InitThatCannotWriteTheDefaultsDoesNotClaimItDid) {
-    // A folder where the radar file belongs: it cannot be read nor written.
-    ASSERT_TRUE(QDir().mkpath(kRadar));
+    // A file where the radar folder belongs: nothing to back up, and nowhere to write the radar file.
+    m_work.write(Config::radarConfigFolder(), QByteArray("not a folder"));
     init();
     EXPECT_EQ(dialogs(),
               QStringList{"Missing or invalid JSON configuration files.\n\n"
                           "Default configuration is in use but could not be saved to JSON files.\n"});
     EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
     EXPECT_FALSE(m_work.exists(kSys));
+    EXPECT_EQ(m_work.read(Config::radarConfigFolder()), "not a folder");
+}
+
+// Every way a configuration file can be unusable at start-up: no byte the operator wrote is lost,
+// the log names the file and why, and what is written reads back at the next start.
+TEST_F(ConfigMgrTest, UnusableFilesAtStartUpLoseNothing) {
+    const QByteArray validSys = QJsonDocument(sysJson(defaultConfig())).toJson();
+    const QByteArray validRadar = QJsonDocument(radarJson(defaultConfig())).toJson();
+    QByteArray huge = validRadar;
+    huge.append(QByteArray(Config::MAX_FILE_BYTES - huge.size() + 1, ' '));
+    Config hostile = defaultConfig();
+    hostile.application.radarConfigPath = "../RadarConfig/x\nWARN : forged.json";
+    const QByteArray hostileSys = QJsonDocument(sysJson(hostile)).toJson();
+    const QString sysUnusable = "WARN : SysConfig file ../SysConfig.json is unusable: ";
+    const QString radarUnusable = "WARN : RadarConfig file ../RadarConfig/RadarConfig.json is unusable: ";
+    const QString created = "Default configuration files have been created.\n";
+    const QString keptHeading = "Default configuration is in use for this run only. These files kept their "
+                                "content, because no backup of them could be made:\n";
+
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        QString logged; // the start of the line that names the file
+        QString dialog; // a part of the dialog text
+        bool written;   // the defaults replaced the files
+        bool readable;  // false: a case that needs a file the process cannot read
+    };
+    const std::vector<Case> cases = {
+        {"damaged radar file",
+         [&] {
+             m_work.write(kSys, validSys);
+             m_work.write(kRadar, QByteArray("{\"radars\": ["));
+         },
+         radarUnusable + "not valid JSON: ", created, true, true},
+        {"empty system file",
+         [&] {
+             m_work.write(kSys, QByteArray());
+             m_work.write(kRadar, validRadar);
+         },
+         sysUnusable + "not valid JSON: ", created, true, true},
+        {"radar file far larger than any configuration",
+         [&] {
+             m_work.write(kSys, validSys);
+             m_work.write(kRadar, huge);
+         },
+         radarUnusable + "larger than 4194304 bytes", created, true, true},
+        {"radar file that is no plain file and would block a reader",
+         [&] {
+             m_work.write(kSys, validSys);
+             QDir().mkpath(Config::radarConfigFolder());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(m_work.path(kRadar)).constData(), 0600), 0);
+         },
+         radarUnusable + "not a regular file",
+         keptHeading + "../RadarConfig/RadarConfig.json: not a regular file", false, true},
+        {"system file without read permission",
+         [&] {
+             m_work.write(kSys, QByteArray("{}"));
+             QFile::setPermissions(m_work.path(kSys), QFileDevice::WriteOwner);
+         },
+         sysUnusable, keptHeading + "../SysConfig.json: ", false, false},
+        {"radar folder that cannot be made",
+         [&] {
+             m_work.write(kSys, QByteArray("{}"));
+             m_work.write(Config::radarConfigFolder(), QByteArray("not a folder"));
+         },
+         sysUnusable + "missing or invalid key \"sysConfigVersion\"", "could not be saved to JSON files",
+         false, true},
+        {"backup names taken",
+         [&] {
+             m_work.write(kSys, QByteArray("{\"sysConfigVersion\": 1}"));
+             const QDateTime now = QDateTime::currentDateTime();
+             for (int s = 0; s < 3; ++s) {
+                 m_work.write("../SysConfig" + now.addSecs(s).toString(Config::BACKUP_SUFFIX_FORMAT) +
+                                  ".json",
+                              QByteArray("earlier"));
+             }
+         },
+         sysUnusable + "missing or invalid key \"sysConfigVersion\"", "_1.json", true, true},
+        {"radar path with a line break",
+         [&] {
+             m_work.write(kSys, hostileSys);
+             m_work.write(kRadar, validRadar);
+         },
+         sysUnusable + "missing or invalid key \"radarConfigPath\"", created, true, true},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name :
+             QDir(m_work.path(".."))
+                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (name != "log" && name != "bin") {
+                QFileInfo info(m_work.path("../" + name));
+                info.isDir() && !info.isSymLink() ? QDir(info.filePath()).removeRecursively()
+                                                  : QFile::remove(info.filePath());
+            }
+        }
+        c.prepare();
+        if (!c.readable && QFile(m_work.path(kSys)).open(QIODevice::ReadOnly)) {
+            std::cout << "skipped: " << c.what << " (this user reads any file)\n";
+            continue;
+        }
+        auto kinds = [&] {
+            std::vector<std::pair<bool, bool>> out;
+            for (const QString& path : {kSys, kRadar}) {
+                const QFileInfo info(m_work.path(path));
+                out.emplace_back(info.exists(), info.isFile());
+            }
+            return out;
+        };
+        const auto kindsBefore = kinds();
+        std::map<QString, QByteArray> originals;
+        for (const QString& file : m_work.files()) {
+            originals[file] = m_work.read("../" + file);
+        }
+        m_gui.model(0).m_received.clear();
+        *Config::getInstance() = Config();
+        const int linesBefore = m_work.logLines().size();
+        init();
+
+        const QStringList lines = m_work.logLines().mid(linesBefore);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& l) {
+            return l.startsWith(c.logged);
+        })) << lines.join('\n').toStdString();
+        for (const QString& line : lines) {
+            EXPECT_FALSE(line.startsWith("WARN : forged")) << "a file forged a log line";
+        }
+        const QStringList texts = dialogs();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(c.dialog)) << texts[0].toStdString();
+        EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
+
+        // Every byte the operator wrote survives: in place, or in a backup holding the same bytes.
+        std::vector<QByteArray> now;
+        for (const QString& file : m_work.files()) {
+            now.push_back(m_work.read("../" + file));
+        }
+        for (const auto& [file, bytes] : originals) {
+            EXPECT_NE(std::find(now.begin(), now.end(), bytes), now.end())
+                << file.toStdString() << " was lost";
+            if (!c.written) {
+                EXPECT_EQ(m_work.read("../" + file), bytes) << file.toStdString() << " was replaced";
+            }
+        }
+        if (!c.written) {
+            EXPECT_EQ(kinds(), kindsBefore) << "a file that is no plain file was replaced";
+        }
+
+        if (c.written) {
+            // The next start reads back what was written, without a word to the operator.
+            reset();
+            m_gui.model(0).m_received.clear();
+            *Config::getInstance() = Config();
+            init();
+            EXPECT_TRUE(dialogs().isEmpty());
+            EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
+        }
+        reset();
+    }
 }
 
 TEST_F(ConfigMgrTest, KinematicsStaysOnlyInEngineeringMode) {
