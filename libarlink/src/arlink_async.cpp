@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 namespace arlink {
@@ -28,6 +29,10 @@ template <typename Callback, typename... Args> void runCallback(const Callback& 
 arlink_async::arlink_async() = default;
 
 arlink_async::~arlink_async() {
+    if (onCommandThread()) {
+        abandonFromCallback();
+        return;
+    }
     try {
         close_command_thread();
     } catch (const std::exception& error) {
@@ -67,6 +72,9 @@ std::uint64_t arlink_async::connect_async(const std::string& ip, std::uint16_t p
             m_threadJoined = true;
             m_threadId.store(std::thread::id());
         }
+        // Under the state lock: a callback that destroys the client lets go of the thread object,
+        // which must be in place by then.
+        std::lock_guard<std::mutex> lock(m_stateLock);
         m_thread = std::thread(&arlink_async::command_thread, this, ip, port, folder, std::move(callback),
                                serial, timeout, generation);
         m_threadJoined = false;
@@ -79,7 +87,11 @@ std::uint64_t arlink_async::connect_async(const std::string& ip, std::uint16_t p
 }
 
 std::uint64_t arlink_async::send_command_async(const std::string& command, command_callback callback) {
-    if (!callback) {
+    if (!callback || get_state() != CONNECTED) {
+        return 0;
+    }
+    // Refused here, not on the command thread: there its failure would end the whole session.
+    if (!m_interface.check_command_line(command)) {
         return 0;
     }
     std::uint64_t generation = 0;
@@ -104,6 +116,10 @@ void arlink_async::command_thread(std::string ip, std::uint16_t port, std::strin
                                   connect_callback callback, std::string serial, std::int32_t timeout,
                                   std::uint64_t generation) {
     m_threadId.store(std::this_thread::get_id());
+    // Set by the destructor when a callback destroys this client: from then on the thread touches
+    // nothing of it and ends as soon as the callback returns.
+    bool abandoned = false;
+    m_abandoned = &abandoned;
     bool connected = false;
     try {
         if (serial.empty()) {
@@ -123,7 +139,7 @@ void arlink_async::command_thread(std::string ip, std::uint16_t port, std::strin
         m_state = connected ? CONNECTED : DISCONNECTED;
     }
     runCallback(callback, connected, generation);
-    if (!connected) {
+    if (abandoned || !connected) {
         return;
     }
 
@@ -164,10 +180,17 @@ void arlink_async::command_thread(std::string ip, std::uint16_t port, std::strin
             runCallback(done, false, std::string(), KELDA_OTHER, commandGeneration);
             return;
         }
+        if (abandoned) {
+            return;
+        }
     }
 }
 
 void arlink_async::close_command_thread() {
+    if (onCommandThread()) {
+        // The thread would wait for its own end.
+        throw std::runtime_error("close_command_thread: Not allowed from a callback");
+    }
     bool running = false;
     std::thread ending;
     {
@@ -202,7 +225,21 @@ void arlink_async::close_command_thread() {
     }
 }
 
+void arlink_async::abandonFromCallback() {
+    std::lock_guard<std::mutex> lock(m_stateLock);
+    m_stopRequested = true;
+    m_state = DISCONNECTED;
+    *m_abandoned = true;
+    if (!m_threadJoined) {
+        m_thread.detach();
+        m_threadJoined = true;
+    }
+}
+
 void arlink_async::disconnect() {
+    if (onCommandThread()) {
+        throw std::runtime_error("disconnect: Not allowed from a callback");
+    }
     close_command_thread();
     m_interface.disconnect();
 }

@@ -22,8 +22,31 @@ const char* const noConnection = ": No connection to the radar!";
 const char* const connectedAlready = "connect: Cannot connect a connected arlink_interface!";
 const char* const noSerial = "NO-SERIAL";
 
+const char* const multiLineCommand = "KELDA-K Radar command must not contain CR or LF.";
+
 std::string flag(bool on) {
     return on ? "1" : "0";
+}
+
+// Control characters as escapes, so that the text stays on its one log line.
+std::string escapeControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -198,11 +221,22 @@ void arlink_interface::reconnect() {
 
 std::pair<kelda_command_status_t, std::string> arlink_interface::send_command(const std::string& command) {
     checkConnection(std::string("send_command") + noConnection);
+    if (!check_command_line(command)) {
+        throw std::runtime_error(multiLineCommand);
+    }
     const std::shared_ptr<command_logger> log = getLogger();
     log->user(command);
     auto result = m_command->Send_Command(command);
     log->kelda(result.second);
     return result;
+}
+
+bool arlink_interface::check_command_line(const std::string& command) {
+    if (command.find_first_of("\r\n") == std::string::npos) {
+        return true;
+    }
+    getLogger()->arlink(std::string(multiLineCommand) + " Refused: " + escapeControls(command));
+    return false;
 }
 
 void arlink_interface::send_blob(const char* data, std::int64_t length) {

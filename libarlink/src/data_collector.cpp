@@ -1,6 +1,7 @@
 #include "arlink/data_collector.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <limits>
@@ -13,6 +14,8 @@ namespace {
 constexpr std::int32_t receiveBufferBytes = 524288;
 // The longest a readiness wait holds the collect lock.
 constexpr long readyWaitMicroseconds = 200000;
+// A radar that sends garbage without pause still gets one line this often.
+constexpr std::chrono::seconds framingReportInterval{1};
 
 } // namespace
 
@@ -102,6 +105,27 @@ bool data_collector::get_chunk() const {
     return m_saver->get_chunk();
 }
 
+void data_collector::noteFramingError(const std::string& failure) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_framingErrors == 0) {
+        m_burstStart = now;
+    }
+    ++m_framingErrors;
+    m_lastFramingError = failure;
+    if (now - m_burstStart >= framingReportInterval) {
+        reportFramingErrors();
+    }
+}
+
+void data_collector::reportFramingErrors() {
+    if (m_framingErrors == 0) {
+        return;
+    }
+    std::fprintf(stderr, "%s (%llu in this burst)\n", m_lastFramingError.c_str(),
+                 static_cast<unsigned long long>(m_framingErrors));
+    m_framingErrors = 0;
+}
+
 KELDAK_Data data_collector::getPacket() {
     socket_source source(*this);
     return m_framer.getPacket(source);
@@ -120,17 +144,26 @@ void data_collector::data_pusher(KELDAK_Data&& packet) {
 void data_collector::data_catcher() {
     for (;;) {
         std::unique_lock<std::mutex> lock(m_collectLock);
+        if (!m_collect.load()) {
+            reportFramingErrors();
+        }
         m_collectWake.wait(lock, [this] { return m_collect.load() || m_stop.load(); });
         if (m_stop.load()) {
+            reportFramingErrors();
             return;
         }
         if (!m_socket.DataAvailable(0, readyWaitMicroseconds)) {
+            // A quiet moment ends a burst of framing errors.
+            reportFramingErrors();
             continue;
         }
         const std::uint64_t generation = m_generation;
         std::string failure;
         try {
-            data_pusher(getPacket());
+            KELDAK_Data packet = getPacket();
+            // So does a good packet.
+            reportFramingErrors();
+            data_pusher(std::move(packet));
             continue;
         } catch (const std::exception& e) {
             failure = e.what();
@@ -141,9 +174,10 @@ void data_collector::data_catcher() {
             continue;
         }
         if (failure.find("Resync") != std::string::npos) {
-            // A wrong tag is routine after damage; a length that cannot be a packet is worth a line.
+            // A wrong tag is routine after damage; a length that cannot be a packet is worth a
+            // line, one per burst, so that a radar sending garbage cannot flood standard error.
             if (failure.find("bad packet length") != std::string::npos) {
-                std::fprintf(stderr, "%s\n", failure.c_str());
+                noteFramingError(failure);
             }
             continue;
         }

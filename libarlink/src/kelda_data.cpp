@@ -23,18 +23,26 @@ struct kind_row {
     std::uint32_t maxPacketSize;
 };
 
+// The largest packet received of each kind. A radar may send more than a record holds (a newer
+// schema, padding); such a packet is received whole and its record copied from its start. The
+// bound lies far above every record, so only a length that no radar sends is a framing error, and
+// far below an allocation that could hurt, times the buffer's 100 packets.
+constexpr std::uint32_t KiB = 1024;
+
 const kind_row kindRows[] = {
-    {KELDA_STATUS, 29979, "<syststatus>", 100, 1760000, "systat_", "STATUS data", "status_logs",
-     sizeof(status_packet)},
-    {KELDA_RVMAP, 29980, "<rangevelocitym>", 100, 10487920, "rvmap_", "RVMAP data", "rvmaps",
-     sizeof(rvmap_packet)},
+    {KELDA_STATUS, 29979, "<syststatus>", 100, 1760000, "systat_", "STATUS data", "status_logs", 64 * KiB},
+    {KELDA_RVMAP, 29980, "<rangevelocitym>", 100, 10487920, "rvmap_", "RVMAP data", "rvmaps", 2048 * KiB},
     {KELDA_DETECTION, 29981, "<detections>", 100, 41180000, "detection_", "DETECTION data", "detections",
-     sizeof(detection_packet)},
-    {KELDA_TRACK, 29982, "<tracktrack>", 100, 20680000, "track_", "TRACK data", "tracks",
-     sizeof(track_packet_extended)},
+     256 * KiB},
+    {KELDA_TRACK, 29982, "<tracktrack>", 100, 20680000, "track_", "TRACK data", "tracks", 512 * KiB},
     {KELDA_MEAS, 29984, "<measurements23>", 100, 6112000, "meas_", "MEASUREMENT data", "measurements",
-     sizeof(meas_packet)},
+     512 * KiB},
 };
+
+static_assert(sizeof(status_packet) * 16 < 64 * KiB && sizeof(rvmap_packet) * 3 < 2048 * KiB &&
+                  sizeof(detection_packet) * 16 < 256 * KiB &&
+                  sizeof(track_packet_extended) * 8 < 512 * KiB && sizeof(meas_packet) * 4 < 512 * KiB,
+              "every bound lies far above its record");
 
 template <typename Value, typename Field> std::map<kelda_data_t, Value> column(Field kind_row::*field) {
     std::map<kelda_data_t, Value> values;

@@ -115,6 +115,60 @@ TEST_F(AsyncClient, RequestsAreAcceptedOnlyInTheirStateAndRefusalsChangeNothing)
     EXPECT_EQ(calls.size(), 2u) << "a refused request never calls back";
 }
 
+TEST_F(AsyncClient, CommandWithALineBreakIsRefusedUpFrontAndTheSessionGoesOn) {
+    connectAndWait();
+    EXPECT_EQ(client.send_command_async("PING\r\nREBOOT", calls.onCommand()), 0u);
+    EXPECT_EQ(client.send_command_async("PING\n", calls.onCommand()), 0u);
+    EXPECT_EQ(client.get_state(), arlink_async::CONNECTED);
+    ASSERT_NE(client.send_command_async("PING", calls.onCommand()), 0u);
+    ASSERT_TRUE(calls.wait(2));
+    EXPECT_TRUE(calls.at(1).success);
+    EXPECT_EQ(calls.size(), 2u) << "a refused command never calls back";
+    EXPECT_EQ(radar.received(), (std::vector<std::string>{"GETSERIAL", "PING"}));
+}
+
+// A callback runs on the command thread, which cannot wait for its own end: ending the client from
+// there is refused, and destroying it lets the thread end by itself; neither ends the process.
+TEST_F(AsyncClient, CallbacksCannotEndTheirOwnThreadButMayDestroyTheClient) {
+    std::string refusal;
+    std::atomic<bool> tried{false};
+    const auto tryDisconnect = [&] {
+        refusal = arlink_test::message_of<std::runtime_error>([&] { client.disconnect(); });
+        tried = true;
+    };
+    ASSERT_NE(connect(calls.onConnect(tryDisconnect)), 0u);
+    ASSERT_TRUE(eventually([&] { return tried.load(); }));
+    EXPECT_EQ(refusal, "disconnect: Not allowed from a callback");
+    EXPECT_EQ(client.get_state(), arlink_async::CONNECTED);
+    EXPECT_NE(client.send_command_async("PING", calls.onCommand()), 0u) << "the session goes on";
+    ASSERT_TRUE(calls.wait(2));
+
+    for (const bool fromCommand : {false, true}) {
+        SCOPED_TRACE(fromCommand ? "from a command callback" : "from the connect callback");
+        fake::fake_command_port other;
+        other.set_serial(77);
+        auto owned = std::make_unique<arlink_async>();
+        std::atomic<bool> destroyed{false};
+        const auto destroy = [&] {
+            owned.reset();
+            destroyed = true;
+        };
+        recorder mine;
+        const auto afterConnect = [&] {
+            if (fromCommand) {
+                owned->send_command_async("PING", mine.onCommand(destroy));
+            } else {
+                destroy();
+            }
+        };
+        ASSERT_NE(owned->connect_async("127.0.0.1", other.port(), temp.path().string(),
+                                       mine.onConnect(afterConnect), "", 1000),
+                  0u);
+        ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
+        EXPECT_TRUE(other.wait_closed_by_client(2s));
+    }
+}
+
 TEST_F(AsyncClient, EmptyCallbacksAreRefused) {
     EXPECT_EQ(connect(arlink_async::connect_callback()), 0u);
     connectAndWait();

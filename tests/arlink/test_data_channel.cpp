@@ -1,3 +1,4 @@
+#include "arlink/KELDAK_Status.h"
 #include "arlink/data_handler.h"
 #include "arlink/keldak_data_configurator.h"
 
@@ -5,6 +6,8 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace arlink;
 namespace fake = arlink_fake;
@@ -96,22 +99,66 @@ TEST_F(DataChannel, DamagedStreamResynchronises) {
 TEST_F(DataChannel, BadLengthsAreRefusedWithALineAndTheChannelSurvives) {
     open(KELDA_DETECTION);
     collect();
-    testing::internal::CaptureStderr();
-    for (const std::uint32_t length : {0u, 15u, 8237u, 0xFFFFFFFFu}) {
-        fake::bytes bad(fake::kind_tag(fake::data_kind::detection).begin(),
-                        fake::kind_tag(fake::data_kind::detection).end());
+    const std::uint32_t bound = keldak_data_configurator().getMaxPacketSize(KELDA_DETECTION);
+    const fake::bytes tag(fake::kind_tag(fake::data_kind::detection).begin(),
+                          fake::kind_tag(fake::data_kind::detection).end());
+    auto header = [&](std::uint32_t length) {
+        fake::bytes bad = tag;
         bad.resize(16);
         fake::put_u32(bad, 12, length);
+        return bad;
+    };
+    testing::internal::CaptureStderr();
+    for (const std::uint32_t length : {0u, 15u, bound + 1, 0xFFFFFFFFu}) {
         const fake::bytes good = fake::make_detections(length % 7, 3);
-        ASSERT_TRUE(m_port->write(bad));
+        ASSERT_TRUE(m_port->write(header(length)));
         ASSERT_TRUE(m_port->write(good));
         const auto got = take(1);
         ASSERT_EQ(got.size(), 1u) << length;
         EXPECT_TRUE(got[0] == good) << length;
     }
+    // A burst of them gets one line with its count.
+    std::vector<fake::bytes> burst(50, header(0xFFFFFFF0u));
+    const fake::bytes good = fake::make_detections(9, 2);
+    burst.push_back(good);
+    ASSERT_TRUE(m_port->write(concat(burst)));
+    const auto got = take(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == good);
     const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("bad packet length 4294967295"), std::string::npos) << errors;
+    EXPECT_EQ(errors, "data_collector: Resync after bad packet length 0 (1 in this burst)\n"
+                      "data_collector: Resync after bad packet length 15 (1 in this burst)\n"
+                      "data_collector: Resync after bad packet length " +
+                          std::to_string(bound + 1) +
+                          " (1 in this burst)\n"
+                          "data_collector: Resync after bad packet length 4294967295 (1 in this burst)\n"
+                          "data_collector: Resync after bad packet length 4294967280 (50 in this burst)\n");
     EXPECT_TRUE(m_handler->get_collect());
+}
+
+// A radar may send more than a record holds: such a packet is received whole, recorded as it came,
+// and its record is copied from its start.
+TEST_F(DataChannel, PacketLongerThanItsRecordIsReceivedWhole) {
+    open(KELDA_STATUS);
+    collect();
+    m_handler->set_save(true);
+    const fake::bytes longer = fake::framed("<syststatus>", 400, 5);
+    const fake::bytes next = fake::make_status(6, 1);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_port->write(concat({longer, next})));
+    auto got = take(2);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0] == longer);
+    EXPECT_TRUE(got[1] == next);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    ASSERT_TRUE(m_port->write(longer));
+    ASSERT_TRUE(eventually([&] { return m_handler->get_n_buffered() == 1; }));
+    const status_packet record = KELDAK_Status(m_handler->get_data()).pod();
+    EXPECT_EQ(std::memcmp(&record, longer.data(), sizeof record), 0);
+    m_handler->set_save(false);
+    m_handler.reset();
+    EXPECT_TRUE(read_file(m_folder.path() / "systat_1.bin") == concat({longer, next, longer}));
 }
 
 TEST_F(DataChannel, SwitchingOffMidPacketReturnsAtOnceQuietlyAndEmptiesTheBuffer) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -214,6 +215,41 @@ TEST_F(Facade, CommandChannelBelongsToTheCommandThreadWhileItRuns) {
     std::this_thread::sleep_for(20ms);
     std::lock_guard<std::mutex> guard(lock);
     EXPECT_EQ(connects.size(), 1u) << "a refused connect never calls back";
+}
+
+TEST_F(Facade, CallbacksGetTheFailureCodeForDisconnectAndMayDestroyTheFacade) {
+    std::atomic<int> fromConnect{-1};
+    ASSERT_NE(plus.connect_async(
+                  "127.0.0.1", radar.port(), temp.path().c_str(),
+                  [&](tcp_status_t, std::uint64_t) { fromConnect = plus.disconnect(); }, "", 1000),
+              0u);
+    ASSERT_TRUE(eventually([&] { return fromConnect.load() != -1; }));
+    EXPECT_EQ(fromConnect.load(), TCP_FAILURE);
+
+    std::atomic<int> fromCommand{-1};
+    char reply[16];
+    ASSERT_NE(plus.send_command_async("PING", reply, sizeof reply,
+                                      [&](tcp_status_t, char*, kelda_command_status_t, std::uint64_t, int) {
+                                          fromCommand = plus.disconnect();
+                                      }),
+              0u);
+    ASSERT_TRUE(eventually([&] { return fromCommand.load() != -1; }));
+    EXPECT_EQ(fromCommand.load(), TCP_FAILURE);
+    EXPECT_EQ(plus.disconnect(), 0) << "the caller's thread may";
+
+    fake::fake_command_port other;
+    auto owned = std::make_unique<arlink_plus>();
+    std::atomic<bool> destroyed{false};
+    ASSERT_NE(owned->connect_async(
+                  "127.0.0.1", other.port(), temp.path().c_str(),
+                  [&](tcp_status_t, std::uint64_t) {
+                      owned.reset();
+                      destroyed = true;
+                  },
+                  "", 1000),
+              0u);
+    ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
+    EXPECT_TRUE(other.wait_closed_by_client(2s));
 }
 
 TEST_F(Facade, LogPasswordsAreHiddenInTheCommandLog) {

@@ -215,6 +215,29 @@ TEST_F(RadarInterface, CommandsAreLoggedWithPasswordsHidden) {
     EXPECT_EQ(text.find("pw-9"), std::string::npos);
 }
 
+TEST_F(RadarInterface, CommandWithALineBreakIsRefusedBeforeItIsLogged) {
+    connect();
+    radio.set_passwords({"pw-9"});
+    // Every entry starts a line with its time stamp.
+    const auto lineEntries = [](const std::string& text) {
+        std::size_t count = text.rfind('[', 0) == 0 ? 1 : 0;
+        for (std::size_t at = text.find("\n["); at != std::string::npos; at = text.find("\n[", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = lineEntries(log());
+    // Sent, it would be two commands; logged as it is, it would forge a reply entry.
+    const std::string forged = "LOGIN pw-9\r\n[12:00:00:1] KELDA:\nOK";
+    EXPECT_EQ(message_of<std::runtime_error>([&] { radio.send_command(forged); }),
+              "KELDA-K Radar command must not contain CR or LF.");
+    const std::string text = log();
+    EXPECT_EQ(lineEntries(text), before + 1) << text;
+    EXPECT_NE(text.find("Refused: LOGIN ****\\r\\n[12:00:00:1] KELDA:\\nOK\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("ARLINK:\nLOGIN"), std::string::npos) << text;
+    EXPECT_EQ(radar.command().received(), std::vector<std::string>{"GETSERIAL"});
+}
+
 TEST_F(RadarInterface, PasswordsAndLoggingCarryOverToTheNextConnection) {
     radio.set_passwords({"pw-9"});
     radio.set_logging(false);

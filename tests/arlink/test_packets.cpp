@@ -55,7 +55,6 @@ TEST(DataKinds, TablesMatchTheWireAndTheChunkSizes) {
     EXPECT_EQ(tables.getChunkCapacity(KELDA_MEAS), 6112000u);
     EXPECT_EQ(tables.getFilePrefix(KELDA_DETECTION), "detection_");
     EXPECT_EQ(tables.getDataName(KELDA_MEAS), "MEASUREMENT data");
-    EXPECT_EQ(tables.getMaxPacketSize(KELDA_TRACK), sizeof(track_packet_extended));
 }
 
 TEST(DataKinds, PortMapFillsZeroPortsAndHoldsOnlyItsKinds) {

@@ -21,7 +21,9 @@ namespace arlink {
 // callback, so a caller can tell the answer to an old request from that to the current one.
 // Callbacks run on the command thread with no lock held. The client is back in its next state
 // before a callback runs, so a command may be sent from a successful connect's or command's
-// callback. A callback must not disconnect, close or destroy the client.
+// callback. From a callback, disconnect and close_command_thread throw (the thread cannot wait for
+// its own end); destroying the client from a callback lets the thread end on its own, without
+// touching the client again, once the callback returns.
 class ARLINK_API arlink_async {
 public:
     enum state_t : std::int32_t { DISCONNECTED = 0, CONNECTING = 1, CONNECTED = 2, BUSY = 3 };
@@ -41,10 +43,11 @@ public:
     std::uint64_t connect_async(const std::string& ip, std::uint16_t port, const std::string& folder,
                                 connect_callback callback, const std::string& serial, std::int32_t timeout);
     // Accepted only while connected and idle; returns the command's generation, or 0 when refused.
+    // A command holding CR or LF is refused at once, and the refusal logged.
     std::uint64_t send_command_async(const std::string& command, command_callback callback);
 
     // Ends the command thread (a command in progress fails and its callback runs first), then
-    // disconnects the radar interface.
+    // disconnects the radar interface. Throws when called from a callback.
     void disconnect();
     // Ends the command thread and returns to DISCONNECTED; a connect under way is cut short.
     void close_command_thread();
@@ -58,6 +61,7 @@ private:
     void command_thread(std::string ip, std::uint16_t port, std::string folder, connect_callback callback,
                         std::string serial, std::int32_t timeout, std::uint64_t generation);
     bool onCommandThread() const;
+    void abandonFromCallback();
 
     arlink_interface m_interface;
 
@@ -74,6 +78,7 @@ private:
     std::uint64_t m_commandGeneration = 0;
 
     bool m_threadJoined = true;
+    bool* m_abandoned = nullptr; // the running thread's own flag; used on that thread only
     std::atomic<std::thread::id> m_threadId{};
     std::thread m_thread;
 };

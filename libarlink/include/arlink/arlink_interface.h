@@ -53,7 +53,12 @@ public:
     std::pair<std::string, std::string> version() const;
     std::string get_IP() const;
 
+    // A command holding CR or LF is refused (see check_command_line) before it is sent or logged.
     std::pair<kelda_command_status_t, std::string> send_command(const std::string& command);
+    // A command line with CR or LF inside would reach the radar as two commands, and the command log
+    // as forged entries: such a line is refused, and the log records only the refusal, with the
+    // text's control characters escaped. True when the line may be sent.
+    bool check_command_line(const std::string& command);
     void send_blob(const char* data, std::int64_t length);
     std::string receive_async();
 

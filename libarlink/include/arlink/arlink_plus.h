@@ -37,7 +37,8 @@ enum tcp_status_t : std::int32_t { TCP_SUCCESS = 0, TCP_FAILURE = 21 };
 //
 // While the asynchronous command thread is running (from an accepted connect_async until
 // disconnect or a failure), the command channel is its own: the synchronous connect, reconnect,
-// send_command, send_blob and receive_async answer 21.
+// send_command, send_blob and receive_async answer 21. So does disconnect when called from a
+// callback, which runs on that thread; a callback may destroy the facade.
 class ARLINK_API arlink_plus {
 public:
     using connect_callback = std::function<void(tcp_status_t status, std::uint64_t generation)>;

@@ -9,6 +9,7 @@
 #include "arlink/tcp_interface.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,10 @@ private:
 
     void setCollectLocked(bool collect);
     void closeAfterFailure(std::uint64_t generation, const std::string& reason);
+    // Bad lengths are reported one line per burst, with their count; a burst ends with a good
+    // packet, a quiet moment or the end of collection, and a long one is reported every second.
+    void noteFramingError(const std::string& failure);
+    void reportFramingErrors();
     KELDAK_Data getPacket();
     void data_pusher(KELDAK_Data&& packet);
     void data_catcher();
@@ -61,6 +66,10 @@ private:
     std::atomic<bool> m_stop{false};
     // Counts connections, so a failure of an old one never closes a newer one.
     std::uint64_t m_generation = 0;
+    // The receive thread's own.
+    std::uint64_t m_framingErrors = 0;
+    std::string m_lastFramingError;
+    std::chrono::steady_clock::time_point m_burstStart;
 
     std::mutex m_controlLock;
     std::mutex m_collectLock;

@@ -31,7 +31,8 @@ ARLINK_API std::map<kelda_data_t, std::uint64_t> getChunkCapacityDict();
 ARLINK_API std::map<kelda_data_t, std::string> getPrefixDict();
 ARLINK_API std::map<kelda_data_t, std::string> getNameDict();
 ARLINK_API std::map<kelda_data_t, std::string> getSubfolderDict();
-// The largest packet of each kind; a length field beyond it is a framing error.
+// The largest packet received of each kind, far above its record; a length field beyond it is a
+// framing error.
 ARLINK_API std::map<kelda_data_t, std::uint32_t> getMaxPacketSizeDict();
 
 // Replaces every port 0 by the default port of its kind; a kind without a default throws

@@ -11,7 +11,7 @@ namespace arlink {
 
 // Cuts the packets of one data kind off a byte stream: tag, little-endian 32-bit total length,
 // body. A wrong tag costs one tag length of the stream; a length below the header or above the
-// kind's largest packet costs the header read so far. Both end the read with an error whose text
+// kind's bound costs the header read so far. Both end the read with an error whose text
 // holds "Resync", and the next read starts at the following byte.
 //
 // A Source offers std::int64_t receive(std::uint8_t* into, std::size_t count), returning the
