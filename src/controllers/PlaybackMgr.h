@@ -7,7 +7,8 @@
 
 namespace kelda {
 
-// The playback manager of one slot, for now its lifecycle only.
+// The playback manager of one radar slot. It holds its ring buffers inside, so it is always built on the
+// heap.
 class PlaybackMgr : public LifecycleController<PlaybackMgrStateMachine, PlaybackMgrModel> {
 public:
     explicit PlaybackMgr(const QString& name) : LifecycleController(name, PLAYBACK) {}

@@ -233,16 +233,23 @@ bool writeBrenvoRecording(const QString& folder, const std::vector<KindRecords>&
             if (run >= groups.size()) {
                 continue;
             }
-            QByteArray bytes;
-            for (size_t i : groups[run]) {
-                bytes += brenvoRecord(records.kind, records.timesMs[i], records.size,
-                                      bases[j] + static_cast<uint32_t>(i));
-            }
+            // No more at once than half the library's queue of the kind, which drops what overflows it.
+            const size_t batch =
+                std::max<size_t>(1, fakeorvel::dataKind(tavikBit(records.kind)).queueSize / 2);
             const QString file = brenvoFile(runFolder, records.kind, 1);
-            if (!ports[records.kind]->send(bytes.toStdString()) ||
-                !waitUntil([&] { return QFileInfo(file).size() == bytes.size(); }, 5000)) {
-                fail("kind " + QString::number(records.kind) + " not recorded into " + file);
-                break;
+            qint64 written = 0;
+            for (size_t from = 0; ok && from < groups[run].size(); from += batch) {
+                QByteArray bytes;
+                for (size_t n = from; n < std::min(from + batch, groups[run].size()); ++n) {
+                    const size_t i = groups[run][n];
+                    bytes += brenvoRecord(records.kind, records.timesMs[i], records.size,
+                                          bases[j] + static_cast<uint32_t>(i));
+                }
+                written += bytes.size();
+                if (!ports[records.kind]->send(bytes.toStdString()) ||
+                    !waitUntil([&] { return QFileInfo(file).size() == written; }, 5000)) {
+                    fail("kind " + QString::number(records.kind) + " not recorded into " + file);
+                }
             }
         }
         tavik_stop_recording(ctx, mask);

@@ -1,3 +1,5 @@
+#include "common/Log.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv) {
     setenv("TZ", "XST+3:30", 1);
     tzset();
     QCoreApplication app(argc, argv);
+    // Thousands of ticks: only tests that read the log ask for its detail.
+    kelda::Log::getInstance().setLevel(kelda::WARN);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
