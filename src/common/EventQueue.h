@@ -30,6 +30,9 @@ public:
     // answer still reaches whoever sent it.
     void popEvent();
 
+    // Forgets every stored event without raising it.
+    void clear() { m_queue.clear(); }
+
     size_t size() const { return m_queue.size(); }
 
 private:

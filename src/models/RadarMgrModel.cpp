@@ -1,17 +1,830 @@
 #include "models/RadarMgrModel.h"
 
+#include "common/Component.h"
+#include "common/EventBroker.h"
 #include "common/Log.h"
+#include "config/Config.h"
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrActivateReq.h"
+#include "events/RadarMgrActivateRsp.h"
+#include "events/RadarMgrConnLostInd.h"
+#include "events/RadarMgrConnectInd.h"
+#include "events/RadarMgrConnectReq.h"
+#include "events/RadarMgrConnectRsp.h"
+#include "events/RadarMgrDeactivateReq.h"
+#include "events/RadarMgrDeactivateRsp.h"
+#include "events/RadarMgrDisconnectInd.h"
+#include "events/RadarMgrDisconnectReq.h"
+#include "events/RadarMgrDisconnectRsp.h"
 #include "events/RadarMgrInitReq.h"
 #include "events/RadarMgrInitRsp.h"
 #include "events/RadarMgrResetReq.h"
 #include "events/RadarMgrResetRsp.h"
+#include "events/TimerEvent.h"
+#include "models/RadarInfo.h"
+#include "models/RadarTime.h"
+
+#include <arlink/arlink_plus.h>
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <cstring>
 
 namespace kelda {
+
+namespace {
+
+const QString GUI_MGR = QStringLiteral("GuiMgr");
+const QString MASK = QStringLiteral("****");
+const char* const SETUP_ERROR = "Setup Error";
+
+// Lines of a reply, as the log shows them: one per non-empty line.
+QStringList replyLines(const QString& text) {
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    return text.split(lineBreaks, Qt::SkipEmptyParts);
+}
+
+bool isSuccess(const StatusEvent& e) {
+    return e.getStatus() == QLatin1String(STATUS_SUCCESS);
+}
+
+} // namespace
 
 RadarMgrModel::RadarMgrModel(Controller* ctrl)
     : LifecycleModel(ctrl,
                      std::make_unique<LifecycleEventsOf<RadarMgrInitReq, RadarMgrInitRsp, RadarMgrResetReq,
                                                         RadarMgrResetRsp, Fail>>(),
-                     RADAR, 100, 100) {}
+                     RADAR, 50, 50),
+      m_radarIdx(instanceIndex(QStringLiteral("RadarMgr"), ctrl->getName())), m_connQueue(ctrl),
+      m_cmdQueue(ctrl), m_connectTimer(QStringLiteral("ConnectTimeout"), ctrl->getName()),
+      m_disconnectTimer(QStringLiteral("DisconnectTimeout"), ctrl->getName()),
+      m_reconnectTimer(QStringLiteral("ReconnectTimeout"), ctrl->getName()),
+      m_cmdTimer(QStringLiteral("CmdTimeout"), ctrl->getName()),
+      m_keepaliveTimer(QStringLiteral("KeepaliveTimeout"), ctrl->getName()),
+      m_pollRspTimer(QStringLiteral("PollRspTimeout"), ctrl->getName()),
+      m_cmdStatusBuf(std::make_unique<std::array<char, CMD_STATUS_BUF_SIZE>>()) {
+    Q_ASSERT(m_radarIdx < RADARMGR_COUNT);
+    m_cmdStatusBuf->fill('\0');
+}
+
+// The library object goes first: deleting it ends its threads, whose callbacks name this manager.
+RadarMgrModel::~RadarMgrModel() {
+    m_arlink.reset();
+}
+
+QString RadarMgrModel::maskPasswords(const QString& text, const RadarPasswords& passwords) {
+    QString masked = text;
+    for (const QString* secret : {&passwords.m_privilegedCommand, &passwords.m_outputCommand,
+                                  &passwords.m_sysParamNewFirmware, &passwords.m_sysParamOldFirmware}) {
+        if (!secret->isEmpty()) {
+            masked.replace(*secret, MASK, Qt::CaseSensitive);
+        }
+    }
+    return masked;
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------------
+
+void RadarMgrModel::beginInit() {
+    // Nothing thrown may leave a chart's entry: a library that cannot be built fails the init.
+    try {
+        m_arlink = std::make_unique<arlink::arlink_plus>();
+    } catch (const std::exception& error) {
+        Log::getInstance().print(ERROR, RADAR, "%s: cannot create the radar library object: %s",
+                                 name8().constData(), error.what());
+        Fail failure(QStringLiteral("InitFail"), QString::fromLatin1(REASON_API), getId());
+        m_ctrl->raise(failure, true);
+        return;
+    }
+    m_passwords = RadarPasswords::load();
+    m_ctrl->raise(QStringLiteral("InitDone"));
+    char version[128] = {};
+    char buildTime[128] = {};
+    m_arlink->version(version, sizeof version, buildTime, sizeof buildTime);
+    Log::getInstance().print(INFO, RADAR, "----> ARLINK version: %s\tBuild time: %s", version, buildTime);
+}
+
+void RadarMgrModel::beginReset() {
+    m_arlink.reset();
+    m_ctrl->raise(QStringLiteral("ResetDone"));
+}
+
+void RadarMgrModel::enterInitialized() {
+    const AppConfig& app = Config::getInstance()->application;
+    m_simMode = app.radarSim;
+    m_monMode = app.radarMon && !app.radarSim;
+    if (m_simMode) {
+        Log::getInstance().print(TRACE, RADAR, "Radar simulation mode enabled");
+    } else if (m_monMode) {
+        Log::getInstance().print(TRACE, RADAR, "Radar monitor mode enabled");
+    }
+}
+
+void RadarMgrModel::onConfigUpdate() {
+    Log::getInstance().print(TRACE, UI, "%s: %s", name8().constData(), "ConfigMgrUpdateInd");
+    const AppConfig& app = Config::getInstance()->application;
+    // Simulation wins over monitor mode, as at start-up; only a change of the outcome counts.
+    const bool sim = app.radarSim;
+    const bool mon = app.radarMon && !app.radarSim;
+    if (sim == m_simMode && mon == m_monMode) {
+        return;
+    }
+    m_simMode = sim;
+    m_monMode = mon;
+    m_ctrl->raise(QString::fromLatin1(sim || mon ? "SimEnabled" : "SimDisabled"));
+}
+
+// ---- command region -------------------------------------------------------------------------------
+
+void RadarMgrModel::enterCmdRegion() {
+    m_cmdQueue.clear();
+    if (m_simMode || m_monMode) {
+        m_ctrl->raise(QStringLiteral("SimEnabled"));
+    }
+}
+
+void RadarMgrModel::enterCmdIdle() {
+    logState();
+    m_savedCmdReq = RadarMgrCmdReq();
+    m_cmdStatusVec.reset();
+    m_cmdIdx = 0;
+    m_cmdQueue.popEvent();
+}
+
+bool RadarMgrModel::isRefusedCmdReq() {
+    const RadarMgrCmdReq req = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
+    // Only the terminal (a chart of the GUI manager) and the manager itself speak to the radar.
+    if (req.getSender() != GUI_MGR && req.getSender() != getId()) {
+        return true;
+    }
+    if (!req.getStrVec() || req.getStrVec()->empty()) {
+        return true;
+    }
+    for (const QString& command : *req.getStrVec()) {
+        if (command.contains(QLatin1Char('\r')) || command.contains(QLatin1Char('\n'))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void RadarMgrModel::refuseCmdReq() {
+    RadarMgrCmdReq req = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    const char* why = req.getSender() != GUI_MGR && req.getSender() != getId()
+                          ? "not accepted from this sender"
+                      : !req.getStrVec() || req.getStrVec()->empty() ? "no command in the list"
+                                                                     : "a command holds a line break";
+    Log::getInstance().print(WARN, RADAR, "%s: command list from %s refused: %s", name8().constData(),
+                             req.getSender().toLocal8Bit().constData(), why);
+    RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_PARAMETER), getId());
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::acceptCmdReq() {
+    m_savedCmdReq = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), m_savedCmdReq);
+    m_cmdStatusVec = std::make_shared<RadarMgrCmdRsp::StatusVec>();
+    m_cmdIdx = 0;
+}
+
+void RadarMgrModel::sendCurrentCmd() {
+    logState();
+    const QString& command = m_savedCmdReq.getStrVec()->at(m_cmdIdx);
+    Log::getInstance().print(TRACE, RADAR, "%s: cmd[%d]=%s", name8().constData(), static_cast<int>(m_cmdIdx),
+                             maskPasswords(command, m_passwords).toLocal8Bit().constData());
+    m_cmdGeneration = 0;
+    if (m_arlink) {
+        const QString name = getId();
+        m_cmdStatusBuf->at(0) = '\0';
+        m_cmdGeneration = m_arlink->send_command_async(
+            command.toLocal8Bit().constData(), m_cmdStatusBuf->data(), CMD_STATUS_BUF_SIZE,
+            [name](arlink::tcp_status_t status, char* reply, arlink::kelda_command_status_t cmdStatus,
+                   uint64_t generation, int /*required*/) {
+                Log::getInstance().print(TRACE, RADAR, "%s: send_command status = %d",
+                                         name.toLocal8Bit().constData(), static_cast<int>(status));
+                ArlinkCmdStatus e(
+                    QString::fromLatin1(status == arlink::TCP_SUCCESS ? STATUS_SUCCESS : STATUS_FAIL),
+                    cmdStatus, reply, generation);
+                EventBroker::getInstance().send(e, name, name, 0);
+            });
+    }
+    if (m_cmdGeneration != 0) {
+        m_cmdTimer.start(m_periods.cmd, false, 0);
+    } else {
+        Log::getInstance().print(WARN, RADAR, "arlink send_command_async() failed");
+        m_ctrl->raise(QStringLiteral("CmdFail"));
+    }
+}
+
+void RadarMgrModel::exitCmdWait() {
+    m_cmdTimer.stop();
+}
+
+bool RadarMgrModel::isCurrentCmdStatus() const {
+    return Event::FromVariant<ArlinkCmdStatus>(scxmlEvent()).getGeneration() == m_cmdGeneration &&
+           m_cmdGeneration != 0;
+}
+
+void RadarMgrModel::onCmdStatus() {
+    const ArlinkCmdStatus status = Event::FromVariant<ArlinkCmdStatus>(scxmlEvent());
+    if (!isSuccess(status)) {
+        m_ctrl->raise(QStringLiteral("CmdFail"));
+        return;
+    }
+    // The library ends every reply it copies with a zero byte; the bound holds should it not.
+    const char* text = m_cmdStatusBuf->data();
+    const size_t length = strnlen(text, CMD_STATUS_BUF_SIZE);
+    m_cmdStatusVec->emplace_back(status.getCmdStatus(),
+                                 QByteArray(text, static_cast<int>(length)).constData());
+    ++m_cmdIdx;
+    m_ctrl->raise(QString::fromLatin1(m_cmdIdx < m_savedCmdReq.getStrVec()->size() ? "CmdNext" : "CmdDone"));
+}
+
+void RadarMgrModel::dropStaleCmdStatus() {
+    const ArlinkCmdStatus status = Event::FromVariant<ArlinkCmdStatus>(scxmlEvent());
+    Log::getInstance().print(WARN, RADAR, "%s: late command result dropped (generation %llu, awaited %llu)",
+                             name8().constData(), static_cast<unsigned long long>(status.getGeneration()),
+                             static_cast<unsigned long long>(m_cmdGeneration));
+}
+
+bool RadarMgrModel::isCmdTimeoutCurrent() const {
+    return Timer::isCurrent(m_cmdTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onCmdTimeout() {
+    logStep("CmdTimeout");
+    RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
+    m_ctrl->send(rsp, m_savedCmdReq);
+}
+
+void RadarMgrModel::onCmdFail() {
+    logStep("CmdFail");
+    RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_NETWORK), getId());
+    m_ctrl->send(rsp, m_savedCmdReq);
+}
+
+void RadarMgrModel::onCmdDone() {
+    logStep("CmdDone");
+    RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE), getId(),
+                       m_cmdStatusVec);
+    m_ctrl->send(rsp, m_savedCmdReq);
+}
+
+void RadarMgrModel::deferCmdReq() {
+    if (!m_cmdQueue.pushEvent<RadarMgrCmdReq>(scxmlEvent())) {
+        Log::getInstance().print(WARN, RADAR, "%s: RadarMgrCmdReq dropped, the command queue is full",
+                                 name8().constData());
+    }
+}
+
+void RadarMgrModel::acceptSimCmdReq() {
+    m_savedCmdReq = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), m_savedCmdReq);
+    m_cmdTimer.start(m_periods.simCmd, false, 0);
+}
+
+void RadarMgrModel::exitCmdSimWait() {
+    m_cmdQueue.popEvent();
+    m_cmdTimer.stop();
+}
+
+void RadarMgrModel::answerSimCmdReq() {
+    auto replies = std::make_shared<RadarMgrCmdRsp::StatusVec>();
+    for (size_t i = 0; i < m_savedCmdReq.getStrVec()->size(); ++i) {
+        replies->emplace_back(static_cast<arlink::kelda_command_status_t>(0), "");
+    }
+    RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE), getId(),
+                       replies);
+    m_ctrl->send(rsp, m_savedCmdReq);
+    m_ctrl->raise(QStringLiteral("CmdDone"));
+}
+
+// ---- connection region: refusals and deferrals ----------------------------------------------------
+
+void RadarMgrModel::refuseConnectReq() {
+    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), getId());
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::refuseActivateReq() {
+    RadarMgrActivateReq req = Event::FromVariant<RadarMgrActivateReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrActivateRsp rsp(QString::fromLatin1(STATUS_FAIL));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::answerDeactivateReq() {
+    RadarMgrDeactivateReq req = Event::FromVariant<RadarMgrDeactivateReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrDeactivateRsp rsp(QString::fromLatin1(STATUS_SUCCESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::answerDisconnectSuccess() {
+    RadarMgrDisconnectReq req = Event::FromVariant<RadarMgrDisconnectReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrDisconnectRsp rsp(QString::fromLatin1(STATUS_SUCCESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::answerDisconnectProgress() {
+    RadarMgrDisconnectReq req = Event::FromVariant<RadarMgrDisconnectReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrDisconnectRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::deferConnReq() {
+    const bool isReset = scxmlEvent().name() == QLatin1String("RadarMgrResetReq");
+    if (isReset) {
+        Log::getInstance().logEvent(TRACE, RADAR, getId(),
+                                    Event::FromVariant<RadarMgrResetReq>(scxmlEvent()));
+    }
+    const bool held = isReset ? m_connQueue.pushEvent<RadarMgrResetReq>(scxmlEvent())
+                              : m_connQueue.pushEvent<RadarMgrDisconnectReq>(scxmlEvent());
+    if (!held) {
+        Log::getInstance().print(WARN, RADAR, "%s: %s dropped, the connection queue is full",
+                                 name8().constData(), scxmlEvent().name().toLocal8Bit().constData());
+    }
+}
+
+void RadarMgrModel::raiseDisconnectAndDefer() {
+    m_ctrl->raise(QStringLiteral("Disconnect"));
+    deferConnReq();
+}
+
+void RadarMgrModel::popConnQueue() {
+    m_connQueue.popEvent();
+}
+
+// ---- connection region: connecting ----------------------------------------------------------------
+
+bool RadarMgrModel::isSlotConfigured() const {
+    return m_radarIdx < static_cast<uint32_t>(Config::getInstance()->radars.size());
+}
+
+void RadarMgrModel::acceptConnectReq() {
+    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    m_connectSender = req.getSender();
+    RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::refuseUnconfiguredConnectReq() {
+    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_CONFIG), getId());
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::enterIdle() {
+    logState();
+    // Readers keep their own shared copies.
+    m_radarInfo.reset();
+}
+
+void RadarMgrModel::enterInUse() {
+    m_radarInfo = std::make_shared<RadarInfo>(false);
+    // A password provisioned since the last connection is masked and used from now on.
+    m_passwords = RadarPasswords::load();
+    if (m_arlink) {
+        const std::string secrets[] = {
+            m_passwords.m_privilegedCommand.toStdString(), m_passwords.m_outputCommand.toStdString(),
+            m_passwords.m_sysParamNewFirmware.toStdString(), m_passwords.m_sysParamOldFirmware.toStdString()};
+        const char* list[4];
+        int count = 0;
+        for (const std::string& secret : secrets) {
+            if (!secret.empty()) {
+                list[count++] = secret.c_str();
+            }
+        }
+        m_arlink->set_log_passwords(list, count);
+    }
+}
+
+void RadarMgrModel::enterConnecting() {
+    m_connectTimer.start(m_periods.connect, false, 0);
+}
+
+void RadarMgrModel::exitConnecting() {
+    m_connectTimer.stop();
+    m_connQueue.popEvent();
+}
+
+void RadarMgrModel::startConnect() {
+    logState();
+    m_connectGeneration = 0;
+    if (m_simMode) {
+        ArlinkConnectStatus status(QString::fromLatin1(STATUS_SUCCESS), 0);
+        status.setReceiver(getId());
+        m_ctrl->send(status);
+        return;
+    }
+    const Config& config = *Config::getInstance();
+    const QByteArray ip = config.radars[static_cast<int>(m_radarIdx)].general.ipAddress.toLocal8Bit();
+    const QByteArray folder = config.dataRecordEnable.recordingFolder.toLocal8Bit();
+    std::string serial;
+    if (m_monMode) {
+        char text[12];
+        std::snprintf(text, sizeof text, "KELDA-%05d", static_cast<int>(m_radarIdx));
+        serial = text;
+    }
+    const QString name = getId();
+    if (m_arlink) {
+        m_connectGeneration = m_arlink->connect_async(
+            ip.constData(), m_port, folder.constData(),
+            [name, ip](arlink::tcp_status_t status, uint64_t generation) {
+                Log::getInstance().print(DEBUG, RADAR, "%s: ip=%s, connect status=%d",
+                                         name.toLocal8Bit().constData(), ip.constData(),
+                                         static_cast<int>(status));
+                ArlinkConnectStatus e(
+                    QString::fromLatin1(status == arlink::TCP_SUCCESS ? STATUS_SUCCESS : STATUS_FAIL),
+                    generation);
+                EventBroker::getInstance().send(e, name, name, 0);
+            },
+            serial, m_periods.libConnect);
+    }
+    if (m_connectGeneration == 0) {
+        Log::getInstance().print(WARN, RADAR, "arlink connect_async() failed");
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+    }
+}
+
+bool RadarMgrModel::isCurrentConnectStatus() const {
+    return Event::FromVariant<ArlinkConnectStatus>(scxmlEvent()).getGeneration() == m_connectGeneration;
+}
+
+bool RadarMgrModel::isConnectSuccess() const {
+    return isSuccess(Event::FromVariant<ArlinkConnectStatus>(scxmlEvent()));
+}
+
+void RadarMgrModel::dropStaleConnectStatus() {
+    const ArlinkConnectStatus status = Event::FromVariant<ArlinkConnectStatus>(scxmlEvent());
+    Log::getInstance().print(WARN, RADAR, "%s: late connect result dropped (generation %llu, awaited %llu)",
+                             name8().constData(), static_cast<unsigned long long>(status.getGeneration()),
+                             static_cast<unsigned long long>(m_connectGeneration));
+}
+
+bool RadarMgrModel::isConnectTimeoutCurrent() const {
+    return Timer::isCurrent(m_connectTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::logStepEvent() {
+    logStep(scxmlEvent().name().toLocal8Bit().constData());
+}
+
+void RadarMgrModel::sendZeroRadarTime() {
+    logState();
+    Log::getInstance().print(DEBUG, RADAR, "--- STOP. TST. Zero Radar Time: SYS:TIME 0,0");
+    m_timeSeq = sendSelfCmd({QStringLiteral("MODE:SWT:STOP"), QStringLiteral("MODE:SEARCH:STOP"),
+                             QStringLiteral("*TST?"), QStringLiteral("SYS:TIME 0,0")});
+}
+
+void RadarMgrModel::onZeroRadarTimeRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    bool ok = isSuccess(rsp) && rsp.getStatusVec() && rsp.getStatusVec()->size() == 4;
+    if (ok) {
+        for (const RadarCmdStatus& reply : *rsp.getStatusVec()) {
+            Log::getInstance().print(DEBUG, RADAR, "----ZERO RADAR TIME RSP: %s",
+                                     qUtf8Printable(reply.reply));
+            // A radar that refused to stop or to zero its clock would be set from a wrong base.
+            ok = ok && reply.cmdStatus == 0;
+        }
+        if (!ok) {
+            Log::getInstance().print(ERROR, RADAR, "%s: the radar refused to zero its clock",
+                                     name8().constData());
+        }
+    }
+    m_ctrl->raise(QString::fromLatin1(ok ? "GetRadarTimeOffset" : "ConnectFail"));
+}
+
+void RadarMgrModel::sendRadarTimeQuery() {
+    logState();
+    Log::getInstance().print(DEBUG, RADAR, "--- Getting Radar Time: SYS:TIME?");
+    m_timeSeq = sendSelfCmd({QStringLiteral("SYS:TIME?")});
+}
+
+void RadarMgrModel::onRadarTimeQueryRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->empty()) {
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    for (const RadarCmdStatus& reply : *rsp.getStatusVec()) {
+        Log::getInstance().print(DEBUG, RADAR, "----RADAR TIME OFFSET RSP: %s", qUtf8Printable(reply.reply));
+        m_radarTimeRsp = reply.reply;
+    }
+    if (rsp.getStatusVec()->back().cmdStatus != 0) {
+        Log::getInstance().print(ERROR, RADAR, "%s: the radar refused the time query", name8().constData());
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("RadarTimeSet"));
+}
+
+void RadarMgrModel::sendSetRadarTime() {
+    logState();
+    int64_t day = 0;
+    int64_t ms = 0;
+    const std::optional<int64_t> elapsed = RadarTime::parseElapsed(m_radarTimeRsp, &day, &ms);
+    if (!elapsed) {
+        Log::getInstance().print(ERROR, RADAR, "%s: unreadable radar time: %s", name8().constData(),
+                                 qUtf8Printable(m_radarTimeRsp));
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    Log::getInstance().print(DEBUG, RADAR, "----- Offset time_day:%lld, time_ms:%lld",
+                             static_cast<long long>(day), static_cast<long long>(ms));
+    const RadarTime::Setting setting = RadarTime::setting(QDateTime::currentMSecsSinceEpoch(), *elapsed);
+    Log::getInstance().print(DEBUG, RADAR, "----- SetTime setDay:%lld, setMs:%lld",
+                             static_cast<long long>(setting.day), static_cast<long long>(setting.ms));
+    const QString command = RadarTime::command(setting);
+    Log::getInstance().print(DEBUG, RADAR, "--- Setting Epoch Time: %s", qUtf8Printable(command));
+    m_timeSeq = sendSelfCmd({command});
+}
+
+void RadarMgrModel::onSetRadarTimeRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    const bool ok = isSuccess(rsp) && rsp.getStatusVec() && !rsp.getStatusVec()->empty() &&
+                    rsp.getStatusVec()->front().cmdStatus == 0;
+    if (!ok && isSuccess(rsp)) {
+        Log::getInstance().print(ERROR, RADAR, "%s: the radar refused its time", name8().constData());
+    }
+    m_ctrl->raise(QString::fromLatin1(ok ? "RadarTimeDone" : "ConnectFail"));
+}
+
+// The set-up list goes out in two parts, the identity first: the serial number it names is checked
+// before the radar is sent a password.
+void RadarMgrModel::sendSetupIdentity() {
+    logState();
+    m_setupSeq = sendSelfCmd({QStringLiteral("RESET:PARAMETERS"), QStringLiteral("*IDN?")});
+}
+
+void RadarMgrModel::onSetupIdentityRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->size() < 2 ||
+        !parseRadarInfo(rsp.getStatusVec()->at(1))) {
+        sendDialog(QString::fromLatin1(SETUP_ERROR),
+                   QStringLiteral("Failed to get info from Radar %1.").arg(m_radarIdx + 1));
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    if (!checkSerialNumber()) {
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("SetupSysParams"));
+}
+
+void RadarMgrModel::sendSetupSysParams() {
+    m_setupSeq = sendSelfCmd({QStringLiteral("SYSPARAM? ") + m_radarInfo->defaultCommandPassword()});
+}
+
+void RadarMgrModel::onSetupSysParamsRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->empty() ||
+        !parseSysParams(rsp.getStatusVec()->front())) {
+        sendDialog(QString::fromLatin1(SETUP_ERROR),
+                   QStringLiteral("Failed to get info from Radar %1.").arg(m_radarIdx + 1));
+        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("ConnectDone"));
+}
+
+bool RadarMgrModel::checkSerialNumber() {
+    if (m_simMode || m_monMode) {
+        return true;
+    }
+    const QString configured =
+        Config::getInstance()->radars[static_cast<int>(m_radarIdx)].general.serialNumber.trimmed();
+    if (configured.isEmpty() || configured == m_radarInfo->m_serialNumber) {
+        return true;
+    }
+    Log::getInstance().print(ERROR, RADAR, "%s: radar serial number %s, configured %s", name8().constData(),
+                             qUtf8Printable(m_radarInfo->m_serialNumber), qUtf8Printable(configured));
+    sendDialog(QString::fromLatin1(SETUP_ERROR),
+               QStringLiteral("Radar %1 reports serial number %2, but %3 is configured for it.")
+                   .arg(m_radarIdx + 1)
+                   .arg(m_radarInfo->m_serialNumber, configured));
+    return false;
+}
+
+bool RadarMgrModel::parseRadarInfo(const RadarCmdStatus& reply) {
+    Log& log = Log::getInstance();
+    if (m_simMode || m_monMode) {
+        m_radarInfo->m_productMode = QStringLiteral("Talvex");
+        m_radarInfo->m_serialNumber = QStringLiteral("0000") + QString::number(m_radarIdx);
+        m_radarInfo->m_hpsVersion = QStringLiteral("100.0.0.0.0");
+        m_radarInfo->m_fpgaVersion = QStringLiteral("63AB");
+        m_radarInfo->m_fpgaId = QStringLiteral("A5");
+        RadarInfo::initCapabilityOptions(m_radarInfo->m_capabilityOption, m_radarInfo->m_hpsVersion, false);
+        log.print(TRACE, RADAR, "parseRadarInfo - Simulation mode, using default with serialNumber = %s",
+                  qUtf8Printable(m_radarInfo->m_serialNumber));
+        m_radarInfo->print(TRACE);
+        return true;
+    }
+    if (reply.cmdStatus != 0) {
+        log.print(ERROR, RADAR, "parseRaderInfo - Expects KELDA_OK, got %d",
+                  static_cast<int>(reply.cmdStatus));
+        return false;
+    }
+    log.print(DEBUG, RADAR, "%s (status = %d)", "IDN response", static_cast<int>(reply.cmdStatus));
+    for (const QString& line : replyLines(reply.reply)) {
+        log.print(DEBUG, RADAR, "%s", qUtf8Printable(line));
+    }
+    if (!m_radarInfo->parseIdn(reply.reply)) {
+        log.print(ERROR, RADAR, "parseRadarInfo - Failed to parse keys");
+        return false;
+    }
+    log.print(TRACE, RADAR, "parseRadarInfo - Success");
+    return true;
+}
+
+bool RadarMgrModel::parseSysParams(const RadarCmdStatus& reply) {
+    Log& log = Log::getInstance();
+    if (m_simMode || m_monMode) {
+        return true;
+    }
+    if (reply.cmdStatus != 0) {
+        log.print(ERROR, RADAR, "parseSysParams - Expects KELDA_OK, got %d",
+                  static_cast<int>(reply.cmdStatus));
+        return false;
+    }
+    log.print(DEBUG, RADAR, "%s (status = %d)", "SYSPARAM response", static_cast<int>(reply.cmdStatus));
+    for (const QString& line : replyLines(reply.reply)) {
+        log.print(DEBUG, RADAR, "%s", qUtf8Printable(line));
+    }
+    if (!m_radarInfo->parseSysParams(reply.reply)) {
+        log.print(ERROR, RADAR, "parseSysParams - Failed to parse keys");
+        return false;
+    }
+    log.print(TRACE, RADAR, "parseSysParams - Success");
+    return true;
+}
+
+void RadarMgrModel::sendConnectInd() {
+    logStep("ConnectDone");
+    RadarMgrConnectInd ind(m_connectSender, QString::fromLatin1(REASON_NONE), getId(), m_radarInfo);
+    sendIndication(ind, m_connectSender);
+}
+
+// ---- keepalive, reconnecting, disconnecting -------------------------------------------------------
+
+void RadarMgrModel::enterScanRegion() {
+    m_keepaliveTimer.start(m_periods.keepalive, true, 0);
+    m_keepaliveSeq = NO_SEQ;
+}
+
+void RadarMgrModel::exitScanRegion() {
+    m_keepaliveTimer.stop();
+    m_pollRspTimer.stop();
+}
+
+bool RadarMgrModel::isKeepaliveTimeoutCurrent() const {
+    return Timer::isCurrent(m_keepaliveTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::sendKeepalive() {
+    logStep("KeepaliveTimeout");
+    m_keepaliveSeq = sendSelfCmd({QStringLiteral("*IDN?")});
+    m_pollRspTimer.start(m_periods.pollRsp, false, 0);
+}
+
+bool RadarMgrModel::isPollRspTimeoutCurrent() const {
+    return Timer::isCurrent(m_pollRspTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onPollRspTimeout() {
+    logStep("PollRspTimeout");
+    m_ctrl->raise(QStringLiteral("KeepaliveFail"));
+}
+
+void RadarMgrModel::onKeepaliveRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (!isSuccess(rsp)) {
+        m_ctrl->raise(QStringLiteral("KeepaliveFail"));
+        return;
+    }
+    m_pollRspTimer.stop();
+    logReplies("Poll cmd rsp", rsp);
+}
+
+void RadarMgrModel::onKeepaliveFail() {
+    logStep("KeepaliveFail");
+    RadarMgrConnLostInd ind(m_connectSender);
+    sendIndication(ind, m_connectSender);
+}
+
+void RadarMgrModel::enterReconnectWait() {
+    logState();
+    m_reconnectTimer.start(m_periods.reconnect, false, 0);
+    disconnectLibrary();
+}
+
+void RadarMgrModel::exitReconnectWait() {
+    m_reconnectTimer.stop();
+}
+
+bool RadarMgrModel::isReconnectTimeoutCurrent() const {
+    return Timer::isCurrent(m_reconnectTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::swapPort() {
+    m_port = m_port == COMMAND_PORT ? ALT_COMMAND_PORT : COMMAND_PORT;
+}
+
+void RadarMgrModel::enterDisconnecting() {
+    logState();
+    m_disconnectTimer.start(m_periods.disconnect, false, 0);
+    m_disconnectSeq = sendSelfCmd({QStringLiteral("*IDN?"), QStringLiteral("*TST?"), QStringLiteral("LIST")});
+}
+
+void RadarMgrModel::exitDisconnecting() {
+    m_disconnectTimer.stop();
+    m_connQueue.popEvent();
+}
+
+bool RadarMgrModel::isDisconnectTimeoutCurrent() const {
+    return Timer::isCurrent(m_disconnectTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onCleanupRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (isSuccess(rsp)) {
+        logReplies("Cleanup cmd rsp", rsp);
+    } else {
+        Log::getInstance().print(WARN, RADAR, "Failed to send cleanup cmds to radar");
+    }
+    m_ctrl->raise(QStringLiteral("DisconnectDone"));
+}
+
+void RadarMgrModel::finishDisconnect() {
+    logStep("DisconnectDone");
+    disconnectLibrary();
+    RadarMgrDisconnectInd ind(m_connectSender);
+    sendIndication(ind, m_connectSender);
+}
+
+// ---- helpers --------------------------------------------------------------------------------------
+
+bool RadarMgrModel::matchSeq(uint32_t& expected) const {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (rsp.getSeq() != expected || rsp.getSender() != getId() || expected == NO_SEQ) {
+        return false;
+    }
+    // A second answer with the same number matches nothing.
+    expected = NO_SEQ;
+    return true;
+}
+
+uint32_t RadarMgrModel::sendSelfCmd(const QStringList& commands) {
+    auto list = std::make_shared<RadarMgrCmdReq::StrVec>(commands.begin(), commands.end());
+    const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
+    RadarMgrCmdReq req(getId(), seq, list);
+    m_ctrl->send(req);
+    return seq;
+}
+
+RadarMgrCmdRsp RadarMgrModel::currentCmdRsp() const {
+    return Event::FromVariant<RadarMgrCmdRsp>(scxmlEvent());
+}
+
+void RadarMgrModel::logReplies(const char* label, const RadarMgrCmdRsp& rsp) const {
+    Log& log = Log::getInstance();
+    log.print(DEBUG, RADAR, "%s:", label);
+    if (!rsp.getStatusVec()) {
+        return;
+    }
+    for (const RadarCmdStatus& reply : *rsp.getStatusVec()) {
+        log.print(DEBUG, RADAR, "    cmdStatus=%d, str=%s", static_cast<int>(reply.cmdStatus),
+                  qUtf8Printable(maskPasswords(reply.reply, m_passwords)));
+    }
+}
+
+void RadarMgrModel::sendDialog(const QString& title, const QString& message) {
+    GuiMgrDialogReq dialog(title, maskPasswords(message, m_passwords), GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    dialog.setReceiver(GUI_MGR);
+    m_ctrl->send(dialog);
+}
+
+void RadarMgrModel::sendIndication(StatusEvent& ind, const QString& receiver) {
+    ind.setReceiver(receiver);
+    ind.setSeq(m_ctrl->getSequenceMap().nextSeq());
+    m_ctrl->send(ind);
+}
+
+void RadarMgrModel::disconnectLibrary() {
+    if (m_arlink) {
+        // Also cuts short a connect still under way, so a radar that never answers costs no wait.
+        m_arlink->disconnect();
+    }
+}
 
 } // namespace kelda

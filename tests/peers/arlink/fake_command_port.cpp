@@ -51,6 +51,15 @@ void fake_command_port::set_default_reply(const reply_script& script) {
     m_default = script;
 }
 
+void fake_command_port::set_handler(command_handler handler) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_handler = std::move(handler);
+}
+
+void fake_command_port::set_up(bool up) {
+    m_up.store(up);
+}
+
 void fake_command_port::set_serial(int serial) {
     set_reply("GETSERIAL",
               reply_script::whole("Serial Number: \"" + std::to_string(serial) + "\"\r\nOK\r\n"));
@@ -83,6 +92,9 @@ bool fake_command_port::wait_closed_by_client(std::chrono::milliseconds timeout)
 
 void fake_command_port::serve() {
     while (!m_stop.load()) {
+        if (!m_up.load() && m_client >= 0) {
+            close_fd(m_client);
+        }
         {
             std::vector<std::string> unsolicited;
             if (m_client >= 0) {
@@ -101,7 +113,11 @@ void fake_command_port::serve() {
             continue;
         }
         if (entries[0].revents & POLLIN) {
-            const int fd = m_listener.accept_one();
+            int fd = m_listener.accept_one();
+            if (fd >= 0 && !m_up.load()) {
+                close_fd(fd);
+                continue;
+            }
             if (fd >= 0) {
                 // One radar talks to one client: a new connection replaces the old one.
                 close_fd(m_client);
@@ -143,7 +159,11 @@ void fake_command_port::handle_line(const std::string& line) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_received.push_back(line);
         const auto found = m_scripts.find(line);
-        script = found == m_scripts.end() ? m_default : found->second;
+        if (found != m_scripts.end()) {
+            script = found->second;
+        } else if (!m_handler || !m_handler(line, script)) {
+            script = m_default;
+        }
         m_changed.notify_all();
     }
     run_script(script);

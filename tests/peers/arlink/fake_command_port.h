@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,8 +34,12 @@ struct reply_script {
     static reply_script close_mid_reply(const std::string& partial);
 };
 
+// Radar behaviour behind the scripts: fills the reply to a command line and returns true, or returns
+// false to leave the line to the default script. Runs on the port's thread.
+using command_handler = std::function<bool(const std::string& line, reply_script& reply)>;
+
 // The radar's command port: reads CR LF terminated command lines, records them and answers each
-// from a script table (the default script for commands without an entry).
+// from a script table, then from the handler, then from the default script.
 class fake_command_port {
 public:
     explicit fake_command_port(const std::string& address = "127.0.0.1", std::uint16_t port = 0);
@@ -47,6 +52,10 @@ public:
 
     void set_reply(const std::string& command, const reply_script& script);
     void set_default_reply(const reply_script& script);
+    void set_handler(command_handler handler);
+    // Off: the current connection is dropped and new ones are closed as soon as they are accepted,
+    // as while the radar restarts.
+    void set_up(bool up);
     // Answers "GETSERIAL" the way the radar does.
     void set_serial(int serial);
     // Text the radar sends without being asked, to the current connection.
@@ -76,6 +85,8 @@ private:
     mutable std::condition_variable m_changed;
     std::map<std::string, reply_script> m_scripts;
     reply_script m_default;
+    command_handler m_handler;
+    std::atomic<bool> m_up{true};
     std::vector<std::string> m_received;
     std::string m_receivedBytes;
     std::vector<std::string> m_unsolicited;

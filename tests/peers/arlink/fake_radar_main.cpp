@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <getopt.h>
 #include <string>
 #include <thread>
@@ -23,26 +24,31 @@ void onSignal(int) {
 }
 
 void usage(FILE* out) {
-    std::fprintf(out,
-                 "Usage: arlink_fake_radar [options]\n"
-                 "A fake Talvex/Miraxa radar on a loopback address: a command port answering\n"
-                 "two-letter status codes and five data ports streaming packets.\n"
-                 "\n"
-                 "  --address ADDR          loopback address to listen on (127.x.x.x, default 127.0.0.1)\n"
-                 "  --command-port N        command port (default 29978; 0 picks a free port)\n"
-                 "  --status-port N         status data port (default 29979)\n"
-                 "  --rvmap-port N          range-velocity map data port (default 29980)\n"
-                 "  --detection-port N      detection data port (default 29981)\n"
-                 "  --track-port N          track data port (default 29982)\n"
-                 "  --measurement-port N    measurement data port (default 29984)\n"
-                 "  --serial N              serial number the radar reports (default 1234)\n"
-                 "  --rate HZ               packets per second on each data port (default 10)\n"
-                 "  --rvmap-rate HZ         range-velocity maps per second (default 1)\n"
-                 "  --reply CMD=TEXT        answer CMD with TEXT; '|' in TEXT ends a line, and a final\n"
-                 "                          \"OK\" line is added unless TEXT ends with a two-letter code\n"
-                 "  --help                  show this text\n"
-                 "\n"
-                 "Commands without a --reply entry are answered \"OK\". Stop with Ctrl+C.\n");
+    std::fprintf(
+        out, "Usage: arlink_fake_radar [options]\n"
+             "A fake Talvex/Miraxa radar on a loopback address: a command port answering\n"
+             "two-letter status codes and five data ports streaming packets.\n"
+             "\n"
+             "  --address ADDR          loopback address to listen on (127.x.x.x, default 127.0.0.1)\n"
+             "  --command-port N        command port (default 29978; 0 picks a free port)\n"
+             "  --alt-command-port N    also answer commands on this port (the radar's 23)\n"
+             "  --status-port N         status data port (default 29979)\n"
+             "  --rvmap-port N          range-velocity map data port (default 29980)\n"
+             "  --detection-port N      detection data port (default 29981)\n"
+             "  --track-port N          track data port (default 29982)\n"
+             "  --measurement-port N    measurement data port (default 29984)\n"
+             "  --serial N              serial number the radar reports (default 1234)\n"
+             "  --firmware VERSION      MCU firmware version in the \"*IDN?\" reply (default 17.7.C.0.11)\n"
+             "  --sysparam-password-file PATH\n"
+             "                          first line of PATH: the password \"SYSPARAM?\" must carry\n"
+             "  --rate HZ               packets per second on each data port (default 10)\n"
+             "  --rvmap-rate HZ         range-velocity maps per second (default 1)\n"
+             "  --reply CMD=TEXT        answer CMD with TEXT; '|' in TEXT ends a line, and a final\n"
+             "                          \"OK\" line is added unless TEXT ends with a two-letter code\n"
+             "  --help                  show this text\n"
+             "\n"
+             "The radar keeps a clock for \"SYS:TIME\", answers \"*IDN?\", \"SYSPARAM?\" and \"*TST?\";\n"
+             "other commands without a --reply entry are answered \"OK\". Stop with Ctrl+C.\n");
 }
 
 bool parsePort(const char* text, std::uint16_t& port) {
@@ -104,6 +110,9 @@ int main(int argc, char** argv) {
                                   {"track-port", required_argument, nullptr, '3'},
                                   {"measurement-port", required_argument, nullptr, '4'},
                                   {"serial", required_argument, nullptr, 's'},
+                                  {"alt-command-port", required_argument, nullptr, 'A'},
+                                  {"firmware", required_argument, nullptr, 'f'},
+                                  {"sysparam-password-file", required_argument, nullptr, 'P'},
                                   {"rate", required_argument, nullptr, 'r'},
                                   {"rvmap-rate", required_argument, nullptr, 'm'},
                                   {"reply", required_argument, nullptr, 'p'},
@@ -133,6 +142,22 @@ int main(int argc, char** argv) {
             const long serial = std::strtol(optarg, &end, 10);
             ok = end != optarg && *end == '\0' && serial >= 0 && serial <= 99999999;
             settings.serial = static_cast<int>(serial);
+            break;
+        }
+        case 'A': {
+            std::uint16_t port = 0;
+            ok = parsePort(optarg, port);
+            settings.alt_command_port = port;
+            break;
+        }
+        case 'f':
+            settings.mcu_firmware = optarg;
+            ok = !settings.mcu_firmware.empty() &&
+                 settings.mcu_firmware.find_first_of(" \t\r\n") == std::string::npos;
+            break;
+        case 'P': {
+            std::ifstream file(optarg);
+            ok = static_cast<bool>(std::getline(file, settings.sysparam_password));
             break;
         }
         case 'r':
@@ -188,6 +213,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
             const auto kind = static_cast<arlink_fake::data_kind>(i);
             std::printf(", %s %u", arlink_fake::kind_name(kind), radar.data_port(kind));
+        }
+        if (radar.alt_command() != nullptr) {
+            std::printf(", alternate command port %u", radar.alt_command()->port());
         }
         std::printf("\n");
         std::fflush(stdout);

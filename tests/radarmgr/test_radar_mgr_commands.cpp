@@ -1,0 +1,168 @@
+// The command region: one list at a time, every list answered once, nothing unfit sent to the radar.
+
+#include "RadarMgrTest.h"
+
+#include "events/ConfigMgrUpdateInd.h"
+
+#include <QElapsedTimer>
+
+namespace kelda::test {
+namespace {
+
+using arlink_fake::reply_script;
+
+const QString CMD_RSP = QStringLiteral("RadarMgrCmdRsp");
+
+class CommandRegion : public RadarMgrTest {
+protected:
+    void SetUp() override {
+        RadarMgrTest::SetUp();
+        m_periods.keepalive = 60000; // no keepalive query between the lists of these tests
+    }
+
+    std::vector<std::string> receivedSince(arlink_fake::fake_radar& radar, size_t from) {
+        const std::vector<std::string> all = radar.command().received();
+        return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
+    }
+};
+
+TEST_F(CommandRegion, ListsAreAnsweredWholeInTheirOrderAndNeverInterleaveAtTheRadar) {
+    auto& radar = connectedSlot();
+    radar.command().set_reply("A1", reply_script::split("first\r\nOK\r\n", {3}, 80));
+    radar.command().set_reply("A2", reply_script::whole("CE\r\n"));
+    const size_t before = radar.command().received().size();
+
+    const uint32_t seqA = sendCmds({"A1", "A2", "A3"});
+    const uint32_t seqB = sendCmds({"B1", "B2"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));
+
+    EXPECT_EQ(receivedSince(radar, before), (std::vector<std::string>{"A1", "A2", "A3", "B1", "B2"}));
+    const auto a = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    const auto b = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 1);
+    EXPECT_EQ(a.getSeq(), seqA);
+    EXPECT_EQ(b.getSeq(), seqB);
+    EXPECT_EQ(a.getStatus(), "SUCCESS");
+    EXPECT_EQ(a.getOrigin(), "RadarMgr0");
+    ASSERT_TRUE(a.getStatusVec());
+    ASSERT_EQ(a.getStatusVec()->size(), 3u);
+    EXPECT_EQ(static_cast<int>(a.getStatusVec()->at(0).cmdStatus), 0);
+    EXPECT_EQ(static_cast<int>(a.getStatusVec()->at(1).cmdStatus), 2); // refused, yet the list goes on
+    EXPECT_EQ(static_cast<int>(a.getStatusVec()->at(2).cmdStatus), 0);
+    EXPECT_EQ(a.getStatusVec()->at(0).reply, "first\r\nOK\r\n");
+    ASSERT_TRUE(b.getStatusVec());
+    EXPECT_EQ(b.getStatusVec()->size(), 2u);
+}
+
+TEST_F(CommandRegion, ACommandTheRadarLeavesUnansweredFailsTheListWithNetworkAndStopsIt) {
+    auto& radar = connectedSlot();
+    radar.command().set_reply("HUSH", reply_script::silence());
+    const size_t before = radar.command().received().size();
+
+    QElapsedTimer clock;
+    clock.start();
+    sendCmds({"X1", "HUSH", "X3"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
+    // The library's reply time-out ends it, well before the manager's own.
+    EXPECT_LT(clock.elapsed(), 1800);
+    const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    EXPECT_EQ(rsp.getStatus(), "FAIL");
+    EXPECT_EQ(rsp.getReason(), "NETWORK");
+    EXPECT_FALSE(rsp.getStatusVec()); // not even the first command's reply
+    settle(100);
+    EXPECT_EQ(receivedSince(radar, before), (std::vector<std::string>{"X1", "HUSH"}));
+}
+
+TEST_F(CommandRegion, AReplyAfterItsTimeOutIsDroppedAndNeverCompletesTheNextCommand) {
+    m_periods.cmd = 150; // shorter than the radar's delay, which the library still waits for
+    auto& radar = connectedSlot();
+    radar.command().set_reply("SLOW", reply_script{{{"late answer\r\nOK\r\n", 350}}, false});
+    radar.command().set_reply("FAST", reply_script::whole("fast answer\r\nOK\r\n"));
+
+    sendCmds({"SLOW"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0).getReason(), "TIMEOUT");
+    ASSERT_TRUE(
+        waitFor([] { return logLines().filter(QStringLiteral("late command result dropped")).size() == 1; }));
+
+    sendCmds({"FAST"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));
+    const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 1);
+    EXPECT_EQ(rsp.getStatus(), "SUCCESS");
+    ASSERT_TRUE(rsp.getStatusVec());
+    ASSERT_EQ(rsp.getStatusVec()->size(), 1u);
+    EXPECT_EQ(rsp.getStatusVec()->at(0).reply, "fast answer\r\nOK\r\n");
+}
+
+TEST_F(CommandRegion, UnfitListsAreRefusedWithParameterAndNothingReachesTheRadar) {
+    auto& radar = connectedSlot();
+    const size_t before = radar.command().received().size();
+    ProbeController intruder(QStringLiteral("Intruder"), 1);
+    Inbox intruderInbox(intruder);
+    intruder.start();
+
+    RadarMgrCmdReq foreign(QStringLiteral("RadarMgr0"), 7,
+                           std::make_shared<RadarMgrCmdReq::StrVec>(1, "LIST"));
+    intruder.send(foreign);
+    sendCmds({});
+    RadarMgrCmdReq absent;
+    sendFromGui(absent);
+    const uint32_t twoLines = sendCmds({"MODE:SWT:STOP\r\nRESET:PARAMETERS"});
+
+    ASSERT_TRUE(intruderInbox.waitCount(CMD_RSP, 1));
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 3));
+    const auto refusedForeign = intruderInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    EXPECT_EQ(refusedForeign.getSeq(), 7u);
+    for (const RadarMgrCmdRsp& rsp :
+         {refusedForeign, m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0),
+          m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 1), m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 2)}) {
+        EXPECT_EQ(rsp.getStatus(), "FAIL");
+        EXPECT_EQ(rsp.getReason(), "PARAMETER");
+        EXPECT_FALSE(rsp.getStatusVec());
+    }
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 2).getSeq(), twoLines);
+    settle(100);
+    EXPECT_TRUE(receivedSince(radar, before).empty());
+}
+
+TEST_F(CommandRegion, InSimulationEveryListIsAnsweredByTheManagerWithEmptyReplies) {
+    Config::getInstance()->application.radarSim = true;
+    auto radar = makeRadar();
+    addManager();
+
+    QElapsedTimer clock;
+    clock.start();
+    sendCmds({"A", "B", "C", "D"});
+    sendCmds({"E"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));
+    EXPECT_GE(clock.elapsed(), 2 * m_periods.simCmd - 10);
+    const auto first = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    ASSERT_TRUE(first.getStatusVec());
+    ASSERT_EQ(first.getStatusVec()->size(), 4u);
+    for (const RadarCmdStatus& reply : *first.getStatusVec()) {
+        EXPECT_EQ(static_cast<int>(reply.cmdStatus), 0);
+        EXPECT_TRUE(reply.reply.isEmpty());
+    }
+    EXPECT_EQ(radar->command().connections(), 0u);
+}
+
+TEST_F(CommandRegion, SwitchingSimulationOnLetsTheListInFlightFinishAtTheRadar) {
+    auto& radar = connectedSlot();
+    radar.command().set_reply("SLOWISH", reply_script{{{"done\r\nOK\r\n", 150}}, false});
+    sendCmds({"SLOWISH"});
+    ASSERT_TRUE(waitFor([&] { return radar.command().received().back() == "SLOWISH"; }));
+    Config::getInstance()->application.radarSim = true;
+    ConfigMgrUpdateInd changed;
+    changed.setReceiver(QStringLiteral("RadarMgr0"));
+    m_gui.send(changed);
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
+    const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    ASSERT_TRUE(rsp.getStatusVec());
+    EXPECT_EQ(rsp.getStatusVec()->at(0).reply, "done\r\nOK\r\n");
+    // The region keeps its mode until the next change: later lists still go to the radar.
+    sendCmds({"AFTER"});
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));
+    EXPECT_EQ(radar.command().received().back(), "AFTER");
+}
+
+} // namespace
+} // namespace kelda::test

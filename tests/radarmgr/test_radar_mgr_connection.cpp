@@ -1,0 +1,334 @@
+// The connection of one radar: clock, identity and system parameters, keepalive, retries on
+// alternating ports, disconnection, and the answers in each connection state.
+
+#include "RadarMgrTest.h"
+
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrActivateReq.h"
+#include "events/RadarMgrActivateRsp.h"
+#include "events/RadarMgrConnLostInd.h"
+#include "events/RadarMgrConnectInd.h"
+#include "events/RadarMgrConnectRsp.h"
+#include "events/RadarMgrDeactivateReq.h"
+#include "events/RadarMgrDeactivateRsp.h"
+#include "events/RadarMgrDisconnectInd.h"
+#include "events/RadarMgrDisconnectRsp.h"
+#include "events/RadarMgrResetRsp.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+namespace kelda::test {
+namespace {
+
+using arlink_fake::reply_script;
+
+const QString CONNECT_IND = QStringLiteral("RadarMgrConnectInd");
+const QString CONNECT_RSP = QStringLiteral("RadarMgrConnectRsp");
+const QString LOST_IND = QStringLiteral("RadarMgrConnLostInd");
+const QString DISCONNECT_IND = QStringLiteral("RadarMgrDisconnectInd");
+const QString DISCONNECT_RSP = QStringLiteral("RadarMgrDisconnectRsp");
+const QString DIALOG = QStringLiteral("GuiMgrDialogReq");
+
+using Connection = RadarMgrTest;
+
+TEST_F(Connection, ConnectingSetsTheRadarClockReadsItsIdentityAndMasksThePassword) {
+    auto radar = makeRadar();
+    RadarMgr& mgr = addManager();
+    connect();
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+
+    const auto rsp = m_guiInbox.nth<RadarMgrConnectRsp>(CONNECT_RSP, 0);
+    EXPECT_EQ(rsp.getStatus(), "PROGRESS");
+    EXPECT_EQ(rsp.getSeq(), m_guiSeq);
+    const auto ind = m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0);
+    EXPECT_EQ(ind.getStatus(), "IND");
+    EXPECT_EQ(ind.getOrigin(), "RadarMgr0");
+    ASSERT_TRUE(ind.getRadarInfo());
+    EXPECT_EQ(ind.getRadarInfo(), mgr.getModel().getRadarInfo());
+    EXPECT_EQ(ind.getRadarInfo()->m_serialNumber, "1234");
+    EXPECT_EQ(ind.getRadarInfo()->m_productMode, "Talvex");
+    EXPECT_EQ(ind.getRadarInfo()->m_nVelocities, 32u);
+
+    // The radar's clock now reads the host's UTC time.
+    EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+
+    const std::vector<std::string> lines = radar->command().received();
+    ASSERT_EQ(lines.size(), 10u);
+    const std::vector<std::string> expected = {
+        "GETSERIAL", "MODE:SWT:STOP", "MODE:SEARCH:STOP", "*TST?", "SYS:TIME 0,0",
+        "SYS:TIME?", lines[6],        "RESET:PARAMETERS", "*IDN?", "SYSPARAM? " + m_password.toStdString()};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines[6].rfind("SYS:TIME ", 0), 0u) << lines[6];
+
+    const QStringList log = logLines();
+    EXPECT_EQ(log.filter(QStringLiteral("RadarMgr0: cmd[0]=SYSPARAM? ****")).size(), 1)
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(log.filter(m_password).isEmpty());
+    EXPECT_EQ(log.filter(QStringLiteral("----> ARLINK version: ")).size(), 1);
+}
+
+// Every reply of the clock lists counts: the radar is never set from a base it did not give.
+TEST_F(Connection, ARefusedOrUnreadableClockReplyEndsTheAttemptBeforeTheNextStep) {
+    struct Case {
+        const char* command;
+        const char* reply;
+        const char* lastSent; // the last command of the failed attempt
+    };
+    const Case cases[] = {
+        {"MODE:SWT:STOP", "CE\r\n", "SYS:TIME 0,0"},
+        {"SYS:TIME 0,0", "CE\r\n", "SYS:TIME 0,0"},
+        {"SYS:TIME?", "NA\r\n", "SYS:TIME?"},
+        {"SYS:TIME?", "twelve o'clock\r\nOK\r\n", "SYS:TIME?"},
+        {"SYS:TIME?", "5, 99999999\r\nOK\r\n", "SYS:TIME?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " -> " + c.reply);
+        auto radar = makeRadar();
+        radar->command().set_reply(c.command, reply_script::whole(c.reply));
+        addManager();
+        connect();
+        // The attempt fails and the manager dials again (on the other port, where nothing listens, then
+        // here again).
+        ASSERT_TRUE(waitFor([&] { return radar->command().connections() >= 2; }));
+        const auto tries = attempts(radar->command().received());
+        ASSERT_GE(tries.size(), 1u);
+        EXPECT_EQ(tries[0].back(), c.lastSent);
+        EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
+        m_managers.clear();
+    }
+}
+
+TEST_F(Connection, ABareTimeReplySetsTheRadarToTheHostTime) {
+    auto radar = makeRadar();
+    radar->command().set_reply("SYS:TIME?", reply_script::whole("OK\r\n"));
+    addManager();
+    connect();
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+    EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+}
+
+TEST_F(Connection, UnusableIdentityOrAnotherSerialNumberEndsTheAttemptWithADialogAndNoPassword) {
+    struct Case {
+        const char* idnReply; // null: the radar's own identity
+        const char* configuredSerial;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"CE\r\n", "", "Failed to get info from Radar 1."},
+        {"who knows\r\nOK\r\n", "", "Failed to get info from Radar 1."},
+        {nullptr, "4321", "Radar 1 reports serial number 1234, but 4321 is configured for it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const int dialogs = m_guiInbox.count(DIALOG);
+        Config::getInstance()->radars[0].general.serialNumber = QString::fromLatin1(c.configuredSerial);
+        auto radar = makeRadar();
+        if (c.idnReply) {
+            radar->command().set_reply("*IDN?", reply_script::whole(c.idnReply));
+        }
+        addManager();
+        connect();
+        ASSERT_TRUE(m_guiInbox.waitCount(DIALOG, dialogs + 1));
+        const auto dialog = m_guiInbox.nth<GuiMgrDialogReq>(DIALOG, dialogs);
+        EXPECT_EQ(dialog.getTitle(), "Setup Error");
+        EXPECT_EQ(dialog.getMessage(), QString::fromLatin1(c.message));
+        EXPECT_EQ(dialog.getButtonFlag(), 0x40400);
+        settle(50);
+        for (const std::string& line : radar->command().received()) {
+            EXPECT_NE(line.rfind("SYSPARAM?", 0), 0u) << "a password went to the radar";
+        }
+        EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
+        m_managers.clear();
+    }
+}
+
+TEST_F(Connection, RequestsGetTheAnswerOfTheConnectionState) {
+    auto radar = makeRadar();
+    Config::getInstance()->radars.resize(1);
+    addManager(0);
+    addManager(1); // slot 1 is not configured
+
+    RadarMgrDisconnectReq disconnect;
+    RadarMgrActivateReq activate;
+    RadarMgrDeactivateReq deactivate;
+    RadarMgrConnectReq connectReq;
+    // Decoding by the exact class: each answer class checked on its own.
+    auto check = [&](auto rspType, unsigned slot, Event& req, const char* status, const char* reason,
+                     const char* origin) {
+        using Rsp = decltype(rspType);
+        const QString name = Rsp().getName();
+        const int before = m_guiInbox.count(name);
+        sendFromGui(req, slot);
+        ASSERT_TRUE(m_guiInbox.waitCount(name, before + 1)) << name.toStdString();
+        const Rsp rsp = m_guiInbox.nth<Rsp>(name, before);
+        EXPECT_EQ(rsp.getStatus(), status) << name.toStdString() << " to slot " << slot;
+        EXPECT_EQ(rsp.getReason(), reason) << name.toStdString() << " to slot " << slot;
+        EXPECT_EQ(rsp.getOrigin(), origin) << name.toStdString() << " to slot " << slot;
+        EXPECT_EQ(rsp.getSeq(), req.getSeq());
+    };
+    // Idle.
+    check(RadarMgrDisconnectRsp(), 0, disconnect, "SUCCESS", "NONE", "(Unspecified)");
+    check(RadarMgrActivateRsp(), 0, activate, "FAIL", "NONE", "(Unspecified)");
+    check(RadarMgrDeactivateRsp(), 0, deactivate, "SUCCESS", "NONE", "(Unspecified)");
+    check(RadarMgrConnectRsp(), 1, connectReq, "FAIL", "CONFIG", "RadarMgr1");
+    // Connected.
+    check(RadarMgrConnectRsp(), 0, connectReq, "PROGRESS", "NONE", "(Unspecified)");
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+    check(RadarMgrConnectRsp(), 0, connectReq, "FAIL", "STATE", "RadarMgr0");
+    check(RadarMgrActivateRsp(), 0, activate, "FAIL", "NONE", "(Unspecified)");
+    check(RadarMgrDeactivateRsp(), 0, deactivate, "SUCCESS", "NONE", "(Unspecified)");
+    settle(50);
+    // Each request was answered exactly once.
+    EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrActivateRsp")), 2);
+    EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrDeactivateRsp")), 2);
+}
+
+TEST_F(Connection, DisconnectingSendsTheCleanUpListClosesTheConnectionAndTellsTheRequester) {
+    auto& radar = connectedSlot();
+    const size_t before = radar.command().received().size();
+    RadarMgrDisconnectReq req;
+    sendFromGui(req);
+    ASSERT_TRUE(m_guiInbox.waitCount(DISCONNECT_IND, 1));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrDisconnectRsp>(DISCONNECT_RSP, 0).getStatus(), "PROGRESS");
+    const auto lines = radar.command().received();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
+              (std::vector<std::string>{"*IDN?", "*TST?", "LIST"}));
+    EXPECT_TRUE(radar.command().wait_closed_by_client(std::chrono::milliseconds(1000)));
+    EXPECT_FALSE(m_managers[0]->getModel().getRadarInfo());
+    // The information handed out stays with its holder.
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0).getRadarInfo()->m_serialNumber, "1234");
+}
+
+TEST_F(Connection, AResetWhileConnectedDisconnectsFirstAndIsAnsweredOnce) {
+    auto& radar = connectedSlot();
+    RadarMgrResetReq reset;
+    m_grp.send(reset, QStringLiteral("RadarMgr0"));
+    ASSERT_TRUE(m_grpInbox.waitCount(QStringLiteral("RadarMgrResetRsp"), 1));
+    EXPECT_EQ(m_grpInbox.nth<RadarMgrResetRsp>(QStringLiteral("RadarMgrResetRsp"), 0).getStatus(), "SUCCESS");
+    EXPECT_EQ(radar.command().received().back(), "LIST");
+    EXPECT_EQ(m_guiInbox.count(DISCONNECT_IND), 1);
+    settle(100);
+    EXPECT_EQ(m_grpInbox.count(QStringLiteral("RadarMgrResetRsp")), 1);
+    // A new init builds a new library object and the slot connects again.
+    RadarMgrInitReq init;
+    m_grp.send(init, QStringLiteral("RadarMgr0"));
+    ASSERT_TRUE(m_grpInbox.waitCount(QStringLiteral("RadarMgrInitRsp"), 2));
+    connect();
+    EXPECT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 2));
+}
+
+TEST_F(Connection, AKeepaliveThatGoesUnansweredReconnectsAndTellsTheRequesterTwice) {
+    auto& radar = connectedSlot();
+    radar.set_silent(true);
+    ASSERT_TRUE(m_guiInbox.waitCount(LOST_IND, 1));
+    radar.set_silent(false);
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 2));
+    const QStringList names = m_guiInbox.names().filter(QRegularExpression("Ind$"));
+    EXPECT_EQ(names, (QStringList{CONNECT_IND, LOST_IND, CONNECT_IND}));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrConnLostInd>(LOST_IND, 0).getStatus(), "IND");
+}
+
+TEST_F(Connection, RetriesAlternateBetweenTheTwoCommandPorts) {
+    if (!canListenOnPort23()) {
+        GTEST_SKIP()
+            << "cannot listen on the privileged port 23 here (run as root or in a network namespace)";
+    }
+    // The radar answers on 23 only: the first dial (29978) fails, the retry on 23 connects.
+    auto radar = makeRadar(0, 23);
+    RadarMgr& mgr = addManager();
+    connect();
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+    EXPECT_EQ(mgr.getModel().getPort(), 23);
+    // It restarts answering on 29978 only: the lost connection is tried on 29978 next.
+    radar.reset();
+    auto moved = makeRadar(0, 29978);
+    ASSERT_TRUE(m_guiInbox.waitCount(LOST_IND, 1));
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 2));
+    EXPECT_EQ(mgr.getModel().getPort(), 29978);
+    EXPECT_EQ(moved->command().connections(), 1u);
+}
+
+TEST_F(Connection, ADisconnectWhileConnectingWaitsForTheAttemptAndEndsTheRetries) {
+    auto radar = makeRadar();
+    radar->go_down();
+    addManager();
+    connect();
+    ASSERT_TRUE(
+        waitFor([&] { return logLines().filter(QStringLiteral("RadarMgr0: ConnectFail")).size() >= 1; }));
+    RadarMgrDisconnectReq req;
+    sendFromGui(req);
+    ASSERT_TRUE(m_guiInbox.waitCount(DISCONNECT_IND, 1));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrDisconnectRsp>(DISCONNECT_RSP, 0).getStatus(), "PROGRESS");
+    radar->come_up();
+    settle(2 * m_periods.reconnect + 100);
+    EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
+    EXPECT_EQ(radar->command().connections(), 0u);
+}
+
+TEST_F(Connection, InSimulationTheSequenceRunsWithoutARadarAndFixedIdentity) {
+    Config::getInstance()->application.radarSim = true;
+    auto radar = makeRadar();
+    addManager(0);
+    QElapsedTimer clock;
+    clock.start();
+    connect();
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+    // Five simulated lists: zero, read and set the clock, identity, system parameters.
+    EXPECT_GE(clock.elapsed(), 5 * m_periods.simCmd - 10);
+    const auto info = m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0).getRadarInfo();
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->m_serialNumber, "00000");
+    EXPECT_EQ(info->m_hpsVersion, "100.0.0.0.0");
+    EXPECT_EQ(info->m_fpgaId, "A5");
+    EXPECT_EQ(radar->command().connections(), 0u);
+}
+
+TEST_F(Connection, InMonitorModeTheRadarIsNamedByTheSlotAndGetsNoCommand) {
+    Config::getInstance()->application.radarMon = true;
+    auto radar = makeRadar(1);
+    addManager(1);
+    connect(1);
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0).getRadarInfo()->m_serialNumber, "00001");
+    EXPECT_EQ(radar->command().connections(), 0u);
+    // The library files this radar under the serial it was given.
+    EXPECT_TRUE(QDir(Config::getInstance()->dataRecordEnable.recordingFolder + QStringLiteral("/KELDA-00001"))
+                    .exists());
+}
+
+TEST_F(Connection, FourSlotsStayConnectedThroughARadarRestart) {
+    std::vector<std::unique_ptr<arlink_fake::fake_radar>> radars;
+    for (unsigned slot = 0; slot < 4; ++slot) {
+        radars.push_back(makeRadar(slot));
+        addManager(slot);
+        connect(slot);
+    }
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 4));
+    QStringList serials;
+    for (int i = 0; i < 4; ++i) {
+        serials << m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, i).getRadarInfo()->m_serialNumber;
+    }
+    serials.sort();
+    EXPECT_EQ(serials, (QStringList{"1234", "1235", "1236", "1237"}));
+
+    radars[2]->go_down();
+    ASSERT_TRUE(m_guiInbox.waitCount(LOST_IND, 1));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrConnLostInd>(LOST_IND, 0).getSender(), "RadarMgr2");
+    radars[2]->come_up();
+    ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 5));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 4).getSender(), "RadarMgr2");
+    // The restarted radar's clock was set again.
+    EXPECT_NEAR(static_cast<double>(radars[2]->clock_ms()),
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+    settle(3 * m_periods.keepalive);
+    EXPECT_EQ(m_guiInbox.count(LOST_IND), 1);
+    for (unsigned slot : {0u, 1u, 3u}) {
+        EXPECT_EQ(radars[slot]->command().connections(), 1u) << slot;
+    }
+}
+
+} // namespace
+} // namespace kelda::test
