@@ -11,6 +11,7 @@
 #include "controllers/RadarGrp.h"
 #include "controllers/SysMgr.h"
 #include "events/SysMgrInitReq.h"
+#include "models/MapModelTypes.h"
 #include "models/SysMgrModel.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ int main(int argc, char* argv[]) {
                                             QString::fromLatin1(NOT_CREATABLE));
     qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
                                             QString::fromLatin1(NOT_CREATABLE));
+    registerMapModelTypes();
 
     s_sysMgr.start();
     s_guiMgr.start();

@@ -27,6 +27,10 @@ struct ZoneData {
     // A ZoneMaskModel::ZoneMaskType value; 0 is SOFT.
     uint8_t maskType = 0;
     bool alerted = false;
+
+    // The two zones share a region of azimuth, elevation and range (end points count); velocity and RCS
+    // limits play no part. A limit pair given upside down is taken as it is.
+    bool overlaps(const ZoneData& other) const;
 };
 
 } // namespace kelda

@@ -1,0 +1,23 @@
+#include "models/MapModelTypes.h"
+
+#include "models/PolygonCoordsModel.h"
+#include "models/TrackMetaDataModel.h"
+#include "models/TrackModel.h"
+#include "models/ZoneMaskModel.h"
+
+#include <QtQml>
+
+namespace kelda {
+
+void registerMapModelTypes() {
+    // A tail model is made only together with its radar's metadata model, so QML cannot create one.
+    qmlRegisterUncreatableType<TrackModel>("Lumetra", 1, 0, "TrackModel",
+                                           QStringLiteral("Provided by the radar view models"));
+    qmlRegisterType<TrackMetaDataModel>("Lumetra", 1, 0, "TrackMetaDataModel");
+    qRegisterMetaType<TrackModel*>("TrackModel*");
+    qRegisterMetaType<TrackMetaDataModel*>("TrackMetaDataModel*");
+    qmlRegisterType<ZoneMaskModel>("CorvZoneMask", 1, 0, "ZoneMaskModel");
+    qRegisterMetaType<PolygonCoordsModel*>("PolygonCoordsModel*");
+}
+
+} // namespace kelda
