@@ -12,7 +12,9 @@ QGeoCoordinate corner(int i) {
     return QGeoCoordinate(47.0 + 0.01 * i, 8.0 + 0.02 * i);
 }
 
-TEST(PolygonCorners, CornersAreKeptInOrderWithoutDuplicatesAndAtMost32) {
+class PolygonCorners : public QtWarningsFail {};
+
+TEST_F(PolygonCorners, CornersAreKeptInOrderWithoutDuplicatesAndAtMost32) {
     Tested<PolygonCoordsModel> corners;
     ChangeLog changes;
     changes.watch(corners.model);
@@ -35,7 +37,7 @@ TEST(PolygonCorners, CornersAreKeptInOrderWithoutDuplicatesAndAtMost32) {
     EXPECT_EQ(corners.model.roleNames(), roles);
 }
 
-TEST(PolygonCorners, PathAndPairFormsListTheCornersLatitudeFirst) {
+TEST_F(PolygonCorners, PathAndPairFormsListTheCornersLatitudeFirst) {
     Tested<PolygonCoordsModel> corners;
     for (int i = 0; i < 3; ++i) {
         corners.model.addCoordinate(corner(i));

@@ -198,6 +198,11 @@ TEST_F(TrackLabels, AnUpdateKeepsTheLabelStateClearsTheSkipMarkAndCountsOneMoreT
     EXPECT_EQ(m_meta.model.rowCount(), 1);
     m_meta.model.removeTailPoints({{5, 1}, {77, 3}});
     EXPECT_EQ(m_meta.model.rowCount(), 0);
+
+    // More points freed than counted still means no tail is left.
+    m_meta.model.addOrUpdate(track(6));
+    m_meta.model.removeTailPoints({{6, 3}});
+    EXPECT_EQ(m_meta.model.rowCount(), 0);
 }
 
 TEST_F(TrackLabels, EverySecondUpdateOfAKnownTrackIsSkipped) {
