@@ -1,0 +1,4 @@
+import QtQuick 2.11
+
+// The display tab; it comes with the display settings.
+Item {}

@@ -1,0 +1,4 @@
+import QtQuick 2.11
+
+// The terminal window; it comes with the terminal views.
+Item {}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/FrameworkTest.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kelda::test {
+
+// Qt's messages that come from QML: loading errors, binding and type errors, console output.
+inline QStringList qmlMessages(const QStringList& messages) {
+    QStringList result;
+    for (const QString& m : messages) {
+        if (m.contains(QLatin1String("qrc:/")) || m.contains(QLatin1String(".qml")) ||
+            m.contains(QLatin1String("QQml")) || m.contains(QLatin1String("QML"))) {
+            result << m;
+        }
+    }
+    return result;
+}
+
+// A QML engine that resolves the program's modules and views from its resources, with the given
+// objects as context properties. Objects are created from QML text as if it were a file of the views
+// folder, so the views can be used by their names.
+class QmlHarness {
+public:
+    QmlHarness() { m_engine.addImportPath(QStringLiteral("qrc:/")); }
+
+    void setContextProperty(const char* name, QObject* object) {
+        m_engine.rootContext()->setContextProperty(QString::fromLatin1(name), object);
+    }
+
+    // The created object, or null with the errors added as a failure. Every QML message while it is
+    // created fails the test too.
+    QObject* create(const QByteArray& qml) {
+        QtMessageCapture capture;
+        QQmlComponent component(&m_engine);
+        component.setData(qml, QUrl(QStringLiteral("qrc:/views/TestView.qml")));
+        QObject* object = component.create();
+        if (!object) {
+            ADD_FAILURE() << component.errorString().toStdString() << "\n" << qml.toStdString();
+            return nullptr;
+        }
+        object->setParent(&m_engine);
+        QCoreApplication::processEvents();
+        const QStringList messages = qmlMessages(capture.messages());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        return object;
+    }
+
+    // `qml` placed in a shown window of the given size, for tests that point and click.
+    QQuickItem* createShown(const QByteArray& qml, int width = 400, int height = 300) {
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(width, height);
+        auto* item = qobject_cast<QQuickItem*>(create(qml));
+        if (item) {
+            item->setParentItem(m_window->contentItem());
+            m_window->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        }
+        return item;
+    }
+
+    QQuickWindow* window() const { return m_window.get(); }
+    QQmlEngine& engine() { return m_engine; }
+
+private:
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};
+
+// The centre of `item` in its window's coordinates.
+inline QPoint centreOf(const QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace kelda::test
