@@ -13,6 +13,11 @@
 
 #include <memory>
 
+// Readable QML values in assertion messages.
+inline void PrintTo(const QVariant& v, std::ostream* os) {
+    *os << v.typeName() << '(' << v.toString().toStdString() << ')';
+}
+
 namespace kelda::test {
 
 // Qt's messages that come from QML: loading errors, binding and type errors, console output.
@@ -53,6 +58,18 @@ public:
         QCoreApplication::processEvents();
         const QStringList messages = qmlMessages(capture.messages());
         EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+        return object;
+    }
+
+    // The view at `url` (a window is shown as it declares itself), or null with the errors as a failure.
+    QObject* load(const QUrl& url) {
+        QQmlComponent component(&m_engine, url);
+        QObject* object = component.create();
+        if (!object) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        object->setParent(&m_engine);
         return object;
     }
 
