@@ -30,6 +30,10 @@ class FakeGuiMgrModel : public QObject {
 public:
     explicit FakeGuiMgrModel(double logicalDpi) : m_logicalDpi(logicalDpi) {}
 
+    // Read by the console's style.
+    Q_INVOKABLE QString getAppVersion() const { return QStringLiteral("0.1.0"); }
+    Q_INVOKABLE QString getAppPlatform() const { return QStringLiteral("test"); }
+
     Q_INVOKABLE void generateLabel(const QVariant& time, uint id, int radarIdx, const QString& version) {
         m_labels << QStringLiteral("%1 %2 %3 %4").arg(time.toLongLong()).arg(id).arg(radarIdx).arg(version);
     }

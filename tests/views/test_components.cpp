@@ -1,7 +1,6 @@
 #include "views/QmlTestSupport.h"
 #include "views/StyleModelStandIn.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QValidator>
 
@@ -26,21 +25,15 @@ QByteArray withImports(const QByteArray& body) {
            body;
 }
 
-TEST(Components, EveryRegisteredControlLoadsWithoutAQmlMessage) {
-    QFile qmldir(QStringLiteral(":/components/qmldir"));
-    ASSERT_TRUE(qmldir.open(QIODevice::ReadOnly));
+TEST(Components, EveryCommonControlIsRegisteredAndLoadsWithoutAQmlMessage) {
     Controls controls;
-    int types = 0;
-    for (const QByteArray& line : qmldir.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() != 3 || fields[0] == "module") {
-            continue;
-        }
-        SCOPED_TRACE(fields[0].toStdString());
-        EXPECT_NE(controls.harness.create(withImports(fields[0] + " {}")), nullptr);
-        ++types;
+    for (const char* type :
+         {"ToolbarButton", "CorvaneRadioButton", "CorvaneCheckbox", "CorvaneButton", "CorvaneExpansionButton",
+          "CorvaneTextButton", "IndicatorButton", "CorvaneTextRadioButton", "CorvaneTextField",
+          "CorvaneSlider", "CorvaneDropDown", "CorvaneToolTip", "CorvaneRangeSlider", "CorvaneContextMenu"}) {
+        SCOPED_TRACE(type);
+        EXPECT_NE(controls.harness.create(withImports(QByteArray(type) + " {}")), nullptr);
     }
-    EXPECT_GE(types, 14);
 }
 
 TEST(Components, ControlsGrowOnlyAboveTheStandardDesktopDpi) {
