@@ -1,0 +1,355 @@
+#pragma once
+
+#include "common/EventQueue.h"
+#include "common/IPktReader.h"
+#include "common/Timer.h"
+#include "controllers/Controller.h"
+#include "events/DeclareEvent.h"
+#include "events/PacketRecords.h"
+#include "models/InsData.h"
+
+#include <QGeoCoordinate>
+#include <QMap>
+#include <QScxmlCppDataModel>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace kelda {
+
+class Config;
+class RadarInfo;
+
+// The back end of one radar slot of the main window and the data model of that slot's chart. The chart
+// decides when to connect, scan, stop and program; this model keeps what those steps need, talks to the
+// slot's radar manager through the broker and tells the GUI manager how each step ended. Four instances
+// live under the controller "GuiMgr", one per slot; each acts only on the events of its own slot.
+class GuiMgrRadarModel : public QScxmlCppDataModel {
+    Q_OBJECT
+    Q_SCXML_DATAMODEL
+    Q_PROPERTY(QString id READ getId CONSTANT)
+    Q_PROPERTY(double dv READ getDv NOTIFY dvChanged)
+    Q_PROPERTY(int nVelocities READ getNVelocities NOTIFY nVelChanged)
+    Q_PROPERTY(bool zoneHardOption READ getZoneHardOption NOTIFY zoneHardOptionChanged)
+    Q_PROPERTY(int trackFilterConf READ getTrackFilterConf WRITE setTrackFilterConf)
+    Q_PROPERTY(double trackFilterAglMin MEMBER m_trackFilterAglMin)
+    Q_PROPERTY(double trackFilterAglMax MEMBER m_trackFilterAglMax)
+    Q_PROPERTY(float trackFilterVelMin MEMBER m_trackFilterVelMin)
+    Q_PROPERTY(float trackFilterVelMax MEMBER m_trackFilterVelMax)
+    Q_PROPERTY(float trackFilterRcsMin MEMBER m_trackFilterRcsMin)
+    Q_PROPERTY(float trackFilterRcsMax MEMBER m_trackFilterRcsMax)
+
+public:
+    // Internal events of the chart that only the radar views raise and read.
+    class GuiZoneMaskUpdated : public GuiEvents {
+        KELDA_NESTED_EVENT_CLASS(GuiMgrRadarModel, GuiZoneMaskUpdated)
+        explicit GuiZoneMaskUpdated(int32_t index = 0)
+            : GuiEvents(QStringLiteral("GuiZoneMaskUpdated"), index) {}
+    };
+    class GuiRadarFovSettingsUpdated : public GuiEvents {
+        KELDA_NESTED_EVENT_CLASS(GuiMgrRadarModel, GuiRadarFovSettingsUpdated)
+        explicit GuiRadarFovSettingsUpdated(int32_t index = 0)
+            : GuiEvents(QStringLiteral("GuiRadarFovSettingsUpdated"), index) {}
+    };
+    class RadarSettingsUpdated : public GuiEvents {
+        KELDA_NESTED_EVENT_CLASS(GuiMgrRadarModel, RadarSettingsUpdated)
+        explicit RadarSettingsUpdated(int32_t index = 0)
+            : GuiEvents(QStringLiteral("RadarSettingsUpdated"), index) {}
+    };
+    class RadarChannelUpdated : public GuiEvents {
+        KELDA_NESTED_EVENT_CLASS(GuiMgrRadarModel, RadarChannelUpdated)
+        explicit RadarChannelUpdated(int32_t index = 0)
+            : GuiEvents(QStringLiteral("RadarChannelUpdated"), index) {}
+    };
+
+    // Watchdogs of the manager's replies: connect and disconnect, then activate, deactivate and the stream
+    // disables of a stop.
+    static constexpr int CONNECT_WAIT_MS = 10000;
+    static constexpr int COMMAND_WAIT_MS = 20000;
+    static constexpr int READ_PERIOD_MS = 500;
+    static constexpr int ALERT_PERIOD_MS = 1000;
+
+    // Sequence slots of the requests to the radar manager, each holding the number its reply must carry.
+    enum SeqSlot : int {
+        SEQ_MAIN = 0,     // connect, disconnect, activate, deactivate, track enable, measurement disable
+        SEQ_MEAS = 1,     // measurement enable, track disable
+        SEQ_DET = 2,      // detection enable and disable
+        SEQ_KINEM = 3,    // kinematics enable and disable
+        SEQ_SETTINGS = 4, // status recording on and off, settings programming
+        SEQ_CHANNEL = 5,  // channel programming
+        SEQ_STATUS = 6, // status stream: its own slot, so that a start right after a connect cannot orphan it
+        SEQ_COUNT = 7,
+    };
+
+    // Programming groups of RadarMgrProgramReq as the views use them.
+    static constexpr int32_t PROGRAM_SETTINGS = 0;
+    static constexpr int32_t PROGRAM_ORV_PARAMS = 0;
+    static constexpr int32_t PROGRAM_CHANNEL = 1;
+    static constexpr int32_t PROGRAM_ORV_MISSION = 15;
+
+    // A reader of a manager's packet buffer, borrowed with the number the manager handed out.
+    template <typename T> struct ReaderSlot {
+        IPktReader<T>* reader = nullptr;
+        uint32_t id = 0;
+        bool isHeld() const { return reader != nullptr; }
+        void clear() { *this = ReaderSlot(); }
+    };
+
+    explicit GuiMgrRadarModel(Controller* ctrl);
+    ~GuiMgrRadarModel() override;
+
+    QString getId() const { return m_ctrl->getName(); }
+    double getDv() const;
+    int getNVelocities() const;
+    bool getZoneHardOption() const;
+    int getTrackFilterConf() const { return m_trackFilterConf; }
+    void setTrackFilterConf(int value);
+
+    // The GUI manager numbers its four views right after building them.
+    uint32_t m_instanceNo = 0;
+
+    // Tests shorten the watchdogs.
+    void setWaitTimes(int connectWaitMs, int commandWaitMs) {
+        m_connectWaitMs = connectWaitMs;
+        m_commandWaitMs = commandWaitMs;
+    }
+
+    // Whether a manager name is this slot's radar manager of either family.
+    bool isOwnManager(const QString& sender) const;
+    // The slot's radar manager, by the configured family of the slot.
+    QString managerName() const;
+    bool isOrvel() const;
+
+    const std::shared_ptr<RadarInfo>& radarInfo() const { return m_radarInfo; }
+
+    // One pitch and roll sample of a decoded status packet, taken into the running means while the
+    // settings dialog collects them.
+    void addImuSample(float pitch, float roll);
+
+signals:
+    void guiConfigureFov(QVariantList coordList);
+    void guiDisplayFov(bool show);
+    void guiClearFov();
+    void statusData(QString statusMissionSet, QString statusTrx, QString statusFps, QString statusTipText,
+                    bool tcmLock, bool tcmLost, bool sysError, bool sysWarning);
+    void statusTab(QString cbitStatusInfo);
+    void dvChanged(double value);
+    void nVelChanged(int value);
+    void zoneHardOptionChanged(bool hardOption);
+    void guiDisplayAimAssist(bool show, QVariantList coordList);
+    void guiCalculateZoneMask(bool show);
+
+protected:
+    // ---- The current event, read without knowing its class (GuiMgrRadarModelEvents.cpp).
+    struct EventFields {
+        bool known = false; // one of the classes the chart reads
+        bool hasIndex = false;
+        int32_t index = 0;
+        QString sender;
+        uint32_t seq = 0;
+        QString status; // empty unless a status event
+    };
+    EventFields currentFields() const;
+    // The trace line of the current event, with its status when it has one.
+    void traceCurrent(int32_t level) const;
+    bool isIdx() const;
+    bool isOwn() const;
+    bool isSeq(int slot) const;
+    bool isTimer(const Timer& timer) const;
+    bool isResponseTimeout() const { return isTimer(m_responseTimer); }
+    bool isSuccess() const;
+    bool isFail() const;
+
+    // ---- Lifecycle of the slot (GuiMgrRadarModelChart.cpp).
+    void logState();
+    // "<controller>: <what>[<slot>]" at TRACE (DEBUG for debugEvent).
+    void traceEvent(const char* what) const;
+    void debugEvent(const char* what) const;
+    uint32_t takeSeq(int slot);
+    void raiseGui(const QString& name);
+    void enterDisconnected();
+    void onDisconnectReqWhenDisconnected();
+    void sendConnectReq();
+    void sendDisconnectReq();
+    void startConnectWait();
+    void endConnectWait();
+    void deferGuiConnectReq();
+    void deferGuiDisconnectReq();
+    void deferDisconnectInd();
+    void onConnectRsp();
+    void onDisconnectRsp();
+    void onConnectInd();
+    void enterError();
+    void enterConnected();
+    void exitConnected();
+    void onConnLost();
+    void onStartReqRefused();
+    void onStopReqRefused();
+    void raiseScanChoice();
+    void raiseCmdChoice();
+    void enterScanError();
+    void enterScanning();
+    void exitScanning();
+    void enterCmdIdle();
+    void sendActivateReq();
+    void enterCmdResponseWait();
+    void exitCmdResponseWait();
+    void onActivateRsp();
+    void onCommandFailure();
+    void onActivateInd();
+    void onDeactivateRsp();
+    void enterStarted();
+    void exitStarted();
+    void onTrackEnableRsp();
+    void onMeasEnableRsp();
+    void onDetEnableRsp();
+    void onKinemEnableRsp();
+    void onStatusRecEnableRsp();
+    void sendDisableReqs();
+    void onTrackDisableRsp();
+    void onMeasDisableRsp();
+    void onDetDisableRsp();
+    void onKinemDisableRsp();
+    void onStatusRecDisableRsp();
+    void onStopTimeout();
+
+    // ---- Programming, status stream and position requests (GuiMgrRadarModelProgram.cpp).
+    void onSettingsUpdated();
+    void onChannelUpdated();
+    void holdSettingsUpdate();
+    void holdChannelUpdate();
+    void programHeldUpdates();
+    void onSettingsProgramRsp();
+    void onChannelProgramRsp();
+    void sendStatusEnableReq();
+    void onStatusEnableRsp();
+    void onInsDataInd();
+    void onImuStartCollect();
+    void onImuStopCollect();
+    void onGetGpsData();
+
+    // ---- Configuration updates and display switches (GuiMgrRadarModelDisplay.cpp).
+    void onConfigUpdate();
+    void compareConfig(const Config& before, const Config& after);
+    void reloadTrackTrail();
+    void reloadClassDeclarationThreshold();
+    void reloadClassSelectionMask();
+    void reloadDisplaySettings();
+    void toggle(bool& displaySwitch) { displaySwitch = !displaySwitch; }
+    void onAimAssistSwitchConnected();
+    void onZoneMaskSwitchShown();
+    void onShowFovSwitchShown();
+    void onZoneMaskUpdated();
+    void onFovSettingsUpdated();
+    void onDrawZoneMask();
+    void hideZoneMasks();
+    void showZoneMasks();
+    void hideAimAssist();
+
+public:
+    // Readable by tests and by the parts of the view that read packets and draw the map.
+    Controller* m_ctrl;
+    EventQueue m_eventQueue;
+    Timer m_responseTimer;
+    std::array<uint32_t, SEQ_COUNT> m_pendingSeq{};
+    bool m_scanStartRequested = false;
+    bool m_reconnecting = false;
+    bool m_streamsStarted = false;
+    // A stop is under way: its disable replies are awaited, under the response watchdog.
+    bool m_stopping = false;
+    int32_t m_pendingDisableCount = 0;
+    uint32_t m_dataLostMask = 0;
+    bool m_useClassScores = false;
+    bool m_imuCollecting = false;
+    uint32_t m_imuSampleCount = 0;
+    float m_imuPitch = 0.0f;
+    float m_imuRoll = 0.0f;
+
+    // Last INS record of an Orvel-platform radar; zero until one arrives.
+    InsData m_insData;
+
+    ReaderSlot<arlink::track_packet_extended> m_trackReader;
+    Timer m_trackReadTimer;
+    int32_t m_trackTrailMs = 20000;
+    int32_t m_classDeclarationThreshold = 95;
+    uint32_t m_classSelectionMask = 511;
+    ReaderSlot<arlink::meas_packet> m_measReader;
+    ReaderSlot<arlink::detection_packet> m_detReader;
+    ReaderSlot<arlink::status_packet> m_statusReader;
+    // Set by a successful status-recording enable; only then is it switched off again.
+    bool m_statusRecording = false;
+
+    bool m_aimAssistSelected = false;
+    bool m_zoneMaskSelected = false;
+    bool m_statusCbitSelected = false;
+    bool m_showFovSelected = false;
+    bool m_filterConfSelected = false;
+    bool m_filterAglSelected = false;
+    bool m_filterUnconfirmedSelected = false;
+    bool m_filterVelSelected = false;
+    bool m_filterRcsSelected = false;
+    bool m_filterRadarSelected = false;
+
+    uint8_t m_trackFilterConf = 5;
+    double m_trackFilterAglMin = 30.0;
+    double m_trackFilterAglMax = 10000.0;
+    float m_trackFilterVelMin = 0.0f;
+    float m_trackFilterVelMax = 100.0f;
+    float m_trackFilterRcsMin = -25.0f;
+    float m_trackFilterRcsMax = -5.0f;
+
+    ReaderSlot<::track_packet_t> m_orvTrackReader;
+    ReaderSlot<::measurement_packet_t> m_orvMeasReader;
+    ReaderSlot<::detection_packet_t> m_orvDetReader;
+    ReaderSlot<::status_packet_t> m_orvStatusReader;
+    ReaderSlot<::kinematics_packet_t> m_orvKinemReader;
+    Timer m_kinemReadTimer;
+
+    // Placement from the radar's own kinematics; all zero is none.
+    std::array<float, 3> m_kinemPosition{};
+    std::array<float, 4> m_kinemOrientation{1.0f, 0.0f, 0.0f, 0.0f};
+    QGeoCoordinate m_kinemGeoPosition;
+
+    // Status texts by the code the radar reports.
+    QMap<int, QString> m_missionSetNames;
+    QMap<int, QString> m_sysStateNames;
+    QMap<int, QString> m_ethStateNames;
+    QMap<int, QString> m_enableNames;
+    QMap<int, QString> m_tcmStateNames;
+    QMap<int, QString> m_tcmState1Names;
+    QMap<int, QString> m_tcmState2Names;
+    QMap<int, QString> m_timeSourceNames;
+    QMap<int, QString> m_safetyKeyNames;
+    QMap<int, QString> m_freqChannelNames;
+
+    std::shared_ptr<RadarInfo> m_radarInfo;
+
+    Timer m_alertDialogTimer;
+
+    // Programming asked for while the streams ran, sent once the radar has stopped.
+    bool m_settingsUpdateHeld = false;
+    bool m_channelUpdateHeld = false;
+
+private:
+    int m_connectWaitMs = CONNECT_WAIT_MS;
+    int m_commandWaitMs = COMMAND_WAIT_MS;
+
+    void fillNameTables();
+    void clearKinematicsPlacement();
+    template <typename Rsp, typename Pkt, typename PktOrv>
+    void storeEnableReply(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot);
+    template <typename Req, typename Pkt, typename PktOrv>
+    void sendDisableReq(int seqSlot, const ReaderSlot<Pkt>& slot, const ReaderSlot<PktOrv>& orvSlot);
+    template <typename Pkt, typename PktOrv>
+    void onStreamDisableRsp(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot);
+    // One stream is off: after the last one the radar is deactivated.
+    void countDisableReply();
+    void sendProgramReq(int slot, int32_t group);
+    void sendDialog(const QString& title, const QString& text);
+};
+
+} // namespace kelda

@@ -1,0 +1,169 @@
+// Programming of the radar, its status stream and the position requests of the settings dialog.
+
+#include "models/GuiMgrRadarModel.h"
+
+#include "common/Component.h"
+#include "common/Log.h"
+#include "config/Config.h"
+#include "events/GuiGpsDataInd.h"
+#include "events/GuiImuDataInd.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrInsDataInd.h"
+#include "events/RadarMgrProgramReq.h"
+#include "events/RadarMgrProgramRsp.h"
+#include "events/RadarMgrStatusEnableReq.h"
+#include "events/RadarMgrStatusEnableRsp.h"
+
+namespace kelda {
+
+void GuiMgrRadarModel::sendProgramReq(int slot, int32_t group) {
+    RadarMgrProgramReq req(managerName(), takeSeq(slot), group);
+    m_ctrl->send(req);
+}
+
+void GuiMgrRadarModel::sendDialog(const QString& title, const QString& text) {
+    GuiMgrDialogReq req(title, text, GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    m_ctrl->send(req, m_ctrl->getName(), quint32(0));
+}
+
+void GuiMgrRadarModel::onSettingsUpdated() {
+    traceEvent("RadarSettingsUpdated");
+    m_settingsUpdateHeld = false;
+    sendProgramReq(SEQ_SETTINGS, isOrvel() ? PROGRAM_ORV_MISSION : PROGRAM_SETTINGS);
+}
+
+void GuiMgrRadarModel::onChannelUpdated() {
+    traceEvent("RadarChannelUpdated");
+    m_channelUpdateHeld = false;
+    sendProgramReq(SEQ_CHANNEL, PROGRAM_CHANNEL);
+}
+
+void GuiMgrRadarModel::holdSettingsUpdate() {
+    Log::getInstance().print(INFO, UI, "%s: RadarSettingsUpdated[%d] held until the radar stops",
+                             getId().toLocal8Bit().constData(), int(m_instanceNo));
+    m_settingsUpdateHeld = true;
+}
+
+void GuiMgrRadarModel::holdChannelUpdate() {
+    Log::getInstance().print(INFO, UI, "%s: RadarChannelUpdated[%d] held until the radar stops",
+                             getId().toLocal8Bit().constData(), int(m_instanceNo));
+    m_channelUpdateHeld = true;
+}
+
+void GuiMgrRadarModel::programHeldUpdates() {
+    // The configuration is read when the request is served, so the latest of several held changes goes out.
+    if (m_settingsUpdateHeld) {
+        onSettingsUpdated();
+    }
+    if (m_channelUpdateHeld) {
+        onChannelUpdated();
+    }
+}
+
+void GuiMgrRadarModel::onSettingsProgramRsp() {
+    traceCurrent(TRACE);
+    if (!isOwn()) {
+        return;
+    }
+    if (isSuccess()) {
+        const RadarMgrProgramRsp rsp = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent());
+        // An Orvel radar takes its mission first, then the parameters that go with it.
+        if (isRadarOrvMgr(rsp.getSender()) && rsp.getCmdGroup() == PROGRAM_ORV_MISSION) {
+            sendProgramReq(SEQ_SETTINGS, PROGRAM_ORV_PARAMS);
+        }
+        return;
+    }
+    sendDialog(QStringLiteral("Radar Error"),
+               isOrvel() ? QStringLiteral("Failed sending fov command to radar.")
+                         : QStringLiteral("Failed sending mission set/fov command to radar."));
+}
+
+void GuiMgrRadarModel::onChannelProgramRsp() {
+    traceCurrent(TRACE);
+    if (isOwn() && isFail()) {
+        sendDialog(QStringLiteral("Radar Error"),
+                   QStringLiteral("Failed sending freq/TCM/VEXIL channel command to radar."));
+    }
+}
+
+void GuiMgrRadarModel::sendStatusEnableReq() {
+    if (!Config::getInstance()->dataPortEnable.status) {
+        return;
+    }
+    RadarMgrStatusEnableReq req(managerName(), takeSeq(SEQ_STATUS));
+    m_ctrl->send(req);
+}
+
+void GuiMgrRadarModel::onStatusEnableRsp() {
+    traceCurrent(TRACE);
+    if (!isOwn() || !isSuccess()) {
+        return;
+    }
+    const RadarMgrStatusEnableRsp rsp = Event::FromVariant<RadarMgrStatusEnableRsp>(scxmlEvent());
+    if (rsp.getReaderId() < 0 || uint32_t(rsp.getReaderId()) >= MAX_READER) {
+        Log::getInstance().print(WARN, UI, "%s: RadarMgrStatusEnableRsp[%d] with reader id %d out of range",
+                                 getId().toLocal8Bit().constData(), int(m_instanceNo),
+                                 int(rsp.getReaderId()));
+        return;
+    }
+    if (isRadarOrvMgr(rsp.getSender())) {
+        m_orvStatusReader = {rsp.getReaderOrv(), uint32_t(rsp.getReaderId())};
+    } else {
+        m_statusReader = {rsp.getReader(), uint32_t(rsp.getReaderId())};
+    }
+}
+
+void GuiMgrRadarModel::onInsDataInd() {
+    debugEvent("RadarMgrInsDataInd");
+    const RadarMgrInsDataInd ind = Event::FromVariant<RadarMgrInsDataInd>(scxmlEvent());
+    if (ind.getError()) {
+        Log::getInstance().print(ERROR, UI, "%s: RadarMgrInsDataInd[%d] Unable to get INS data from radar.",
+                                 getId().toLocal8Bit().constData(), int(m_instanceNo));
+        return;
+    }
+    m_insData = ind.getInsData();
+}
+
+void GuiMgrRadarModel::onImuStartCollect() {
+    debugEvent("GuiImuStartCollectReq");
+    if (isOrvel()) {
+        // The radar measures its own attitude: the last INS record is the answer.
+        GuiImuDataInd ind(int32_t(m_instanceNo), m_insData.pitch, m_insData.roll);
+        m_ctrl->raise(ind, true);
+        return;
+    }
+    m_imuSampleCount = 0;
+    m_imuPitch = 0.0f;
+    m_imuRoll = 0.0f;
+    m_imuCollecting = true;
+}
+
+void GuiMgrRadarModel::onImuStopCollect() {
+    debugEvent("GuiImuStopCollectReq");
+    if (isOrvel()) {
+        return;
+    }
+    m_imuCollecting = false;
+    GuiImuDataInd ind(int32_t(m_instanceNo), m_imuPitch, m_imuRoll);
+    m_ctrl->raise(ind, true);
+}
+
+void GuiMgrRadarModel::addImuSample(float pitch, float roll) {
+    if (!m_imuCollecting) {
+        return;
+    }
+    ++m_imuSampleCount;
+    const float n = float(m_imuSampleCount);
+    m_imuPitch = (m_imuPitch * (n - 1.0f) + pitch) / n;
+    m_imuRoll = (m_imuRoll * (n - 1.0f) + roll) / n;
+}
+
+void GuiMgrRadarModel::onGetGpsData() {
+    debugEvent("GuiGetGpsDataReq");
+    GuiGpsDataInd ind(int32_t(m_instanceNo),
+                      QGeoCoordinate(m_insData.latitude, m_insData.longitude, m_insData.altitude),
+                      m_insData.yaw);
+    m_ctrl->raise(ind, true);
+}
+
+} // namespace kelda
