@@ -1,0 +1,402 @@
+#include "RadarViewTestSupport.h"
+
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/FilterRadarSelectChangedInd.h"
+#include "events/GuiGetGpsDataReq.h"
+#include "events/GuiImuStartCollectReq.h"
+#include "events/GuiImuStopCollectReq.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/GuiStartReq.h"
+#include "events/GuiStopReq.h"
+#include "events/RadarMgrActivateInd.h"
+#include "events/RadarMgrActivateRsp.h"
+#include "events/RadarMgrDeactivateRsp.h"
+#include "events/RadarMgrDisconnectInd.h"
+#include "events/RadarMgrInsDataInd.h"
+#include "events/RadarMgrProgramReq.h"
+#include "events/RadarMgrProgramRsp.h"
+#include "events/RadarMgrStatusEnableRsp.h"
+
+#include <functional>
+
+using namespace kelda;
+using namespace kelda::test;
+
+namespace {
+
+using View = GuiMgrRadarModel;
+
+const QString PROGRAM_REQ = QStringLiteral("RadarMgrProgramReq");
+const QStringList DISPLAY_EVENTS = {"GuiTrackTrailSecUpdated", "GuiClassDeclarationThresholdUpdated",
+                                    "GuiClassSelectionMaskUpdated"};
+
+class RadarViewConfigTest : public RadarViewFixture {
+protected:
+    // Changes the live configuration and announces the change as the configuration manager does.
+    void updateConfig(const std::function<void(Config&)>& change) {
+        auto before = std::make_shared<Config>(*Config::getInstance());
+        change(*Config::getInstance());
+        sendGui(ConfigMgrUpdateInd(before));
+    }
+
+    // The events the views raised for their own charts about `slot`, in order.
+    QStringList viewEvents(int slot) {
+        QStringList out;
+        for (const auto& r : m_views->gui().m_received) {
+            const QVariant v = r.event.data().toMap().value(QLatin1String(EVENT_DATA_KEY));
+            if (guiIndication<View::GuiZoneMaskUpdated, View::GuiRadarFovSettingsUpdated,
+                              View::RadarSettingsUpdated, View::RadarChannelUpdated>(v) == slot) {
+                out << r.event.name();
+            }
+        }
+        return out;
+    }
+
+    QList<int32_t> programGroups(int slot) {
+        QList<int32_t> groups;
+        for (const auto& r : manager(mgrName(slot)).model(0).m_received) {
+            if (r.event.name() == PROGRAM_REQ) {
+                groups << Event::FromVariant<RadarMgrProgramReq>(r.event).getCmdGroup();
+            }
+        }
+        return groups;
+    }
+
+    void answerProgram(int slot, const QString& status, int32_t group) {
+        answer(slot, PROGRAM_REQ, RadarMgrProgramRsp(status, REASON_NONE, UNSPECIFIED, group));
+    }
+
+    QStringList dialogs() {
+        QStringList out;
+        for (const GuiMgrDialogReq& d : guiEventsOf<GuiMgrDialogReq>(QStringLiteral("GuiMgrDialogReq"))) {
+            EXPECT_EQ(d.getTitle(), QStringLiteral("Radar Error"));
+            EXPECT_EQ(d.getButtonFlag(), 0x40400);
+            out << d.getMessage();
+        }
+        return out;
+    }
+
+    void startScanning(int slot) {
+        sendGui(GuiStartReq(slot));
+        ASSERT_TRUE(waitFor([&] { return requests(slot).contains(QStringLiteral("RadarMgrActivateReq")); }));
+        answer(slot, QStringLiteral("RadarMgrActivateReq"), RadarMgrActivateRsp(STATUS_SUCCESS));
+        indicate(slot, RadarMgrActivateInd());
+        ASSERT_TRUE(waitFor([&] { return inState(slot, "scanning") && inState(slot, "started"); }));
+    }
+};
+
+TEST_F(RadarViewConfigTest, AConfigurationUpdateRaisesWhatChangedForEachSlot) {
+    struct Case {
+        const char* name;
+        std::function<void(Config&)> change;
+        int slot;
+        QStringList raised; // by the view of `slot`; the other views raise nothing for their slots
+        int displayEvents;  // named display events taken by the GUI manager's chart
+    };
+    const Case cases[] = {
+        {"label of slot 2",
+         [](Config& c) { c.radars[2].general.label = QStringLiteral("North"); },
+         2,
+         {"GuiRadarFovSettingsUpdated"},
+         0},
+        {"operation mode of slot 0",
+         [](Config& c) { c.radars[0].general.operationMode = 3; },
+         0,
+         {"GuiRadarFovSettingsUpdated", "RadarSettingsUpdated"},
+         0},
+        {"latitude of slot 0 within the tolerance",
+         [](Config& c) { c.radars[0].physical.latitude += 4e-6f; },
+         0,
+         {},
+         0},
+        {"latitude of slot 0 beyond the tolerance",
+         [](Config& c) { c.radars[0].physical.latitude += 1e-4f; },
+         0,
+         {"GuiRadarFovSettingsUpdated"},
+         0},
+        {"range of slot 1",
+         [](Config& c) { c.radars[1].fov.maxRangeMeter += 10; },
+         1,
+         {"GuiRadarFovSettingsUpdated", "RadarSettingsUpdated"},
+         0},
+        {"zone mask added to slot 3",
+         [](Config& c) { c.radars[3].zoneMasks.append(ZoneMaskConfig()); },
+         3,
+         {"GuiZoneMaskUpdated"},
+         0},
+        {"channel of slot 1",
+         [](Config& c) { c.radars[1].channel.freqChannel = 7; },
+         1,
+         {"RadarChannelUpdated"},
+         0},
+        {"track tail", [](Config& c) { c.display.trackTailSec += 10; }, 0, {}, 4},
+        {"class threshold and mask",
+         [](Config& c) {
+             c.display.classifier.classDeclarationThreshold += 1;
+             c.display.classifier.classSelectionMask ^= 1u;
+         },
+         0,
+         {},
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearRequests();
+        updateConfig(c.change);
+        // Every view takes the indication; wait for all four to have answered with their raises.
+        settle(40);
+        for (int slot = 0; slot < 4; ++slot) {
+            EXPECT_EQ(viewEvents(slot), slot == c.slot ? c.raised : QStringList()) << slot;
+        }
+        EXPECT_EQ(namedGuiEvents(DISPLAY_EVENTS).size(), c.displayEvents);
+    }
+}
+
+TEST_F(RadarViewConfigTest, DisplaySettingsAreReloadedOnlyByConnectedViews) {
+    Config::getInstance()->display.trackTailSec = 20;
+    connect(0);
+    EXPECT_EQ(view(0).m_trackTrailMs, 20000);
+    startScanning(0);
+    updateConfig([](Config& c) {
+        c.display.trackTailSec = 30;
+        c.display.classifier.classDeclarationThreshold = 80;
+        c.display.classifier.classSelectionMask = 0x7;
+    });
+    ASSERT_TRUE(waitFor([&] { return view(0).m_trackTrailMs == 30000; }));
+    settle(20);
+    EXPECT_EQ(view(0).m_classDeclarationThreshold, 80);
+    EXPECT_EQ(view(0).m_classSelectionMask, 0x7u);
+    // A disconnected view keeps what it had; it reads the configuration when it connects.
+    EXPECT_EQ(view(1).m_trackTrailMs, 20000);
+    EXPECT_EQ(view(1).m_classSelectionMask, 511u);
+}
+
+TEST_F(RadarViewConfigTest, SettingsAndChannelProgrammingOfBothFamilies) {
+    struct Case {
+        const char* name;
+        int slot;
+        std::function<void(Config&)> change;
+        QList<int32_t> first;
+        int32_t group;        // the group of the request answered
+        QString status;       // its answer
+        QList<int32_t> after; // every request once answered
+        QStringList dialogs;
+    };
+    const auto fov = [](int slot) { return [slot](Config& c) { c.radars[slot].fov.minRangeMeter += 5; }; };
+    const auto channel = [](int slot) {
+        return [slot](Config& c) { c.radars[slot].channel.vexilChannel += 1; };
+    };
+    const Case cases[] = {
+        {"Talvex settings", 1, fov(1), {0}, 0, STATUS_SUCCESS, {0}, {}},
+        {"Talvex settings refused",
+         1,
+         fov(1),
+         {0},
+         0,
+         STATUS_FAIL,
+         {0},
+         {"Failed sending mission set/fov command to radar."}},
+        {"Brenvo mission, then parameters", 2, fov(2), {15}, 15, STATUS_SUCCESS, {15, 0}, {}},
+        {"Brenvo mission refused",
+         2,
+         fov(2),
+         {15},
+         15,
+         STATUS_FAIL,
+         {15},
+         {"Failed sending fov command to radar."}},
+        {"Talvex channel refused",
+         0,
+         channel(0),
+         {1},
+         1,
+         STATUS_FAIL,
+         {1},
+         {"Failed sending freq/TCM/VEXIL channel command to radar."}},
+        {"Brenvo channel", 2, channel(2), {1}, 1, STATUS_SUCCESS, {1}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        connect(c.slot);
+        updateConfig(c.change);
+        ASSERT_TRUE(waitFor([&] { return programGroups(c.slot).size() == c.first.size(); }));
+        EXPECT_EQ(programGroups(c.slot), c.first);
+        const int slotIndex = c.group == 1 ? View::SEQ_CHANNEL : View::SEQ_SETTINGS;
+        EXPECT_EQ(lastRequest(c.slot, PROGRAM_REQ).getSeq(), view(c.slot).m_pendingSeq[size_t(slotIndex)]);
+        answerProgram(c.slot, c.status, c.group);
+        waitFor([&] { return programGroups(c.slot).size() == c.after.size(); }, 500);
+        if (c.after.size() > c.first.size()) {
+            // The parameters' own "SUCCESS" ends the sequence.
+            answerProgram(c.slot, STATUS_SUCCESS, 0);
+        }
+        settle(40);
+        EXPECT_EQ(programGroups(c.slot), c.after);
+        EXPECT_EQ(dialogs(), c.dialogs);
+    }
+}
+
+TEST_F(RadarViewConfigTest, AChangeMadeWhileScanningIsProgrammedOnceTheRadarHasStopped) {
+    connect(1);
+    startScanning(1);
+    updateConfig([](Config& c) { c.radars[1].fov.minRangeMeter += 5; });
+    updateConfig([](Config& c) { c.radars[1].channel.tcmChannel += 1; });
+    settle(40);
+    EXPECT_TRUE(programGroups(1).isEmpty());
+
+    sendGui(GuiStopReq(1));
+    ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrDeactivateReq")); }));
+    EXPECT_TRUE(programGroups(1).isEmpty());
+    answer(1, QStringLiteral("RadarMgrDeactivateReq"), RadarMgrDeactivateRsp(STATUS_SUCCESS));
+    ASSERT_TRUE(waitFor([&] { return programGroups(1).size() == 2; }));
+    EXPECT_EQ(programGroups(1), (QList<int32_t>{0, 1}));
+    // Sent once: a later stop has nothing held.
+    startScanning(1);
+    sendGui(GuiStopReq(1));
+    ASSERT_TRUE(waitFor([&] { return requests(1).count(QStringLiteral("RadarMgrDeactivateReq")) == 2; }));
+    answer(1, QStringLiteral("RadarMgrDeactivateReq"), RadarMgrDeactivateRsp(STATUS_SUCCESS));
+    ASSERT_TRUE(waitFor([&] { return inState(1, "cmdIdle"); }));
+    settle(30);
+    EXPECT_EQ(programGroups(1).size(), 2);
+}
+
+TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenEvenWhenAStartFollowsTheConnectAtOnce) {
+    IdleReader<arlink::status_packet> status;
+    IdleReader<::status_packet_t> orvStatus;
+    for (int slot : {0, 2}) {
+        SCOPED_TRACE(slot);
+        connect(slot);
+        sendGui(GuiStartReq(slot));
+        ASSERT_TRUE(waitFor([&] { return inState(slot, "cmdResponseWait"); }));
+        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"),
+               slot == 2
+                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, nullptr, &orvStatus)
+                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, &status));
+        ASSERT_TRUE(waitFor(
+            [&] { return view(slot).m_statusReader.isHeld() || view(slot).m_orvStatusReader.isHeld(); }));
+        if (slot == 2) {
+            EXPECT_EQ(view(2).m_orvStatusReader.reader, &orvStatus);
+            EXPECT_FALSE(view(2).m_statusReader.isHeld());
+        } else {
+            EXPECT_EQ(view(0).m_statusReader.reader, &status);
+            EXPECT_EQ(view(0).m_statusReader.id, 2u);
+        }
+    }
+}
+
+TEST_F(RadarViewConfigTest, PitchAndRollOfATalvexRadarAreTheMeansOfTheCollectedSamples) {
+    connect(0);
+    sendGui(GuiImuStartCollectReq(0));
+    ASSERT_TRUE(waitFor([&] { return view(0).m_imuCollecting; }));
+    sendGui(GuiImuStopCollectReq(0));
+    ASSERT_TRUE(
+        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 1; }));
+    EXPECT_EQ(guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[0].getPitch(), 0.0f);
+
+    sendGui(GuiImuStartCollectReq(0));
+    ASSERT_TRUE(waitFor([&] { return view(0).m_imuCollecting; }));
+    view(0).addImuSample(1.0f, -2.0f);
+    view(0).addImuSample(2.0f, -4.0f);
+    view(0).addImuSample(6.0f, 3.0f);
+    sendGui(GuiImuStopCollectReq(0));
+    ASSERT_TRUE(
+        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 2; }));
+    const GuiImuDataInd ind = guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[1];
+    EXPECT_EQ(ind.getIndex(), 0);
+    EXPECT_FLOAT_EQ(ind.getPitch(), 3.0f);
+    EXPECT_FLOAT_EQ(ind.getRoll(), -1.0f);
+    // Samples after the stop change nothing.
+    view(0).addImuSample(100.0f, 100.0f);
+    EXPECT_FLOAT_EQ(view(0).m_imuPitch, 3.0f);
+}
+
+TEST_F(RadarViewConfigTest, ABrenvoRadarAnswersPositionRequestsFromItsLastInsRecord) {
+    sendGui(GuiGetGpsDataReq(2));
+    settle(30);
+    EXPECT_TRUE(guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).empty()); // not connected
+
+    connect(2);
+    sendGui(GuiGetGpsDataReq(2));
+    ASSERT_TRUE(
+        waitFor([&] { return guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).size() == 1; }));
+    GuiGpsDataInd gps = guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd"))[0];
+    EXPECT_EQ(gps.getCoordinate(), QGeoCoordinate(0.0, 0.0, 0.0));
+    EXPECT_EQ(gps.getHeading(), 0.0f);
+
+    InsData ins;
+    ins.latitude = 48.5;
+    ins.longitude = 9.25;
+    ins.altitude = 410.0;
+    ins.yaw = 271.5f;
+    ins.pitch = 1.5f;
+    ins.roll = -0.5f;
+    indicate(2, RadarMgrInsDataInd(QStringLiteral("GuiMgr"), ins));
+    // A failed poll keeps the last good record.
+    indicate(2, RadarMgrInsDataInd(QStringLiteral("GuiMgr"), InsData(), true));
+    sendGui(GuiGetGpsDataReq(2));
+    sendGui(GuiImuStartCollectReq(2));
+    ASSERT_TRUE(
+        waitFor([&] { return guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).size() == 2; }));
+    gps = guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd"))[1];
+    EXPECT_EQ(gps.getCoordinate(), QGeoCoordinate(48.5, 9.25, 410.0));
+    EXPECT_FLOAT_EQ(gps.getHeading(), 271.5f);
+    ASSERT_TRUE(
+        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 1; }));
+    const GuiImuDataInd imu = guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[0];
+    EXPECT_FLOAT_EQ(imu.getPitch(), 1.5f);
+    EXPECT_FLOAT_EQ(imu.getRoll(), -0.5f);
+    EXPECT_FALSE(view(2).m_imuCollecting);
+}
+
+TEST_F(RadarViewConfigTest, DisplaySwitchesToggleEverywhereAndShowOnlyWhileConnected) {
+    QSignalSpy zones(&view(0), &View::guiCalculateZoneMask);
+    QSignalSpy fov(&view(0), &View::guiDisplayFov);
+    m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
+    m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
+    m_views->raise(QStringLiteral("ShowFovSelectChanged"));
+    sendGui(FilterRadarSelectChangedInd(1));
+    settle(30);
+    EXPECT_FALSE(view(0).m_zoneMaskSelected);
+    EXPECT_TRUE(zones.isEmpty());
+    EXPECT_TRUE(fov.isEmpty());
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_TRUE(view(slot).m_showFovSelected);
+        EXPECT_EQ(view(slot).m_filterRadarSelected, slot == 1);
+    }
+
+    connect(0);
+    zones.clear();
+    m_views->raise(QStringLiteral("ShowFovSelectChanged"));
+    m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
+    m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
+    ASSERT_TRUE(waitFor([&] { return zones.size() == 2; }));
+    EXPECT_EQ(zones.at(0).at(0).toBool(), true);
+    EXPECT_EQ(zones.at(1).at(0).toBool(), false);
+    ASSERT_EQ(fov.size(), 1);
+    EXPECT_FALSE(fov.at(0).at(0).toBool());
+}
+
+TEST_F(RadarViewConfigTest, ARadarWithoutZoneMasksNeverShowsThemAndDisablesZoneEditing) {
+    auto info = std::make_shared<RadarInfo>(false);
+    info->m_capabilityOption.m_zoneMask = false;
+    m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
+    QSignalSpy zones(&view(3), &View::guiCalculateZoneMask);
+    sendGui(GuiConnectReq(3));
+    ASSERT_TRUE(waitFor([&] { return requests(3).contains(QStringLiteral("RadarMgrConnectReq")); }));
+    indicate(3, RadarMgrConnectInd(QStringLiteral("GuiMgr"), REASON_NONE, UNSPECIFIED, info));
+    ASSERT_TRUE(waitFor([&] { return inState(3, "idle"); }));
+    updateConfig([](Config& c) { c.radars[3].zoneMasks.append(ZoneMaskConfig()); });
+    settle(40);
+    for (const QList<QVariant>& emitted : zones) {
+        EXPECT_FALSE(emitted.at(0).toBool());
+    }
+    EXPECT_EQ(namedGuiEvents({"GuiZoneEnable", "GuiZoneDisable"}), QStringList{"GuiZoneDisable"});
+    // Leaving connected allows zone editing again.
+    indicate(3, RadarMgrDisconnectInd());
+    ASSERT_TRUE(waitFor([&] { return namedGuiEvents({"GuiZoneEnable", "GuiZoneDisable"}).size() == 2; }));
+    EXPECT_EQ(namedGuiEvents({"GuiZoneEnable", "GuiZoneDisable"}),
+              (QStringList{"GuiZoneDisable", "GuiZoneEnable"}));
+}
+
+} // namespace
