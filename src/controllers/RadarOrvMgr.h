@@ -7,7 +7,7 @@
 
 namespace kelda {
 
-// The manager of one Orvel radar slot, for now its lifecycle only.
+// The manager of one Orvel radar slot: a Brenvo radar run through the tavik client library.
 class RadarOrvMgr : public LifecycleController<RadarOrvMgrStateMachine, RadarOrvMgrModel> {
 public:
     explicit RadarOrvMgr(const QString& name) : LifecycleController(name, RADAR) {}

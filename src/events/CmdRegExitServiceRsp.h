@@ -1,0 +1,17 @@
+#pragma once
+
+#include "events/TavikRxStatusBase.h"
+
+namespace kelda {
+
+class CmdRegExitServiceRsp : public TavikRxStatusBase {
+    KELDA_EVENT_CLASS_NAMED(CmdRegExitServiceRsp, "kelda::RadarOrvMgrModel::CmdRegExitServiceRsp")
+
+    explicit CmdRegExitServiceRsp(const QString& receiver = UNSPECIFIED, uint32_t seq = 0,
+                                  const QString& status = STATUS_FAIL, const QString& reason = REASON_NONE,
+                                  int32_t rxStatus = 0)
+        : TavikRxStatusBase(QStringLiteral("CmdRegExitServiceRsp"), receiver, seq, status, reason, rxStatus) {
+    }
+};
+
+} // namespace kelda

@@ -1,0 +1,301 @@
+// Set-up of a connected Brenvo radar, its keepalive, the INS poll and fault mode.
+
+#include "config/Config.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrActivateReq.h"
+#include "events/RadarMgrActivateRsp.h"
+#include "events/RadarMgrConnectInd.h"
+#include "events/RadarMgrInsDataInd.h"
+#include "models/RadarInfo.h"
+#include "models/RadarOrvMgrCallbacks.h"
+#include "models/RadarOrvMgrModel.h"
+
+#include <QDateTime>
+
+#include <cstdlib>
+
+namespace kelda {
+
+namespace {
+
+constexpr int64_t MAX_CLOCK_DIFFERENCE_MS = 60000;
+
+bool isEngineeringMode() {
+    return Config::getInstance()->application.appMode == QLatin1String("engineering");
+}
+
+QString fixedText(const char* field, size_t size) {
+    return QString::fromLatin1(field, static_cast<int>(qstrnlen(field, static_cast<uint>(size))));
+}
+
+#define ORV_TEXT(field) fixedText(field, sizeof(field))
+
+} // namespace
+
+void RadarOrvMgrModel::enterControlRegion() {
+    logState();
+    m_keepaliveTimer.start(m_periods.keepalive, true, 0);
+    if (isEngineeringMode()) {
+        m_insPollTimer.start(m_periods.insPoll, true, 0);
+    }
+}
+
+void RadarOrvMgrModel::exitControlRegion() {
+    m_keepaliveTimer.stop();
+    m_pollRspTimer.stop();
+    m_insPollTimer.stop();
+    m_keepaliveWaiting = false;
+}
+
+void RadarOrvMgrModel::onKeepaliveTimeout() {
+    logStep("KeepaliveTimeout");
+    CmdRegGetIdnReq req;
+    selfRequest(req, m_keepaliveSeqMap);
+    // The reply time is measured from the moment the command region takes the request, so a slow
+    // command ahead of it does not count against the radar.
+    m_keepaliveSeq = req.getSeq();
+    m_keepaliveWaiting = true;
+}
+
+void RadarOrvMgrModel::startKeepaliveReplyWait() {
+    if (m_keepaliveWaiting && m_cmdReq.getName() == QLatin1String("CmdRegGetIdnReq") &&
+        m_cmdReq.getSeq() == m_keepaliveSeq) {
+        m_keepaliveWaiting = false;
+        m_pollRspTimer.start(m_periods.pollRsp, false, 0);
+    }
+}
+
+void RadarOrvMgrModel::onPollRspTimeout() {
+    logStep("PollRspTimeout");
+    raiseNamed("ConnLost");
+}
+
+bool RadarOrvMgrModel::matchKeepalive() {
+    return matchRsp<CmdRegGetIdnRsp>(m_keepaliveSeqMap);
+}
+
+void RadarOrvMgrModel::onKeepaliveRsp() {
+    const CmdRegGetIdnRsp rsp = decodeStatus<CmdRegGetIdnRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        raiseNamed("ConnLost");
+        return;
+    }
+    Log::getInstance().print(TRACE, RADAR, "%s: %s", nameBytes().constData(),
+                             ORV_TEXT(rsp.getIdn().serial).toLocal8Bit().constData());
+    m_pollRspTimer.stop();
+}
+
+void RadarOrvMgrModel::onInsPollTimeout() {
+    logStep("InsPollTimeout");
+    CmdRegGetInsDataReq req;
+    selfRequest(req, m_insSeqMap);
+}
+
+bool RadarOrvMgrModel::matchIns() {
+    return matchRsp<CmdRegGetInsDataRsp>(m_insSeqMap);
+}
+
+void RadarOrvMgrModel::onInsDataRsp() {
+    const CmdRegGetInsDataRsp rsp = decodeStatus<CmdRegGetInsDataRsp>();
+    const ins_data_t& ins = rsp.getInsData();
+    // A solution the INS itself does not trust is no position at all.
+    const bool ok = rsp.getStatus() == QLatin1String(STATUS_SUCCESS) && ins.valid_solution;
+    InsData data;
+    if (ok) {
+        data.latitude = ins.latitude_deg;
+        data.longitude = ins.longitude_deg;
+        data.altitude = ins.altitude_m;
+        data.yaw = ins.heading_deg < 0.0f ? ins.heading_deg + 360.0f : ins.heading_deg;
+        data.pitch = ins.pitchback_deg;
+        data.roll = ins.tilt_deg;
+        Log::getInstance().print(TRACE, RADAR, "%s: LLA: %f, %f, %f. YPR: %f, %f, %f",
+                                 nameBytes().constData(), data.latitude, data.longitude, data.altitude,
+                                 double(data.yaw), double(data.pitch), double(data.roll));
+    } else {
+        Log::getInstance().print(WARN, RADAR, "%s: Unable to get INS data.", nameBytes().constData());
+    }
+    RadarMgrInsDataInd ind(m_connectClient, data, !ok);
+    m_ctrl->send(ind);
+}
+
+bool RadarOrvMgrModel::authorizeRole(QString* roleName) {
+    const bool engineering = isEngineeringMode();
+    *roleName = QString::fromLatin1(engineering ? "CORVANE_ONLY" : "SUPER_USER");
+    const int role = engineering ? CORVANE_ONLY : SUPER_USER;
+    return tavik_authorize_role(m_ctx, role, m_keyFolder.toLocal8Bit().constData()) == 0;
+}
+
+void RadarOrvMgrModel::enterConnectionSetup() {
+    logState();
+    m_setupTimer.start(m_periods.setup, false, 0);
+    if (!m_radarSim && !m_radarMon) {
+        QString role;
+        if (!authorizeRole(&role)) {
+            Log::getInstance().print(ERROR, RADAR, "%s: Unable to authorize %s role.",
+                                     nameBytes().constData(), role.toLatin1().constData());
+            raiseNamed("SetupFail");
+            return;
+        }
+    }
+    CmdRegGetIdnReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::exitConnectionSetup() {
+    m_setupTimer.stop();
+    m_ctrlQueue.popEvent();
+}
+
+void RadarOrvMgrModel::onSetupTimeout() {
+    logStep("SetupTimeout");
+    raiseNamed("SetupFail");
+}
+
+bool RadarOrvMgrModel::matchSetupIdn() {
+    return matchRsp<CmdRegGetIdnRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchVersions() {
+    return matchRsp<CmdRegGetVersionsRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchTracksOutputRate() {
+    return matchRsp<CmdRegGetTracksOutputRateRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchSystime() {
+    return matchRsp<CmdRegCheckSystimeRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchEnterService() {
+    return matchRsp<CmdRegEnterServiceRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchQueryFault() {
+    return matchRsp<CmdRegQueryFaultRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchExitService() {
+    return matchRsp<CmdRegExitServiceRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchStartRadar() {
+    return matchRsp<CmdRegStartRadarRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchStopRadar() {
+    return matchRsp<CmdRegStopRadarRsp>(m_cmdSeqMap);
+}
+bool RadarOrvMgrModel::matchProgramRsp() {
+    return matchRsp<RadarMgrProgramRsp>(m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onSetupIdnRsp() {
+    const CmdRegGetIdnRsp rsp = decodeStatus<CmdRegGetIdnRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        raiseNamed("SetupFail");
+        return;
+    }
+    const radar_idn_t& idn = rsp.getIdn();
+    m_radarInfo->m_productMode = ORV_TEXT(idn.product);
+    m_radarInfo->m_serialNumber = ORV_TEXT(idn.serial);
+    m_radarInfo->m_hpsVersion = ORV_TEXT(idn.bundle_version);
+    m_radarInfo->m_mac = ORV_TEXT(idn.MAC_1G);
+    RadarInfo::initCapabilityOptions(m_radarInfo->m_capabilityOption, m_radarInfo->m_hpsVersion, true);
+    m_radarInfo->m_accelCalibrated = idn.enhanced_accelerometer_cal;
+    CmdRegGetVersionsReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onVersionsRsp() {
+    const CmdRegGetVersionsRsp rsp = decodeStatus<CmdRegGetVersionsRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        raiseNamed("SetupFail");
+        return;
+    }
+    m_radarInfo->m_productionMode = rsp.getVersions().production_mode;
+    Log::getInstance().print(TRACE, RADAR, "Production mode = %d", int(m_radarInfo->m_productionMode));
+    CmdRegGetTracksOutputRateReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onTracksOutputRateRsp() {
+    const CmdRegGetTracksOutputRateRsp rsp = decodeStatus<CmdRegGetTracksOutputRateRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        raiseNamed("SetupFail");
+        return;
+    }
+    setTrackHealthRate(rsp.getTracksOutputRateHz());
+    CmdRegCheckSystimeReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onSystimeRsp() {
+    const CmdRegCheckSystimeRsp rsp = decodeStatus<CmdRegCheckSystimeRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        raiseNamed("SetupFail");
+        return;
+    }
+    const int64_t hostMs = QDateTime::currentMSecsSinceEpoch();
+    const int64_t radarMs = rsp.getSystime().time_unix_ns / 1000000;
+    const int64_t difference = hostMs > radarMs ? hostMs - radarMs : radarMs - hostMs;
+    if (difference > MAX_CLOCK_DIFFERENCE_MS) {
+        sendDialog(QStringLiteral("Radar Warning"),
+                   QStringLiteral("Radar %1: Radar/Host time mismatch.").arg(m_radarIdx + 1),
+                   GuiMgrDialogReq::BUTTONS_OK);
+    }
+    CmdRegEnterServiceReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onSetupEnterServiceRsp() {
+    const CmdRegEnterServiceRsp rsp = decodeStatus<CmdRegEnterServiceRsp>();
+    raiseNamed(rsp.getStatus() == QLatin1String(STATUS_SUCCESS) ? "SetupDone" : "EnterServiceFailed");
+}
+
+void RadarOrvMgrModel::sendConnectInd() {
+    RadarMgrConnectInd ind(m_connectClient, REASON_NONE, getId(), m_radarInfo);
+    m_ctrl->send(ind);
+}
+
+void RadarOrvMgrModel::enterConnectedFault() {
+    logState();
+    CmdRegQueryFaultReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::onQueryFaultRsp() {
+    const CmdRegQueryFaultRsp rsp = decodeStatus<CmdRegQueryFaultRsp>();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS) || !rsp.getFault().faulted) {
+        raiseNamed("ConnLost");
+        return;
+    }
+    const QString reason = ORV_TEXT(rsp.getFault().reason);
+    const QString message = QStringLiteral("Radar %1 is in fault mode: %2, origin: %3")
+                                .arg(m_radarIdx + 1)
+                                .arg(reason, ORV_TEXT(rsp.getFault().origin));
+    Log::getInstance().print(WARN, RADAR, "%s: %s", nameBytes().constData(),
+                             message.toLocal8Bit().constData());
+    // With the status port on, the operator sees faults in the status display; only the network-speed
+    // fault, which the status display does not show, still needs the dialog.
+    const bool statusPortShowsIt =
+        Config::getInstance()->dataPortEnable.status &&
+        reason != QLatin1String("System fault due to unsupported network speed (netStatus = 5)");
+    if (!statusPortShowsIt) {
+        sendDialog(QStringLiteral("Radar Fault"), message, GuiMgrDialogReq::BUTTONS_OK);
+    }
+}
+
+void RadarOrvMgrModel::refuseActivateInFault() {
+    RadarMgrActivateReq req = decodeAndLog<RadarMgrActivateReq>();
+    Log::getInstance().print(ERROR, RADAR, "%s: Cannot scan when radar is in fault mode.",
+                             nameBytes().constData());
+    RadarMgrActivateRsp rsp(STATUS_FAIL, REASON_STATE, getId());
+    m_ctrl->send(rsp, req);
+}
+
+void RadarOrvMgrModel::refuseEnableInFault() {
+    Log::getInstance().print(ERROR, RADAR,
+                             "%s: Enabling data ports are prevented when radar is in fault mode.",
+                             nameBytes().constData());
+    refuseUnhandled();
+}
+
+void RadarOrvMgrModel::disconnectFromFault() {
+    raiseNamed("Disconnect");
+    deferTo(m_ctrlQueue);
+}
+
+} // namespace kelda

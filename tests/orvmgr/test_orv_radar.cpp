@@ -1,0 +1,191 @@
+// The Orvel manager against the fake Orvel-platform radar on loopback: connection, set-up, loss and
+// return of the radar, disconnection, and the outcomes of the command layer.
+
+#include "OrvMgrTestSupport.h"
+
+#include "events/CmdRegGetIdnReq.h"
+#include "events/CmdRegGetIdnRsp.h"
+#include "events/CmdRegGetVersionsReq.h"
+#include "events/CmdRegGetVersionsRsp.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrConnLostInd.h"
+#include "events/RadarMgrConnectInd.h"
+#include "events/RadarMgrConnectReq.h"
+#include "events/RadarMgrConnectRsp.h"
+#include "events/RadarMgrDisconnectInd.h"
+#include "events/RadarMgrDisconnectReq.h"
+#include "events/RadarMgrDisconnectRsp.h"
+#include "events/RadarMgrInitReq.h"
+#include "models/RadarInfo.h"
+
+#include <algorithm>
+
+namespace kelda::test {
+namespace {
+
+QString q(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+class OrvRadar : public OrvMgrTest {
+protected:
+    // Started, initialised and connected to the fake radar; returns the connect indication.
+    RadarMgrConnectInd connect() {
+        start();
+        request(RadarMgrInitReq());
+        request(RadarMgrConnectReq());
+        return viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
+    }
+    std::vector<std::string> methods() const {
+        std::vector<std::string> m = m_radar->methods();
+        return m;
+    }
+    size_t countMethod(const std::string& method) const {
+        const auto m = m_radar->methods();
+        return size_t(std::count(m.begin(), m.end(), method));
+    }
+};
+
+TEST_F(OrvRadar, ConnectsSetsTheRadarUpAndDisconnects) {
+    startRadar();
+    const RadarMgrConnectInd ind = connect();
+    EXPECT_EQ(decoded<RadarMgrConnectRsp>(atView("RadarMgrConnectRsp")[0]).getStatus(), q("PROGRESS"));
+    EXPECT_EQ(ind.getStatus(), q("IND"));
+    EXPECT_EQ(ind.getOrigin(), q("RadarOrvMgr0"));
+    ASSERT_TRUE(ind.getRadarInfo());
+    EXPECT_EQ(ind.getRadarInfo()->m_serialNumber, q("BRV-000123"));
+    EXPECT_EQ(ind.getRadarInfo()->m_productMode, q("Brenvo"));
+    EXPECT_EQ(ind.getRadarInfo()->m_hpsVersion, q("7.9.2-bundle"));
+    EXPECT_EQ(ind.getRadarInfo()->m_mac, q("00:11:22:33:44:55"));
+    EXPECT_TRUE(ind.getRadarInfo()->m_productionMode);
+    EXPECT_TRUE(m_mgr->in("inactive"));
+    EXPECT_EQ(m_radar->grantedRoles(), std::set<std::string>{"SUPER_USER"});
+
+    // The set-up, in its order, after the library's own session start.
+    std::vector<std::string> setup = methods();
+    setup.erase(std::remove(setup.begin(), setup.end(), "get_session_id"), setup.end());
+    const std::vector<std::string> expected{"get_idn", "authorize_role", "get_idn",      "get_versions",
+                                            "get_net", "get_systime",    "enter_service"};
+    EXPECT_EQ(setup, expected);
+    // The fake's clock is years behind the host's: the operator is warned, the set-up goes on.
+    const auto dialog = Event::FromVariant<GuiMgrDialogReq>(received(m_gui, "GuiMgrDialogReq").at(0).event);
+    EXPECT_EQ(dialog.getTitle(), q("Radar Warning"));
+    EXPECT_EQ(dialog.getMessage(), q("Radar 1: Radar/Host time mismatch."));
+
+    const uint32_t seq = request(RadarMgrDisconnectReq());
+    viewEvent<RadarMgrDisconnectInd>("RadarMgrDisconnectInd");
+    const auto rsp = decoded<RadarMgrDisconnectRsp>(atView("RadarMgrDisconnectRsp").at(0));
+    EXPECT_EQ(rsp.getStatus(), q("PROGRESS"));
+    EXPECT_EQ(rsp.getSeq(), seq);
+    EXPECT_LT(atView("RadarMgrDisconnectRsp")[0].ordinal, atView("RadarMgrDisconnectInd")[0].ordinal);
+    EXPECT_EQ(methods().back(), "exit_service");
+    EXPECT_TRUE(m_mgr->in("idle"));
+    EXPECT_EQ(m_mgr->m_model.context(), nullptr);
+    EXPECT_FALSE(m_mgr->m_model.radarInfo());
+}
+
+// The radar goes away and comes back: the requester hears of the loss, then of the new connection.
+TEST_F(OrvRadar, SurvivesARadarRestart) {
+    auto periods = quickPeriods();
+    periods.keepalive = 200;
+    m_mgr->m_model.setPeriods(periods);
+    startRadar();
+    connect();
+    m_radar.reset();
+    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd");
+    EXPECT_TRUE(m_mgr->in("reconnectWait") || m_mgr->in("connecting"));
+    startRadar();
+    const auto again = viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd", 2);
+    ASSERT_TRUE(again.getRadarInfo());
+    EXPECT_EQ(again.getRadarInfo()->m_serialNumber, q("BRV-000123"));
+    EXPECT_TRUE(m_mgr->in("inactive"));
+    EXPECT_EQ(atView("RadarMgrConnectRsp").size(), 1u);
+}
+
+// Nobody answers on the radar's address: the manager keeps trying without a word to the requester,
+// until a disconnect ends it.
+TEST_F(OrvRadar, KeepsTryingAnAbsentRadarUntilDisconnected) {
+    start();
+    request(RadarMgrInitReq());
+    request(RadarMgrConnectReq());
+    ASSERT_TRUE(waitFor([&] { return m_mgr->in("reconnectWait"); }));
+    ASSERT_TRUE(waitFor([&] { return m_mgr->in("connecting"); }));
+    EXPECT_TRUE(atView("RadarMgrConnectInd").empty());
+    EXPECT_TRUE(atView("RadarMgrConnLostInd").empty());
+    request(RadarMgrDisconnectReq());
+    viewEvent<RadarMgrDisconnectInd>("RadarMgrDisconnectInd");
+    EXPECT_EQ(decoded<RadarMgrDisconnectRsp>(atView("RadarMgrDisconnectRsp").at(0)).getStatus(),
+              q("PROGRESS"));
+    EXPECT_TRUE(m_mgr->in("idle"));
+}
+
+// Each outcome of one command, as the manager's own requester sees it.
+TEST_F(OrvRadar, ACommandEndsInExactlyOneResponseWhateverHappens) {
+    startRadar();
+    connect();
+    struct Row {
+        const char* name;
+        std::function<void()> arrange;
+        const char* status;
+        const char* reason;
+        int rxStatus;
+    };
+    const Row rows[] = {
+        {"reply", [] {}, "SUCCESS", "NONE", 0},
+        {"error reply", [this] { m_radar->setError("get_versions", -32000, "busy"); }, "FAIL", "CALLBACK", 2},
+        {"no reply",
+         [this] {
+             fakeorvel::Fault silent;
+             silent.method = "get_versions";
+             silent.silent = true;
+             m_radar->addFault(silent);
+         },
+         "FAIL", "TIMEOUT", 0},
+        {"refused by the library", [this] { tavik_disconnect_control_port(m_mgr->m_model.context()); },
+         "FAIL", "API", 0},
+    };
+    uint32_t seq = 500;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.arrange();
+        const size_t before = atMgr("CmdRegGetVersionsRsp").size();
+        command(CmdRegGetVersionsReq(), ++seq);
+        const auto rsp = mgrEvent<CmdRegGetVersionsRsp>("CmdRegGetVersionsRsp", before + 1);
+        EXPECT_EQ(rsp.getSeq(), seq);
+        EXPECT_EQ(rsp.getStatus(), q(row.status));
+        EXPECT_EQ(rsp.getReason(), q(row.reason));
+        EXPECT_EQ(rsp.getRxStatus(), row.rxStatus);
+        EXPECT_STREQ(rsp.getVersions().platform,
+                     row.rxStatus == 0 && row.status == q("SUCCESS") ? "brenvo" : "");
+        settle(20);
+        EXPECT_EQ(atMgr("CmdRegGetVersionsRsp").size(), before + 1);
+        EXPECT_TRUE(waitFor([&] { return m_mgr->in("cmdIdle"); }));
+    }
+}
+
+// A reply that comes after its command timed out neither answers it again nor ends the next command.
+TEST_F(OrvRadar, ALateReplyDoesNotEndTheNextCommand) {
+    startRadar();
+    connect();
+    fakeorvel::Fault slow;
+    slow.method = "get_versions";
+    slow.times = 1;
+    slow.delayMs = 700; // the command gives up after 400 ms
+    m_radar->addFault(slow);
+    const size_t before = atMgr("CmdRegGetVersionsRsp").size(); // the set-up's
+    command(CmdRegGetVersionsReq(), 801);
+    const auto timedOut = mgrEvent<CmdRegGetVersionsRsp>("CmdRegGetVersionsRsp", before + 1);
+    EXPECT_EQ(timedOut.getReason(), q("TIMEOUT"));
+    // The next command is sent behind the late reply and must get its own answer.
+    command(CmdRegGetIdnReq(), 802);
+    const auto idn = mgrEvent<CmdRegGetIdnRsp>("CmdRegGetIdnRsp", atMgr("CmdRegGetIdnRsp").size() + 1);
+    EXPECT_EQ(idn.getSeq(), 802u);
+    EXPECT_EQ(idn.getStatus(), q("SUCCESS"));
+    EXPECT_STREQ(idn.getIdn().serial, "BRV-000123");
+    settle(100);
+    EXPECT_EQ(atMgr("CmdRegGetVersionsRsp").size(), before + 1);
+    EXPECT_TRUE(m_mgr->in("cmdIdle"));
+}
+
+} // namespace
+} // namespace kelda::test
