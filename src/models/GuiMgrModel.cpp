@@ -49,6 +49,11 @@ GuiMgrModel::GuiMgrModel(Controller* ctrl)
       m_connectBatchTimer(QStringLiteral("ConnectBatchTimeout"), ctrl->getName()),
       m_scanBatchTimer(QStringLiteral("ScanBatchTimeout"), ctrl->getName()),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+    // Queued connections and signal spies carry the enumerations of the signals by value.
+    qRegisterMetaType<IndicatorStatus>();
+    qRegisterMetaType<StartBtnText>();
+    qRegisterMetaType<ScanImageStatus>();
+    qRegisterMetaType<AlertWindowTitle>();
     m_radarConnectionStatus.fill(DISCONNECTED);
     m_radarScanStatus.fill(NOT_SCANNING);
 }

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,12 @@ struct ProgramRun {
     QString errors;
 };
 
+// How the operator ends the program: the window's close box, or a termination signal once the managers
+// are initialised.
+enum class Ending { CloseWindow, Terminate };
+
 // A complete default configuration beside bin/, with the given log level; no level: no files at all.
-ProgramRun runProgram(std::optional<int> logLevel) {
+ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::CloseWindow) {
     ProgramRun run;
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
@@ -43,10 +48,28 @@ ProgramRun runProgram(std::optional<int> logLevel) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VIDARA_PLUGIN_DIR));
-    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vidarawindowcloser"));
+    if (ending == Ending::CloseWindow) {
+        env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(VIDARA_PLUGIN_DIR));
+        env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("vidarawindowcloser"));
+    }
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(VIDARA_PROGRAM), QStringList());
+    if (ending == Ending::Terminate) {
+        const QString logDir = root.filePath(QStringLiteral("bin/log"));
+        const bool initialised = QTest::qWaitFor(
+            [&] {
+                const QStringList files = QDir(logDir).entryList({QStringLiteral("log_*.txt")}, QDir::Files);
+                if (files.size() != 1) {
+                    return false;
+                }
+                QFile file(logDir + QLatin1Char('/') + files.first());
+                return file.open(QIODevice::ReadOnly) &&
+                       file.readAll().contains("SysMgr: GuiMgrInitRsp from GuiMgr");
+            },
+            30000);
+        EXPECT_TRUE(initialised);
+        program.terminate();
+    }
     if (!program.waitForFinished(60000)) {
         program.kill();
         program.waitForFinished();
@@ -141,6 +164,18 @@ TEST(Startup, ClosingTheMainWindowInitialisesAndResetsEveryManagerInOrderAndExit
     }
     EXPECT_TRUE(run.log.filter(QRegularExpression("^(ERROR|CRIT )")).isEmpty()) << run.errors.toStdString();
     EXPECT_EQ(indexOf(run.log, "TRACE: DebugMgr: DebugMgrInitReq"), -1);
+}
+
+TEST(Startup, ATerminationSignalShutsDownInOrderLikeTheCloseBox) {
+    const ProgramRun run = runProgram(1, Ending::Terminate);
+    ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    expectInOrder(run.log,
+                  {"TRACE: main() received signal 15", "TRACE: GuiMgr: AppClosed",
+                   "TRACE: SysMgr: SysMgrResetReq from GuiMgr", "TRACE: GuiMgr: GuiMgrResetReq from SysMgr",
+                   "TRACE: ConfigMgr: ConfigMgrResetReq from SysMgr", "TRACE: Closing Log file"});
+    ASSERT_FALSE(run.log.isEmpty());
+    EXPECT_EQ(run.log.last(), "TRACE: Closing Log file");
 }
 
 TEST(Startup, WithoutAConfigurationFileTheDefaultLevelHoldsBackTraceLinesAfterTheConfigurationStep) {

@@ -1,0 +1,183 @@
+#pragma once
+
+#include "common/EventBroker.h"
+#include "common/FrameworkTest.h"
+#include "common/ProbeController.h"
+#include "config/Config.h"
+#include "configfile/WorkFolder.h"
+#include "controllers/GuiMgr.h"
+#include "events/GuiMgrInitReq.h"
+#include "events/GuiMgrInitRsp.h"
+#include "events/GuiMgrResetReq.h"
+#include "events/GuiMgrResetRsp.h"
+#include "models/RadarInfo.h"
+#include "models/RadarInfoSource.h"
+
+#include <QMetaMethod>
+#include <QSignalSpy>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace kelda::test {
+
+// A slot's radar information as its radar view would hold it.
+class FakeRadarInfoSource : public RadarInfoSource {
+public:
+    std::shared_ptr<RadarInfo> getRadarInfo() const override { return m_info; }
+    std::shared_ptr<RadarInfo> m_info;
+};
+
+// Every signal of the GUI manager's model, by name, with its arguments in emission order.
+class SignalLog {
+public:
+    explicit SignalLog(QObject* model) {
+        const QMetaObject* meta = model->metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal) {
+                m_spies.push_back(std::make_unique<QSignalSpy>(model, method));
+                m_names.push_back(QString::fromLatin1(method.name()));
+            }
+        }
+    }
+
+    void clear() {
+        for (auto& spy : m_spies) {
+            spy->clear();
+        }
+    }
+
+    // The emissions of one signal (all its overloads), each as its argument list.
+    QList<QVariantList> of(const QString& name) const {
+        QList<QVariantList> out;
+        for (size_t i = 0; i < m_spies.size(); ++i) {
+            if (m_names[i] == name) {
+                for (const QVariantList& args : *m_spies[i]) {
+                    out << args;
+                }
+            }
+        }
+        return out;
+    }
+    int count(const QString& name) const { return of(name).size(); }
+
+    // The names of the signals emitted since the last clear, sorted.
+    QStringList emitted() const {
+        QStringList names;
+        for (size_t i = 0; i < m_spies.size(); ++i) {
+            if (!m_spies[i]->isEmpty() && !names.contains(m_names[i])) {
+                names << m_names[i];
+            }
+        }
+        names.sort();
+        return names;
+    }
+
+private:
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+    std::vector<QString> m_names;
+};
+
+// The GUI manager in a private work folder with the fake supervisor and configuration manager it talks
+// to, a probe chart beside its own (where the radar views will be) and a default configuration whose
+// recording folder exists.
+class GuiMgrHarness {
+public:
+    GuiMgrHarness() {
+        Config config;
+        config.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
+        QDir().mkpath(QStringLiteral("../RadarData"));
+        *Config::getInstance() = config;
+        // The probe pair joins the controller's own, as the radar views' pairs do.
+        EventBroker::getInstance().unregisterController(&m_gui);
+        m_gui.setMachineModelVec({{&m_gui.getChart(), &m_gui.getModel()}, {&m_viewsChart, &m_views}});
+        for (uint32_t i = 0; i < 4; ++i) {
+            m_gui.getModel().setRadarInfoSource(i, &m_sources[i]);
+        }
+        m_gui.getModel().setBatchTimeoutMs(300);
+    }
+
+    GuiMgrModel& model() { return m_gui.getModel(); }
+    bool active(const char* state) { return m_gui.getChart().isActive(QString::fromLatin1(state)); }
+
+    // Starts the charts and takes the GUI manager into its main state as the supervisor does.
+    void start() {
+        startCharts();
+        init();
+    }
+    // Starts the charts only: the GUI manager stays in reset.
+    void startCharts() {
+        m_sys.start();
+        m_config.start();
+        m_gui.start();
+    }
+
+    StatusEvent init() { return request<GuiMgrInitReq, GuiMgrInitRsp>(); }
+    StatusEvent resetReq() { return request<GuiMgrResetReq, GuiMgrResetRsp>(); }
+
+    template <typename Req, typename Rsp> StatusEvent request() {
+        const size_t before = m_sys.model(0).m_received.size();
+        Req req;
+        m_sys.send(req, QStringLiteral("GuiMgr"), quint32(0));
+        EXPECT_TRUE(waitFor([&] { return m_sys.model(0).m_received.size() > before; }));
+        settle(20);
+        if (m_sys.model(0).m_received.size() <= before) {
+            return StatusEvent();
+        }
+        return decoded<Rsp>(m_sys.model(0).m_received.back());
+    }
+
+    // An event from another manager (or a radar view) to the GUI manager, handled before this returns.
+    void deliver(Event& e, const QString& sender = QStringLiteral("GuiMgr")) {
+        e.setSender(sender);
+        e.setReceiver(QStringLiteral("GuiMgr"));
+        EventBroker::getInstance().send(e);
+        settle(20);
+    }
+    void raise(const char* name) {
+        m_gui.raise(QString::fromLatin1(name));
+        settle(20);
+    }
+
+    // What reached the probe beside the GUI manager's chart (raised or sent to "GuiMgr"), by name.
+    std::vector<const ProbeModel::Received*> raised(const char* name) const {
+        std::vector<const ProbeModel::Received*> out;
+        for (const auto& r : m_views.m_received) {
+            if (r.event.name() == QLatin1String(name)) {
+                out.push_back(&r);
+            }
+        }
+        return out;
+    }
+    std::vector<const ProbeModel::Received*> sentTo(ProbeController& receiver, const char* name) const {
+        std::vector<const ProbeModel::Received*> out;
+        for (const auto& r : receiver.model(0).m_received) {
+            if (r.event.name() == QLatin1String(name)) {
+                out.push_back(&r);
+            }
+        }
+        return out;
+    }
+
+    // The slot indices of the requests of class T raised for the radar views, in order.
+    template <typename T> QList<int> slotsOf(const char* name) const {
+        QList<int> out;
+        for (const auto* r : raised(name)) {
+            out << decoded<T>(*r).getIndex();
+        }
+        return out;
+    }
+
+    WorkFolder m_work; // first: the GUI manager's files and log land in its folder
+    ProbeController m_sys{QStringLiteral("SysMgr"), 1};
+    ProbeController m_config{QStringLiteral("ConfigMgr"), 1};
+    std::array<FakeRadarInfoSource, 4> m_sources;
+    GuiMgr m_gui{QStringLiteral("GuiMgr")};
+    ProbeModel m_views{&m_gui};
+    ProbeStateMachine m_viewsChart;
+    SignalLog m_signals{&m_gui.getModel()};
+};
+
+} // namespace kelda::test

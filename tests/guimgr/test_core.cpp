@@ -1,0 +1,264 @@
+#include "GuiMgrHarness.h"
+
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/GuiMgrDialogReq.h"
+
+#include <functional>
+
+namespace {
+
+using namespace kelda;
+using namespace kelda::test;
+
+QStringList dialogTitles(const SignalLog& log) {
+    QStringList titles;
+    for (const QVariantList& args : log.of(QStringLiteral("displayDialog"))) {
+        titles << args[0].toString();
+    }
+    return titles;
+}
+
+TEST(GuiMgrLifecycle, InitAndResetAreAnsweredByStateAndInitLeadsIntoTheMainWindowState) {
+    enum class Req { Init, Reset };
+    struct Case {
+        const char* name;
+        bool initialisedBefore;
+        Req request;
+        const char* status;
+        const char* reason;
+        bool vidaraAfter;
+    };
+    const std::vector<Case> cases = {
+        {"init in reset", false, Req::Init, "SUCCESS", "NONE", true},
+        {"reset in reset", false, Req::Reset, "SUCCESS", "NONE", false},
+        {"init in the main state", true, Req::Init, "FAIL", "STATE", true},
+        {"reset in the main state", true, Req::Reset, "SUCCESS", "NONE", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiMgrHarness h;
+        h.startCharts();
+        if (c.initialisedBefore) {
+            ASSERT_EQ(h.init().getStatus(), "SUCCESS");
+        }
+        const StatusEvent rsp = c.request == Req::Init ? h.init() : h.resetReq();
+        EXPECT_EQ(rsp.getStatus(), c.status);
+        EXPECT_EQ(rsp.getReason(), c.reason);
+        EXPECT_EQ(h.active("vidara"), c.vidaraAfter);
+        EXPECT_EQ(h.active("reset"), !c.vidaraAfter);
+    }
+}
+
+TEST(GuiMgrLifecycle, LeavingAndReenteringTheMainStateRunsItsEntryAgain) {
+    GuiMgrHarness h;
+    h.start();
+    EXPECT_EQ(h.m_signals.count("openSidebar"), 1);
+    EXPECT_EQ(h.m_signals.count("displayDisconnectedMode"), 1);
+    ASSERT_EQ(h.resetReq().getStatus(), "SUCCESS");
+    ASSERT_EQ(h.init().getStatus(), "SUCCESS");
+    EXPECT_EQ(h.m_signals.count("openSidebar"), 2);
+    EXPECT_EQ(h.m_signals.count("displayDisconnectedMode"), 2);
+    EXPECT_EQ(h.m_signals.count("closeEngPanel"), 2);
+}
+
+TEST(GuiMgrDialogs, RequestsBeforeTheMainStateAreHeldAndShownInOrderAndTheNinthIsLost) {
+    GuiMgrHarness h;
+    h.startCharts();
+    for (int i = 1; i <= 9; ++i) {
+        GuiMgrDialogReq dialog(QStringLiteral("Config Error %1").arg(i), QStringLiteral("message %1").arg(i),
+                               GuiMgrDialogReq::BUTTONS_OK_ABORT);
+        h.deliver(dialog, QStringLiteral("ConfigMgr"));
+    }
+    EXPECT_EQ(h.m_signals.count("displayDialog"), 0);
+    ASSERT_EQ(h.init().getStatus(), "SUCCESS");
+    settle();
+    QStringList expected;
+    for (int i = 1; i <= 8; ++i) {
+        expected << QStringLiteral("Config Error %1").arg(i);
+    }
+    EXPECT_EQ(dialogTitles(h.m_signals), expected);
+    const QVariantList first = h.m_signals.of("displayDialog").first();
+    EXPECT_EQ(first[1].toString(), "message 1");
+    EXPECT_EQ(first[2].toInt(), 0x40400);
+
+    // Abort in a start-up dialog ends the program at once; once a live dialog has been shown, Abort
+    // leads to the ordered shut-down instead.
+    EXPECT_TRUE(h.model().abortEndsAtOnce());
+    GuiMgrDialogReq live(QStringLiteral("Config Error"), QStringLiteral("Failed to save"), 0x40400);
+    h.deliver(live, QStringLiteral("ConfigMgr"));
+    EXPECT_EQ(h.m_signals.count("displayDialog"), 9);
+    EXPECT_FALSE(h.model().abortEndsAtOnce());
+    h.m_gui.exitApplication();
+    settle();
+    EXPECT_EQ(h.sentTo(h.m_sys, "SysMgrResetReq").size(), 1u);
+}
+
+TEST(GuiMgrDialogs, EnteringTheMainStateWarnsAboutThePlaybackConfigurationAndAnUnusableRecordingFolder) {
+    struct Case {
+        const char* name;
+        const char* radarConfigPath;
+        const char* recordingFolder; // relative to the work folder's bin/
+        QStringList titles;
+        bool folderReset;
+    };
+    const std::vector<Case> cases = {
+        {"usual", "../RadarConfig/RadarConfig.json", "../RadarData", {}, false},
+        {"playback copy",
+         "../RadarConfig/RadarConfig_Playback.json",
+         "../RadarData",
+         {"Radar Config Warning!"},
+         false},
+        {"other spelling of the playback copy",
+         "../RadarConfig/radarconfig_playback.json",
+         "../RadarData",
+         {},
+         false},
+        {"missing recording folder",
+         "../RadarConfig/RadarConfig.json",
+         "../nowhere",
+         {"Radar Config Warning"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiMgrHarness h;
+        Config::getInstance()->application.radarConfigPath = QString::fromLatin1(c.radarConfigPath);
+        Config::getInstance()->dataRecordEnable.recordingFolder = QString::fromLatin1(c.recordingFolder);
+        h.start();
+        settle();
+        EXPECT_EQ(dialogTitles(h.m_signals), c.titles);
+        const auto updates = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+        ASSERT_EQ(updates.size(), c.folderReset ? 1u : 0u);
+        if (c.folderReset) {
+            const QString message = h.m_signals.of("displayDialog").first()[1].toString();
+            EXPECT_TRUE(
+                message.startsWith("Recording folder\n../nowhere\nis not accessible. It is defaulted to\n"));
+            EXPECT_TRUE(message.endsWith("/RadarData")) << message.toStdString();
+            EXPECT_EQ(decoded<ConfigMgrUpdateReq>(*updates.front())
+                          .getNewConfig()
+                          ->dataRecordEnable.recordingFolder,
+                      "../RadarData");
+        }
+        // The writability probe leaves nothing behind.
+        EXPECT_TRUE(QDir(QStringLiteral("../RadarData"))
+                        .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                        .isEmpty());
+    }
+}
+
+TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
+    // The default way points, shown again after every change: some labelled, some not.
+    const QStringList wayPoints = {"mapDisplayWp", "mapHideWp"};
+    const QStringList filters = {
+        "guiInitTrackFilterAglEnable", "guiInitTrackFilterAglMax",     "guiInitTrackFilterAglMin",
+        "guiInitTrackFilterConf",      "guiInitTrackFilterConfEnable", "guiInitTrackFilterRadar",
+        "guiInitTrackFilterRcsEnable", "guiInitTrackFilterRcsMax",     "guiInitTrackFilterRcsMin",
+        "guiInitTrackFilterState",     "guiInitTrackFilterVelEnable",  "guiInitTrackFilterVelMax",
+        "guiInitTrackFilterVelMin",    "guiInitTrackFilters"};
+    struct Case {
+        const char* name;
+        std::function<void(Config&)> change;
+        QStringList signalNames; // besides the way points
+        QStringList raisedNames; // besides "SettingsUpdateComplete"
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Config&) {}, {}, {}},
+        {"track tail", [](Config& c) { c.display.trackTailSec += 5; }, {"guiInitTrackTailDuration"}, {}},
+        {"map", [](Config& c) { c.display.map = "EsriStreet"; }, {"guiInitMapType"}, {}},
+        {"track filter", [](Config& c) { c.display.trackFiltering.trackFilterRcsMin += 1.0f; }, filters, {}},
+        {"global masks",
+         [](Config& c) { c.globalMasks.rcsMax += 1; },
+         {"guiInitClutterMaskWidth", "guiInitGlobalAglMasks", "guiInitGlobalRcsMasks"},
+         {}},
+        {"data ports",
+         [](Config& c) { c.dataPortEnable.detection = !c.dataPortEnable.detection; },
+         {"guiEnableShowDetections", "guiEnableShowMeasurements"},
+         {}},
+        {"recorded stream",
+         [](Config& c) { c.dataRecordEnable.track = !c.dataRecordEnable.track; },
+         {"guiEnableMasterRecord"},
+         {}},
+        {"recording folder",
+         [](Config& c) { c.dataRecordEnable.recordingFolder = "../Elsewhere"; },
+         {"guiEnableMasterRecord", "updateStorageInfo"},
+         {"RecordingFolderUpdated"}},
+        {"heading of the shown radar",
+         [](Config& c) { c.radars[0].physical.headingDegree += 10.0f; },
+         {"guiInitHeading"},
+         {}},
+        {"heading of another radar", [](Config& c) { c.radars[1].physical.headingDegree += 10.0f; }, {}, {}},
+        {"metadata", [](Config& c) { c.display.metaDataMask ^= 0x4u; }, {"guiInitMetaDataMask"}, {}},
+        {"classifier",
+         [](Config& c) { c.display.classifier.classDeclarationThreshold += 1; },
+         {"guiInitClassifier"},
+         {}},
+        {"monitor mode",
+         [](Config& c) { c.application.radarMon = !c.application.radarMon; },
+         {"updateModeName"},
+         {}},
+        {"FPGA version", [](Config& c) { c.fpgaVersion = "B1b"; }, {}, {"SettingsFpgaUpdated"}},
+        {"product mode of the masks tab's radar",
+         [](Config& c) { c.radars[0].general.productMode = ProductModeId::BRENVO; },
+         {},
+         {"SettingsProductModeUpdated"}},
+        {"way point 1 moved", [](Config& c) { c.wayPoints[0].latitude += 0.001f; }, {"mapCenterWp"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiMgrHarness h;
+        h.start();
+        h.raise("GuiToolbarCurrTimeDisableReq"); // the clock's ticks are not what this is about
+        settle();
+        h.m_signals.clear();
+        h.m_views.m_received.clear();
+        auto previous = std::make_shared<Config>(*Config::getInstance());
+        c.change(*Config::getInstance());
+        ConfigMgrUpdateInd indication(previous);
+        h.deliver(indication, QStringLiteral("ConfigMgr"));
+        settle();
+
+        QStringList expected = c.signalNames + wayPoints;
+        expected.sort();
+        EXPECT_EQ(h.m_signals.emitted(), expected);
+        QStringList raised = h.m_views.receivedNames();
+        raised.removeAll("ConfigMgrUpdateInd");
+        raised.removeAll("TimeOfDayTimeout");
+        EXPECT_EQ(raised, c.raisedNames + QStringList{"SettingsUpdateComplete"});
+    }
+}
+
+TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffBecomesTheSatelliteMapAndIsStoredSo) {
+    GuiMgrHarness h;
+    h.start();
+    settle();
+    auto previous = std::make_shared<Config>(*Config::getInstance());
+    Config::getInstance()->application.geoTiffEnable = false;
+    Config::getInstance()->display.map = "GeoTIFFImport";
+    ConfigMgrUpdateInd indication(previous);
+    h.deliver(indication, QStringLiteral("ConfigMgr"));
+    settle();
+    ASSERT_EQ(h.m_signals.count("guiInitMapType"), 1);
+    EXPECT_EQ(h.m_signals.of("guiInitMapType").first()[0].toString(), "EsriSatellite");
+    const auto updates = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(decoded<ConfigMgrUpdateReq>(*updates.front()).getNewConfig()->display.map, "EsriSatellite");
+}
+
+TEST(GuiMgrConfigUpdate, TheMetadataMaskFollowsTheConfigurationWithoutANotification) {
+    GuiMgrHarness h;
+    h.start();
+    settle();
+    auto previous = std::make_shared<Config>(*Config::getInstance());
+    Config::getInstance()->display.metaDataMask = 0x15;
+    ConfigMgrUpdateInd indication(previous);
+    h.deliver(indication, QStringLiteral("ConfigMgr"));
+    EXPECT_EQ(h.model().getMetaDataMask(), 0x15);
+    EXPECT_EQ(h.m_signals.count("metaDataMaskChanged"), 0);
+    // A write from the view notifies only when the value changes.
+    h.model().setMetaDataMask(0x15);
+    h.model().setMetaDataMask(0x16);
+    EXPECT_EQ(h.m_signals.count("metaDataMaskChanged"), 1);
+}
+
+} // namespace
