@@ -6,29 +6,37 @@
 #include "config/Config.h"
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrActivateInd.h"
 #include "events/RadarMgrActivateReq.h"
 #include "events/RadarMgrActivateRsp.h"
 #include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrConnectReq.h"
 #include "events/RadarMgrConnectRsp.h"
+#include "events/RadarMgrDeactivateInd.h"
 #include "events/RadarMgrDeactivateReq.h"
 #include "events/RadarMgrDeactivateRsp.h"
 #include "events/RadarMgrDisconnectInd.h"
 #include "events/RadarMgrDisconnectReq.h"
 #include "events/RadarMgrDisconnectRsp.h"
+#include "events/RadarMgrErrorInd.h"
+#include "events/RadarMgrGenScriptReq.h"
+#include "events/RadarMgrGenScriptRsp.h"
 #include "events/RadarMgrInitReq.h"
 #include "events/RadarMgrInitRsp.h"
+#include "events/RadarMgrProgramRsp.h"
 #include "events/RadarMgrResetReq.h"
 #include "events/RadarMgrResetRsp.h"
 #include "events/TimerEvent.h"
 #include "models/RadarInfo.h"
+#include "models/RadarProgram.h"
 #include "models/RadarTime.h"
 
 #include <arlink/arlink_plus.h>
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cstring>
 
@@ -37,7 +45,6 @@ namespace kelda {
 namespace {
 
 const QString GUI_MGR = QStringLiteral("GuiMgr");
-const QString MASK = QStringLiteral("****");
 const char* const SETUP_ERROR = "Setup Error";
 
 // Lines of a reply, as the log shows them: one per non-empty line.
@@ -64,6 +71,9 @@ RadarMgrModel::RadarMgrModel(Controller* ctrl)
       m_cmdTimer(QStringLiteral("CmdTimeout"), ctrl->getName()),
       m_keepaliveTimer(QStringLiteral("KeepaliveTimeout"), ctrl->getName()),
       m_pollRspTimer(QStringLiteral("PollRspTimeout"), ctrl->getName()),
+      m_programTimer(QStringLiteral("ProgramTimeout"), ctrl->getName()),
+      m_activateTimer(QStringLiteral("ActivateTimeout"), ctrl->getName()),
+      m_deactivateTimer(QStringLiteral("DeactivateTimeout"), ctrl->getName()),
       m_cmdStatusBuf(std::make_unique<std::array<char, CMD_STATUS_BUF_SIZE>>()) {
     Q_ASSERT(m_radarIdx < RADARMGR_COUNT);
     m_cmdStatusBuf->fill('\0');
@@ -75,14 +85,7 @@ RadarMgrModel::~RadarMgrModel() {
 }
 
 QString RadarMgrModel::maskPasswords(const QString& text, const RadarPasswords& passwords) {
-    QString masked = text;
-    for (const QString* secret : {&passwords.m_privilegedCommand, &passwords.m_outputCommand,
-                                  &passwords.m_sysParamNewFirmware, &passwords.m_sysParamOldFirmware}) {
-        if (!secret->isEmpty()) {
-            masked.replace(*secret, MASK, Qt::CaseSensitive);
-        }
-    }
-    return masked;
+    return RadarProgram::maskPasswords(text, passwords);
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------------
@@ -340,16 +343,20 @@ void RadarMgrModel::answerDisconnectProgress() {
 }
 
 void RadarMgrModel::deferConnReq() {
-    const bool isReset = scxmlEvent().name() == QLatin1String("RadarMgrResetReq");
-    if (isReset) {
+    const QString name = scxmlEvent().name();
+    bool held = false;
+    if (name == QLatin1String("RadarMgrResetReq")) {
         Log::getInstance().logEvent(TRACE, RADAR, getId(),
                                     Event::FromVariant<RadarMgrResetReq>(scxmlEvent()));
+        held = m_connQueue.pushEvent<RadarMgrResetReq>(scxmlEvent());
+    } else if (name == QLatin1String("RadarMgrProgramReq")) {
+        held = m_connQueue.pushEvent<RadarMgrProgramReq>(scxmlEvent());
+    } else {
+        held = m_connQueue.pushEvent<RadarMgrDisconnectReq>(scxmlEvent());
     }
-    const bool held = isReset ? m_connQueue.pushEvent<RadarMgrResetReq>(scxmlEvent())
-                              : m_connQueue.pushEvent<RadarMgrDisconnectReq>(scxmlEvent());
     if (!held) {
         Log::getInstance().print(WARN, RADAR, "%s: %s dropped, the connection queue is full",
-                                 name8().constData(), scxmlEvent().name().toLocal8Bit().constData());
+                                 name8().constData(), name.toLocal8Bit().constData());
     }
 }
 
@@ -772,6 +779,371 @@ void RadarMgrModel::finishDisconnect() {
     sendIndication(ind, m_connectSender);
 }
 
+// ---- programming and the script -----------------------------------------------------------------
+
+RadarProgram RadarMgrModel::makeProgram() const {
+    const QString password = m_passwords.m_privilegedCommand;
+    const QString output = m_radarInfo ? m_radarInfo->outputCommandPassword() : QString();
+    RadarProgram program(*Config::getInstance(), m_radarIdx, m_radarInfo.get(), password, output);
+    program.setLogMask(&m_passwords);
+    return program;
+}
+
+bool RadarMgrModel::isUnknownProgramType() {
+    const int32_t type = Event::FromVariant<RadarMgrProgramReq>(scxmlEvent()).getCmdGroup();
+    return type < RadarProgram::MISSION_SET || type > RadarProgram::PLATFORM;
+}
+
+void RadarMgrModel::refuseProgramReq(const char* reason) {
+    RadarMgrProgramReq req = Event::FromVariant<RadarMgrProgramReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrProgramRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(reason), getId());
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::acceptProgramReq() {
+    m_savedProgramReq = Event::FromVariant<RadarMgrProgramReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), m_savedProgramReq);
+}
+
+void RadarMgrModel::enterProgramWait() {
+    logState();
+    m_programTimer.start(m_periods.program, false, 0);
+    m_programCmds = std::make_shared<RadarMgrCmdReq::StrVec>();
+    makeProgram().programCmds(m_savedProgramReq.getCmdGroup(), *m_programCmds);
+    m_programSeq = sendSelfCmd(m_programCmds);
+}
+
+void RadarMgrModel::exitProgramWait() {
+    m_programTimer.stop();
+    m_connQueue.popEvent();
+}
+
+void RadarMgrModel::onProgramRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    Log::getInstance().logStatusEvent(TRACE, RADAR, getId(), rsp);
+    if (!isSuccess(rsp) || !rsp.getStatusVec()) {
+        ProgramDone done(rsp.getStatus(), rsp.getReason(), rsp.getOrigin());
+        m_ctrl->raise(done, true);
+        return;
+    }
+    checkCmdReplies(*rsp.getStatusVec(), *m_programCmds);
+    if (!m_cmdErrors.isEmpty()) {
+        sendDialog(QStringLiteral("Radar Program Error"), cmdErrorText());
+        ProgramDone done(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_HARDWARE), getId());
+        m_ctrl->raise(done, true);
+        return;
+    }
+    ProgramDone done(QString::fromLatin1(STATUS_SUCCESS));
+    m_ctrl->raise(done, true);
+}
+
+bool RadarMgrModel::isProgramTimeoutCurrent() const {
+    return Timer::isCurrent(m_programTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onProgramTimeout() {
+    logStep("ProgramTimeout");
+    ProgramDone done(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
+    m_ctrl->raise(done, true);
+}
+
+void RadarMgrModel::onProgramDone() {
+    const ProgramDone done = Event::FromVariant<ProgramDone>(scxmlEvent());
+    Log::getInstance().logStatusEvent(TRACE, RADAR, getId(), done);
+    RadarMgrProgramRsp rsp(done.getStatus(), done.getReason(), done.getOrigin());
+    m_ctrl->send(rsp, m_savedProgramReq);
+}
+
+void RadarMgrModel::checkCmdReplies(const RadarMgrCmdRsp::StatusVec& statusVec,
+                                    const RadarMgrCmdReq::StrVec& cmdStrVec) {
+    m_cmdErrors.clear();
+    // The command region answers one reply per command; anything else pairs nothing up.
+    const size_t count = std::min(statusVec.size(), cmdStrVec.size());
+    for (size_t i = 0; i < count; ++i) {
+        Log::getInstance().print(DEBUG, UI, "----- radar response: %s",
+                                 qUtf8Printable(maskPasswords(statusVec[i].reply, m_passwords)));
+        if (statusVec[i].cmdStatus != 0) {
+            m_cmdErrors << cmdStrVec[i] + QStringLiteral(" (") +
+                               QString::number(static_cast<int>(statusVec[i].cmdStatus)) + QLatin1Char(')');
+        }
+    }
+    m_additionalCmds.reset();
+}
+
+QString RadarMgrModel::cmdErrorText() const {
+    QString text = QStringLiteral("Radar %1 configuration errors:\n").arg(m_radarIdx + 1);
+    for (const QString& error : m_cmdErrors) {
+        text += error + QLatin1Char('\n');
+    }
+    return maskPasswords(text, m_passwords);
+}
+
+void RadarMgrModel::onGenScriptReq() {
+    RadarMgrGenScriptReq req = Event::FromVariant<RadarMgrGenScriptReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    QString error;
+    const QString text =
+        RadarProgram::script(*Config::getInstance(), m_radarIdx, m_radarInfo.get(), m_passwords, &error);
+    bool written = false;
+    if (text.isEmpty()) {
+        Log::getInstance().print(ERROR, RADAR, "%s: script not written: %s", name8().constData(),
+                                 qUtf8Printable(error));
+    } else {
+        // Whole or not at all: a script cut short would set a radar up half way.
+        QSaveFile file(req.getPath());
+        written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text.toUtf8()) >= 0 &&
+                  file.commit();
+        if (!written) {
+            Log::getInstance().print(ERROR, RADAR, "%s: cannot write the script %s", name8().constData(),
+                                     qUtf8Printable(req.getPath()));
+        }
+    }
+    RadarMgrGenScriptRsp rsp(QString::fromLatin1(written ? STATUS_SUCCESS : STATUS_FAIL),
+                             QString::fromLatin1(written          ? REASON_NONE
+                                                 : text.isEmpty() ? REASON_PARAMETER
+                                                                  : REASON_FILE),
+                             getId(), written ? req.getPath() : QString());
+    m_ctrl->send(rsp, req);
+}
+
+// ---- activation and deactivation ------------------------------------------------------------------
+
+bool RadarMgrModel::isRecordingWanted() const {
+    const DataRecordConfig& rec = Config::getInstance()->dataRecordEnable;
+    return rec.masterRecord && (rec.detection || rec.measurement || rec.rvmap || rec.status || rec.track);
+}
+
+QStringList RadarMgrModel::sysParamCmds() const {
+    if (Config::getInstance()->application.appMode == QLatin1String("engineering") && m_radarInfo) {
+        const QString password = m_radarInfo->sysParamPassword();
+        return {QStringLiteral("SYSPARAM? ") + password, QStringLiteral("SYSPARAM_VERBOSE? ") + password,
+                QStringLiteral("SYSPARAM:JSON? ") + password};
+    }
+    return {QStringLiteral("SYSPARAM? ") + m_passwords.m_privilegedCommand};
+}
+
+void RadarMgrModel::sendErrorInd(const QString& reason, const QString& origin) {
+    RadarMgrErrorInd ind(m_activateSender, reason, origin);
+    sendIndication(ind, m_activateSender);
+}
+
+void RadarMgrModel::acceptActivateReq() {
+    RadarMgrActivateReq req = Event::FromVariant<RadarMgrActivateReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    m_activateSender = req.getSender();
+    RadarMgrActivateRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::enterActivating() {
+    logState();
+    m_activateTimer.start(m_periods.activate, false, 0);
+}
+
+void RadarMgrModel::exitActivating() {
+    m_activateTimer.stop();
+}
+
+void RadarMgrModel::sendActivateCmds() {
+    logState();
+    m_activateCmds = std::make_shared<RadarMgrCmdReq::StrVec>();
+    makeProgram().activationCmds(*m_activateCmds);
+    m_setupSeq = sendSelfCmd(m_activateCmds);
+}
+
+void RadarMgrModel::onActivateCmdsRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    Log::getInstance().logStatusEvent(TRACE, RADAR, getId(), rsp);
+    if (!isSuccess(rsp) || !rsp.getStatusVec()) {
+        Fail fail(QStringLiteral("ActivateFail"), QString::fromLatin1(REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("RunAdditionalCmds"));
+    checkCmdReplies(*rsp.getStatusVec(), *m_activateCmds);
+    if (!m_cmdErrors.isEmpty()) {
+        sendDialog(QStringLiteral("JSON Config Error"), cmdErrorText());
+    }
+}
+
+void RadarMgrModel::sendAdditionalCmds() {
+    logState();
+    m_additionalCmds.reset();
+    if (Config::getInstance()->radars[static_cast<int>(m_radarIdx)].general.additionalCmdsEnable) {
+        m_additionalCmds = makeProgram().additionalCmdList();
+    }
+    if (!m_additionalCmds || m_additionalCmds->empty()) {
+        m_ctrl->raise(QStringLiteral("StartScan"));
+        return;
+    }
+    m_setupSeq = sendSelfCmd(m_additionalCmds);
+}
+
+void RadarMgrModel::onAdditionalCmdsRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    Log::getInstance().logStatusEvent(TRACE, RADAR, getId(), rsp);
+    if (!isSuccess(rsp) || !rsp.getStatusVec() || !m_additionalCmds) {
+        Fail fail(QStringLiteral("ActivateFail"), QString::fromLatin1(REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("StartScan"));
+    checkCmdReplies(*rsp.getStatusVec(), *m_additionalCmds);
+    if (!m_cmdErrors.isEmpty()) {
+        sendDialog(QStringLiteral("Script Error"), cmdErrorText());
+    }
+}
+
+void RadarMgrModel::sendStartScan() {
+    logState();
+    if (m_arlink) {
+        m_arlink->set_chunk(true);
+        if (!m_simMode && isRecordingWanted()) {
+            m_arlink->new_folder();
+        }
+    }
+    m_activateSeq = sendSelfCmd({QStringLiteral("MODE:SWT:START")});
+}
+
+void RadarMgrModel::onStartScanRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    // A radar that refuses to start does not scan, whatever the list's transport says.
+    const bool started = isSuccess(rsp) && rsp.getStatusVec() && !rsp.getStatusVec()->empty() &&
+                         rsp.getStatusVec()->front().cmdStatus == 0;
+    if (!started) {
+        Log::getInstance().print(ERROR, RADAR, "Failed to activate radar.");
+        const bool refused = isSuccess(rsp);
+        Fail fail(QStringLiteral("ActivateFail"),
+                  QString::fromLatin1(refused ? REASON_HARDWARE : REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("ActivateNext"));
+    logReplies("Activate cmd rsp", rsp);
+}
+
+void RadarMgrModel::sendActSysParams() {
+    logState();
+    m_activateSeq = sendSelfCmd(sysParamCmds());
+}
+
+void RadarMgrModel::onActSysParamsRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    const bool ok = isSuccess(rsp) && rsp.getStatusVec() &&
+                    rsp.getStatusVec()->size() >= static_cast<size_t>(sysParamCmds().size()) && m_radarInfo &&
+                    parseSysParams(rsp.getStatusVec()->front());
+    if (!ok) {
+        Log::getInstance().print(ERROR, RADAR, "Failed to get SysParams when activating.");
+        Fail fail(QStringLiteral("ActivateFail"), QString::fromLatin1(REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("ActivateDone"));
+    logReplies("ActSysParams cmd rsp", rsp);
+}
+
+bool RadarMgrModel::isActivateTimeoutCurrent() const {
+    return Timer::isCurrent(m_activateTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onActivateTimeout() {
+    logStep("ActivateTimeout");
+    sendErrorInd(QString::fromLatin1(REASON_TIMEOUT), getId());
+}
+
+void RadarMgrModel::onActivateFail() {
+    const Fail fail = Event::FromVariant<Fail>(scxmlEvent());
+    logStep("ActivateFail");
+    sendErrorInd(fail.getReason(), fail.getOrigin());
+}
+
+void RadarMgrModel::onActivateDone() {
+    logStep("ActivateDone");
+    RadarMgrActivateInd ind(m_activateSender);
+    sendIndication(ind, m_activateSender);
+}
+
+void RadarMgrModel::answerDeactivateProgress() {
+    RadarMgrDeactivateReq req = Event::FromVariant<RadarMgrDeactivateReq>(scxmlEvent());
+    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrDeactivateRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
+    m_ctrl->send(rsp, req);
+}
+
+void RadarMgrModel::enterDeactivating() {
+    logState();
+    m_deactivateTimer.start(m_periods.deactivate, false, 0);
+}
+
+void RadarMgrModel::exitDeactivating() {
+    m_deactivateTimer.stop();
+    m_connQueue.popEvent();
+}
+
+void RadarMgrModel::sendDeactSysParams() {
+    logState();
+    m_deactivateSeq = sendSelfCmd(sysParamCmds());
+}
+
+void RadarMgrModel::onDeactSysParamsRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    if (!isSuccess(rsp)) {
+        Log::getInstance().print(ERROR, RADAR, "Failed to get SysParams when deactivating.");
+        Fail fail(QStringLiteral("DeactivateFail"), QString::fromLatin1(REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("DeactivateNext"));
+    logReplies("DeactSysParams cmd rsp", rsp);
+}
+
+void RadarMgrModel::sendStopScan() {
+    logState();
+    if (m_arlink && !m_simMode && isRecordingWanted()) {
+        m_arlink->save_folder();
+    }
+    m_deactivateSeq = sendSelfCmd({QStringLiteral("MODE:SWT:STOP")});
+}
+
+void RadarMgrModel::onStopScanRsp() {
+    const RadarMgrCmdRsp rsp = currentCmdRsp();
+    const bool stopped = isSuccess(rsp) && rsp.getStatusVec() && !rsp.getStatusVec()->empty() &&
+                         rsp.getStatusVec()->front().cmdStatus == 0;
+    if (!stopped) {
+        Log::getInstance().print(ERROR, RADAR, "Failed to deactivate radar.");
+        Fail fail(QStringLiteral("DeactivateFail"),
+                  QString::fromLatin1(isSuccess(rsp) ? REASON_HARDWARE : REASON_NETWORK), getId());
+        m_ctrl->raise(fail, true);
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("DeactivateDone"));
+    logReplies("Deactivate cmd rsp", rsp);
+}
+
+bool RadarMgrModel::isDeactivateTimeoutCurrent() const {
+    return Timer::isCurrent(m_deactivateTimer.getId(), scxmlEvent());
+}
+
+void RadarMgrModel::onDeactivateTimeout() {
+    Log::getInstance().print(ERROR, RADAR, "%s: %s", name8().constData(), "DeactivateTimeout");
+    sendErrorInd(QString::fromLatin1(REASON_TIMEOUT), getId());
+    m_ctrl->raise(QStringLiteral("Disconnect"));
+}
+
+void RadarMgrModel::onDeactivateFail() {
+    const Fail fail = Event::FromVariant<Fail>(scxmlEvent());
+    logStep("DeactivateFail");
+    sendErrorInd(fail.getReason(), fail.getOrigin());
+    m_ctrl->raise(QStringLiteral("Disconnect"));
+}
+
+void RadarMgrModel::onDeactivateDone() {
+    logStep("DeactivateDone");
+    RadarMgrDeactivateInd ind(m_activateSender);
+    sendIndication(ind, m_activateSender);
+}
+
 // ---- helpers --------------------------------------------------------------------------------------
 
 bool RadarMgrModel::matchSeq(uint32_t& expected) const {
@@ -785,7 +1157,10 @@ bool RadarMgrModel::matchSeq(uint32_t& expected) const {
 }
 
 uint32_t RadarMgrModel::sendSelfCmd(const QStringList& commands) {
-    auto list = std::make_shared<RadarMgrCmdReq::StrVec>(commands.begin(), commands.end());
+    return sendSelfCmd(std::make_shared<RadarMgrCmdReq::StrVec>(commands.begin(), commands.end()));
+}
+
+uint32_t RadarMgrModel::sendSelfCmd(const std::shared_ptr<RadarMgrCmdReq::StrVec>& list) {
     const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
     RadarMgrCmdReq req(getId(), seq, list);
     m_ctrl->send(req);

@@ -4,8 +4,10 @@
 #include "common/Timer.h"
 #include "events/ArlinkCmdStatus.h"
 #include "events/ArlinkConnectStatus.h"
+#include "events/ProgramDone.h"
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
+#include "events/RadarMgrProgramReq.h"
 #include "models/LifecycleModel.h"
 #include "models/RadarPasswords.h"
 
@@ -24,6 +26,7 @@ class arlink_plus;
 namespace kelda {
 
 class RadarInfo;
+class RadarProgram;
 
 // Data model of the manager of one arlink radar slot: the library object, the command region that
 // is the only way commands reach the radar, the connection with the radar's clock, identity and
@@ -45,6 +48,7 @@ public:
 
     using ArlinkConnectStatus = kelda::ArlinkConnectStatus;
     using ArlinkCmdStatus = kelda::ArlinkCmdStatus;
+    using ProgramDone = kelda::ProgramDone;
 
     // The manager's own failures, raised under the name of the step that failed (never "InitFail").
     class Fail : public StatusEvent {
@@ -65,6 +69,9 @@ public:
         int keepalive = 10000;
         int pollRsp = 8000;
         int libConnect = 2000;
+        int program = 3000;
+        int activate = 5000;
+        int deactivate = 3000;
     };
 
     explicit RadarMgrModel(Controller* ctrl);
@@ -169,8 +176,60 @@ private:
     bool matchDisconnectSeq() { return matchSeq(m_disconnectSeq); }
     bool matchKeepaliveSeq() { return matchSeq(m_keepaliveSeq); }
 
+    // Programming and the script.
+    bool isUnknownProgramType();
+    void refuseProgramReq(const char* reason);
+    void refuseUnknownProgramReq() { refuseProgramReq(REASON_PARAMETER); }
+    void refuseProgramReqState() { refuseProgramReq(REASON_STATE); }
+    void acceptProgramReq();
+    void enterProgramWait();
+    void exitProgramWait();
+    bool matchProgramSeq() { return matchSeq(m_programSeq); }
+    void onProgramRsp();
+    bool isProgramTimeoutCurrent() const;
+    void onProgramTimeout();
+    void onProgramDone();
+    void onGenScriptReq();
+    void checkCmdReplies(const RadarMgrCmdRsp::StatusVec& statusVec, const RadarMgrCmdReq::StrVec& cmdStrVec);
+    QString cmdErrorText() const;
+
+    // Activation and deactivation.
+    void acceptActivateReq();
+    void enterActivating();
+    void exitActivating();
+    void sendActivateCmds();
+    void onActivateCmdsRsp();
+    void sendAdditionalCmds();
+    void onAdditionalCmdsRsp();
+    void sendStartScan();
+    void onStartScanRsp();
+    void sendActSysParams();
+    void onActSysParamsRsp();
+    bool matchActivateSeq() { return matchSeq(m_activateSeq); }
+    bool matchDeactivateSeq() { return matchSeq(m_deactivateSeq); }
+    bool isActivateTimeoutCurrent() const;
+    void onActivateTimeout();
+    void onActivateFail();
+    void onActivateDone();
+    void answerDeactivateProgress();
+    void enterDeactivating();
+    void exitDeactivating();
+    void sendDeactSysParams();
+    void onDeactSysParamsRsp();
+    void sendStopScan();
+    void onStopScanRsp();
+    bool isDeactivateTimeoutCurrent() const;
+    void onDeactivateTimeout();
+    void onDeactivateFail();
+    void onDeactivateDone();
+    bool isRecordingWanted() const;
+    QStringList sysParamCmds() const;
+    RadarProgram makeProgram() const;
+    void sendErrorInd(const QString& reason, const QString& origin);
+
     // Helpers.
     uint32_t sendSelfCmd(const QStringList& commands);
+    uint32_t sendSelfCmd(const std::shared_ptr<RadarMgrCmdReq::StrVec>& commands);
     RadarMgrCmdRsp currentCmdRsp() const;
     void logReplies(const char* label, const RadarMgrCmdRsp& rsp) const;
     void sendDialog(const QString& title, const QString& message);
@@ -190,6 +249,9 @@ private:
     Timer m_cmdTimer;
     Timer m_keepaliveTimer;
     Timer m_pollRspTimer;
+    Timer m_programTimer;
+    Timer m_activateTimer;
+    Timer m_deactivateTimer;
     Periods m_periods;
 
     bool m_simMode = false;
@@ -202,6 +264,15 @@ private:
     uint32_t m_disconnectSeq = 0;
     uint32_t m_keepaliveSeq = 0;
     uint32_t m_timeSeq = 0;
+    uint32_t m_programSeq = 0;
+    uint32_t m_activateSeq = 0;
+    uint32_t m_deactivateSeq = 0;
+    RadarMgrProgramReq m_savedProgramReq;
+    std::shared_ptr<RadarMgrCmdReq::StrVec> m_programCmds;
+    std::shared_ptr<RadarMgrCmdReq::StrVec> m_activateCmds;
+    std::shared_ptr<RadarMgrCmdReq::StrVec> m_additionalCmds;
+    QStringList m_cmdErrors;
+    QString m_activateSender = QString::fromLatin1(UNSPECIFIED);
     int32_t m_port = COMMAND_PORT;
     uint64_t m_connectGeneration = 0;
 

@@ -178,11 +178,10 @@ TEST_F(Connection, RequestsGetTheAnswerOfTheConnectionState) {
     check(RadarMgrConnectRsp(), 0, connectReq, "PROGRESS", "NONE", "(Unspecified)");
     ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
     check(RadarMgrConnectRsp(), 0, connectReq, "FAIL", "STATE", "RadarMgr0");
-    check(RadarMgrActivateRsp(), 0, activate, "FAIL", "NONE", "(Unspecified)");
     check(RadarMgrDeactivateRsp(), 0, deactivate, "SUCCESS", "NONE", "(Unspecified)");
     settle(50);
     // Each request was answered exactly once.
-    EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrActivateRsp")), 2);
+    EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrActivateRsp")), 1);
     EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrDeactivateRsp")), 2);
 }
 
