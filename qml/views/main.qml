@@ -11,6 +11,10 @@ ApplicationWindow {
     objectName: "mainWindow"
     visible: true
     visibility: "Maximized"
+    // Where no window manager maximizes the window (Xvfb), it keeps this size; without one its height
+    // would stay 0 and the side panel would get no room.
+    width: 1280
+    height: 800
     minimumWidth: 800
     minimumHeight: 600
     title: Style.appName + Style.appVersion
