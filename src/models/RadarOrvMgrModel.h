@@ -138,6 +138,9 @@ public:
     void saveKinemPkts(const char* name, int32_t subId, const uint8_t* const* packets, uint64_t count);
     void saveStatusPkts(const char* name, int32_t subId, const uint8_t* const* packets, uint64_t count);
 
+    // Whether the radar's clock (ns since the epoch) is close enough to the host's (ms since the epoch).
+    static bool isTimeInSync(int64_t hostMs, int64_t radarNs);
+
     // Track verdict period from the radar's track output rate.
     void setTrackHealthRate(float rateHz);
     uint32_t trackHealthDiv() const { return m_trackHealthDiv; }

@@ -228,16 +228,19 @@ void RadarOrvMgrModel::onSystimeRsp() {
         raiseNamed("SetupFail");
         return;
     }
-    const int64_t hostMs = QDateTime::currentMSecsSinceEpoch();
-    const int64_t radarMs = rsp.getSystime().time_unix_ns / 1000000;
-    const int64_t difference = hostMs > radarMs ? hostMs - radarMs : radarMs - hostMs;
-    if (difference > MAX_CLOCK_DIFFERENCE_MS) {
+    if (!isTimeInSync(QDateTime::currentMSecsSinceEpoch(), rsp.getSystime().time_unix_ns)) {
         sendDialog(QStringLiteral("Radar Warning"),
                    QStringLiteral("Radar %1: Radar/Host time mismatch.").arg(m_radarIdx + 1),
                    GuiMgrDialogReq::BUTTONS_OK);
     }
     CmdRegEnterServiceReq req;
     selfRequest(req, m_cmdSeqMap);
+}
+
+bool RadarOrvMgrModel::isTimeInSync(int64_t hostMs, int64_t radarNs) {
+    const int64_t radarMs = radarNs / 1000000;
+    const int64_t difference = hostMs > radarMs ? hostMs - radarMs : radarMs - hostMs;
+    return difference <= MAX_CLOCK_DIFFERENCE_MS;
 }
 
 void RadarOrvMgrModel::onSetupEnterServiceRsp() {

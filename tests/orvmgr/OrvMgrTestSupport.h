@@ -3,6 +3,9 @@
 #include "common/FrameworkTest.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
+#include "events/RadarMgrConnectInd.h"
+#include "events/RadarMgrConnectReq.h"
+#include "events/RadarMgrInitReq.h"
 #include "models/RadarOrvMgrModel.h"
 
 #include "FakeOrvelRadar.h"
@@ -31,6 +34,10 @@ public:
     RadarOrvMgrStateMachine m_chart;
     ProbeStateMachine m_probeChart;
 };
+
+inline QString q(const char* s) {
+    return QString::fromLatin1(s);
+}
 
 // Short periods, and no keepalive, INS poll or health tick unless a test asks for them.
 inline RadarOrvMgrModel::Periods quickPeriods() {
@@ -111,6 +118,27 @@ protected:
         m_radar->setRoleKey("CORVANE_ONLY", roleKeys().privatePem);
         std::string error;
         ASSERT_TRUE(m_radar->start(&error)) << error;
+    }
+
+    // Started, initialised and connected; returns the connect indication.
+    RadarMgrConnectInd connect() {
+        start();
+        RadarMgrInitReq init;
+        m_view.send(init, m_name);
+        RadarMgrConnectReq req;
+        m_view.send(req, m_name);
+        return viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
+    }
+    std::vector<std::string> methods() const { return m_radar->methods(); }
+    // The "params" the radar received with each request of that method.
+    std::vector<std::string> paramsOf(const std::string& method) const {
+        std::vector<std::string> out;
+        for (const fakeorvel::Request& r : m_radar->requests()) {
+            if (r.method == method) {
+                out.push_back(r.params);
+            }
+        }
+        return out;
     }
 
     // Sends a request from the radar view; returns its sequence number.

@@ -33,10 +33,6 @@ namespace {
 
 using Lifecycle = OrvMgrTest;
 
-QString q(const char* s) {
-    return QString::fromLatin1(s);
-}
-
 TEST_F(Lifecycle, InitAndResetAreAnsweredInEveryLifecycleState) {
     start();
     ASSERT_TRUE(m_mgr->in("reset"));

@@ -23,28 +23,7 @@
 namespace kelda::test {
 namespace {
 
-QString q(const char* s) {
-    return QString::fromLatin1(s);
-}
-
-class OrvRadar : public OrvMgrTest {
-protected:
-    // Started, initialised and connected to the fake radar; returns the connect indication.
-    RadarMgrConnectInd connect() {
-        start();
-        request(RadarMgrInitReq());
-        request(RadarMgrConnectReq());
-        return viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
-    }
-    std::vector<std::string> methods() const {
-        std::vector<std::string> m = m_radar->methods();
-        return m;
-    }
-    size_t countMethod(const std::string& method) const {
-        const auto m = m_radar->methods();
-        return size_t(std::count(m.begin(), m.end(), method));
-    }
-};
+using OrvRadar = OrvMgrTest;
 
 TEST_F(OrvRadar, ConnectsSetsTheRadarUpAndDisconnects) {
     startRadar();

@@ -1,0 +1,143 @@
+// The data plane of the Orvel manager: packet batches written on a library-like thread and read on the
+// GUI thread, and the status port's health against the fake radar's data port.
+
+#include "OrvMgrTestSupport.h"
+
+#include "FakeOrvelDataPort.h"
+
+#include "events/RadarMgrDataLostInd.h"
+#include "events/RadarMgrStatusEnableReq.h"
+#include "events/RadarMgrStatusEnableRsp.h"
+#include "events/RadarMgrTrackDataInd.h"
+
+#include <atomic>
+#include <thread>
+
+namespace kelda::test {
+namespace {
+
+using OrvData = OrvMgrTest;
+
+// Tracks written by a writer thread in batches, read by the GUI thread whenever it is told: every packet
+// arrives once and in order while the reader keeps up; a reader that stops loses only what did not fit.
+TEST_F(OrvData, BatchesReachTheReaderInOrderAndAreDroppedOnlyWhenItLags) {
+    start();
+    PktBuf<track_packet_t, 1000>& buf = m_mgr->m_model.trackBuf();
+    const int32_t subId = 77;
+    buf.reset(subId);
+    ASSERT_EQ(buf.addReader(QStringLiteral("RadarView0")), 0);
+
+    std::vector<uint64_t> seen;
+    auto readAll = [&] {
+        buf.read(0, [&](const track_packet_t& p) {
+            seen.push_back(p.track_id);
+            return true;
+        });
+    };
+    std::atomic<bool> writing{true};
+    uint64_t next = 0;
+    auto write = [&](int batches, int perBatch, bool pause) {
+        std::vector<std::string> packets;
+        for (int b = 0; b < batches; ++b) {
+            packets.clear();
+            for (int i = 0; i < perBatch; ++i) {
+                packets.push_back(fakeorvel::makePacket(TAVIK_TRACKS, next++, 0));
+            }
+            std::vector<const uint8_t*> ptrs;
+            for (const std::string& p : packets) {
+                ptrs.push_back(reinterpret_cast<const uint8_t*>(p.data()));
+            }
+            m_mgr->m_model.saveTrackPkts("RadarOrvMgr0", subId, ptrs.data(), ptrs.size());
+            if (pause) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        writing = false;
+    };
+
+    // Keeping up: 2000 packets, more than the ring holds, all read once and in order.
+    std::thread writer(write, 400, 5, true);
+    size_t told = 0;
+    while (writing || told < atView("RadarMgrTrackDataInd").size()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const size_t now = atView("RadarMgrTrackDataInd").size();
+        if (now != told) {
+            told = now;
+            readAll();
+        }
+    }
+    writer.join();
+    settle(20);
+    readAll();
+    ASSERT_EQ(seen.size(), 2000u);
+    for (size_t i = 0; i < seen.size(); ++i) {
+        ASSERT_EQ(seen[i], i + 1) << "packet " << i;
+    }
+    const auto ind = decoded<RadarMgrTrackDataInd>(atView("RadarMgrTrackDataInd").back());
+    EXPECT_EQ(ind.getReaderId(), 0);
+    EXPECT_EQ(ind.getSender(), q("RadarOrvMgr0"));
+
+    // Lagging: the reader stops while 1500 more arrive; the ring keeps the oldest 999 unread.
+    seen.clear();
+    writing = true;
+    std::thread lagging(write, 300, 5, false);
+    lagging.join();
+    readAll();
+    ASSERT_EQ(seen.size(), 999u);
+    EXPECT_EQ(seen.front(), 2001u);
+    EXPECT_EQ(seen.back(), 2999u);
+
+    // A batch of a closed subscription writes nothing.
+    buf.reset(0);
+    ASSERT_EQ(buf.addReader(QStringLiteral("RadarView0")), 0);
+    seen.clear();
+    write(1, 3, false);
+    readAll();
+    EXPECT_TRUE(seen.empty());
+}
+
+// The status stream goes silent and comes back: a loss at every health tick, then one recovery.
+TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
+    auto periods = quickPeriods();
+    periods.health = 120;
+    m_mgr->m_model.setPeriods(periods);
+    fakeorvel::FakeDataPort port(TAVIK_STATUS, "127.0.0.2", 29979);
+    std::string error;
+    ASSERT_TRUE(port.start(&error)) << error;
+    startRadar();
+    connect();
+    request(RadarMgrStatusEnableReq());
+    const auto rsp = viewEvent<RadarMgrStatusEnableRsp>("RadarMgrStatusEnableRsp");
+    ASSERT_EQ(rsp.getStatus(), q("SUCCESS"));
+    ASSERT_EQ(rsp.getReaderOrv(), &m_mgr->m_model.statusBuf());
+    ASSERT_TRUE(port.waitForConnections(1, 3000));
+
+    port.startStream(100);
+    ASSERT_TRUE(waitFor([&] { return !atView("RadarMgrStatusDataInd").empty(); }));
+    settle(400);
+    EXPECT_TRUE(atView("RadarMgrDataLostInd").empty());
+
+    port.stopStream();
+    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrDataLostInd").size() >= 2; }, 3000));
+    for (const auto& r : atView("RadarMgrDataLostInd")) {
+        const auto lost = decoded<RadarMgrDataLostInd>(r);
+        EXPECT_EQ(lost.getDataPort(), 0);
+        EXPECT_TRUE(lost.getError());
+    }
+    port.startStream(100);
+    auto backs = [&] {
+        size_t n = 0;
+        for (const auto& r : atView("RadarMgrDataLostInd")) {
+            n += decoded<RadarMgrDataLostInd>(r).getError() ? 0 : 1;
+        }
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return backs() == 1; }, 3000));
+    settle(400);
+    EXPECT_EQ(backs(), 1u);
+    EXPECT_FALSE(decoded<RadarMgrDataLostInd>(atView("RadarMgrDataLostInd").back()).getError());
+    port.stopStream();
+}
+
+} // namespace
+} // namespace kelda::test
