@@ -1,0 +1,168 @@
+// Program requests and the extra commands of the configuration, the INS poll of the engineering mode,
+// and the track verdict period, against the fake Orvel-platform radar where the radar takes part.
+
+#include "OrvMgrTestSupport.h"
+
+#include "events/GuiMgrDialogReq.h"
+#include "events/RadarMgrActivateInd.h"
+#include "events/RadarMgrActivateReq.h"
+#include "events/RadarMgrInsDataInd.h"
+#include "events/RadarMgrProgramReq.h"
+#include "events/RadarMgrProgramRsp.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kelda::test {
+namespace {
+
+std::vector<std::string> since(const std::vector<std::string>& all, size_t from) {
+    return std::vector<std::string>(all.begin() + long(std::min(from, all.size())), all.end());
+}
+
+TEST(OrvTrackHealth, SlowTrackRatesSpaceTheVerdictsOut) {
+    kelda::Config* config = kelda::Config::getInstance();
+    *config = kelda::Config();
+    config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
+    auto mgr = std::make_unique<OrvHarness>(QStringLiteral("RadarOrvMgr1")); // megabytes of buffers
+    const struct {
+        float rate;
+        uint32_t div;
+    } rows[] = {{10.0f, 1},
+                {1.0f, 1},
+                {0.9f, 5},
+                {0.5f, 6},
+                {0.2f, 7},
+                {0.1f, 10},
+                {0.0f, 1},
+                {-2.0f, 1},
+                {std::numeric_limits<float>::quiet_NaN(), 1},
+                {std::numeric_limits<float>::infinity(), 1}};
+    for (const auto& r : rows) {
+        mgr->m_model.setTrackHealthRate(r.rate);
+        EXPECT_EQ(mgr->m_model.trackHealthDiv(), r.div) << r.rate;
+    }
+}
+
+using OrvProgram = OrvMgrTest;
+
+// Program requests of other controllers: answered to them, with only what their group asks sent.
+TEST_F(OrvProgram, EachGroupSendsWhatItCoversOrIsRefused) {
+    Config::getInstance()->radars[0].general.operationMode = 7;
+    startRadar();
+    connect();
+    const struct {
+        int32_t group;
+        const char* method; // nullptr: nothing reaches the radar
+        const char* status;
+        const char* reason;
+        int32_t rspGroup;
+    } rows[] = {{0, "set", "SUCCESS", "NONE", 0},
+                {18, "clear_zone_mask", "SUCCESS", "NONE", 18},
+                {5, nullptr, "FAIL", "UNSUPPORTED", RadarMgrProgramReq::MAXID},
+                {15, nullptr, "FAIL", "PARAMETER", RadarMgrProgramReq::MAXID}};
+    size_t n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.group);
+        const size_t before = methods().size();
+        const uint32_t seq = request(RadarMgrProgramReq(row.group));
+        const auto rsp = viewEvent<RadarMgrProgramRsp>("RadarMgrProgramRsp", ++n);
+        EXPECT_EQ(rsp.getSeq(), seq);
+        EXPECT_EQ(rsp.getStatus(), q(row.status));
+        EXPECT_EQ(rsp.getReason(), q(row.reason));
+        EXPECT_EQ(rsp.getCmdGroup(), row.rspGroup);
+        settle(30);
+        const auto sent = since(methods(), before);
+        EXPECT_EQ(sent, row.method ? std::vector<std::string>{row.method} : std::vector<std::string>{});
+    }
+    // The limits alone: no channel.
+    EXPECT_EQ(paramsOf("set").at(0).find("tx_channel"), std::string::npos) << paramsOf("set").at(0);
+    EXPECT_NE(paramsOf("set").at(0).find("\"search_azmin\""), std::string::npos) << paramsOf("set").at(0);
+}
+
+// Extra commands go out by group, radar, then network, then system; a line the library cannot take
+// is shown to the operator after its group's reply and stops the groups after it.
+TEST_F(OrvProgram, ExtraCommandsAreSentByGroupAndBadLinesAreShown) {
+    const struct {
+        const char* name;
+        QStringList lines;
+        std::vector<std::string> extra;
+        const char* dialog;
+    } rows[] = {
+        {"one refused name",
+         {q("# a comment"), q(""), q("radar:search_azmin:-30"), q("Network:tracks_output_rate_hz:5"),
+          q("NETWORK:bogus_param:1"), q("system:cbit_enable:true")},
+         {"set", "set_net"},
+         "Radar 1 configuration errors:\nbogus_param:1\n"},
+        {"malformed lines",
+         {q("radar:search_azmin"), q(":search_azmin:1"), q("radar:search_azmin:"), q("radar:a:b:c"),
+          q("system:cbit_enable:true")},
+         {},
+         "Radar 1 configuration "
+         "errors:\nradar:search_azmin\n:search_azmin:1\nradar:search_azmin:\nradar:a:b:c\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_view.model(0).m_received.clear();
+        m_gui.model(0).m_received.clear();
+        makeManager(0);
+        Config::getInstance()->radars[0].general.additionalCmdsEnable = true;
+        Config::getInstance()->radars[0].additionalCmds = row.lines;
+        startRadar();
+        connect();
+        const size_t before = methods().size();
+        request(RadarMgrActivateReq());
+        viewEvent<RadarMgrActivateInd>("RadarMgrActivateInd");
+        std::vector<std::string> expected{"configure_mission", "set", "set_net",
+                                          "set_reference_kinematics_geodetic", "clear_zone_mask"};
+        expected.insert(expected.end(), row.extra.begin(), row.extra.end());
+        expected.insert(expected.end(), {"exit_service", "mode_set_start"});
+        EXPECT_EQ(since(methods(), before), expected);
+        const auto dialogs = received(m_gui, "GuiMgrDialogReq");
+        ASSERT_FALSE(dialogs.empty());
+        const auto dialog = Event::FromVariant<GuiMgrDialogReq>(dialogs.back().event);
+        EXPECT_EQ(dialog.getTitle(), q("Script Error"));
+        EXPECT_EQ(dialog.getMessage(), q(row.dialog));
+        EXPECT_EQ(dialog.getButtonFlag(), 0x40400);
+        if (!row.extra.empty()) {
+            // The radar group's line reached the radar.
+            EXPECT_NE(paramsOf("set").at(1).find("\"search_azmin\":-30"), std::string::npos);
+        }
+    }
+}
+
+// In the engineering mode the manager polls the INS; a solution the INS does not trust is no data.
+TEST_F(OrvProgram, EngineeringModePollsTheInsUnderItsOwnRole) {
+    Config::getInstance()->application.appMode = q("engineering");
+    auto periods = quickPeriods();
+    periods.insPoll = 150;
+    m_mgr->m_model.setPeriods(periods);
+    startRadar();
+    connect();
+    EXPECT_EQ(m_radar->grantedRoles(), std::set<std::string>{"CORVANE_ONLY"});
+    const auto good = viewEvent<RadarMgrInsDataInd>("RadarMgrInsDataInd");
+    EXPECT_FALSE(good.getError());
+    EXPECT_DOUBLE_EQ(good.getInsData().latitude, 48.1);
+    EXPECT_FLOAT_EQ(good.getInsData().yaw, 90.0f);
+
+    m_radar->setResult("get_ins_data",
+                       R"({"valid_solution":true,"latitude_deg":1,"longitude_deg":2,"altitude_m":3,)"
+                       R"("heading_deg":-90,"pitchback_deg":0,"tilt_deg":0})");
+    ASSERT_TRUE(waitFor([&] {
+        return decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getInsData().latitude == 1.0;
+    }));
+    EXPECT_FLOAT_EQ(decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getInsData().yaw,
+                    270.0f);
+
+    m_radar->setResult("get_ins_data",
+                       R"({"valid_solution":false,"latitude_deg":5,"longitude_deg":6,"altitude_m":7,)"
+                       R"("heading_deg":8,"pitchback_deg":0,"tilt_deg":0})");
+    ASSERT_TRUE(
+        waitFor([&] { return decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getError(); }));
+    const auto none = decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back());
+    EXPECT_EQ(none.getInsData().latitude, 0.0);
+    EXPECT_EQ(none.getInsData().yaw, 0.0f);
+}
+
+} // namespace
+} // namespace kelda::test
