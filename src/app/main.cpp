@@ -97,6 +97,10 @@ int main(int argc, char* argv[]) {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.rootContext()->setContextProperty(QStringLiteral("guiMgr"), &s_guiMgr);
     engine.rootContext()->setContextProperty(QStringLiteral("guiMgrModel"), &guiMgrModel);
+    for (int slot = 0; slot < GuiMgr::RADAR_VIEWS; ++slot) {
+        engine.rootContext()->setContextProperty(QStringLiteral("guiMgrRadarModel%1").arg(slot),
+                                                 &s_guiMgr.getRadarModel(slot));
+    }
 
     loadMainView(engine, QUrl(QStringLiteral("qrc:/views/main.qml")));
 

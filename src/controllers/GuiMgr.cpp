@@ -6,7 +6,13 @@
 namespace kelda {
 
 GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
-    setMachineModelVec({{&m_chart, &m_model}});
+    MachineModelVec pairs{{&m_chart, &m_model}};
+    for (int slot = 0; slot < RADAR_VIEWS; ++slot) {
+        m_radarModels[size_t(slot)] = std::make_unique<GuiMgrRadarModel>(this);
+        m_radarModels[size_t(slot)]->m_instanceNo = uint32_t(slot);
+        pairs.emplace_back(&m_radarCharts[size_t(slot)], m_radarModels[size_t(slot)].get());
+    }
+    setMachineModelVec(std::move(pairs));
 }
 
 GuiMgr::~GuiMgr() = default;

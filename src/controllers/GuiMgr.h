@@ -2,13 +2,19 @@
 
 #include "controllers/Controller.h"
 #include "models/GuiMgrModel.h"
+#include "models/GuiMgrRadarModel.h"
 
+#include "GuiMgrRadarStateMachine.h"
 #include "GuiMgrStateMachine.h"
+
+#include <array>
+#include <memory>
 
 namespace kelda {
 
-// The GUI manager "GuiMgr": the back end of the main window. It holds its own chart and model; the views
-// reach it as the context property `guiMgr` (raise, send) and its model as `guiMgrModel`.
+// The GUI manager "GuiMgr": the back end of the main window. It holds its own chart and model, then one
+// radar view per slot; the views reach it as the context property `guiMgr` (raise, send), its model as
+// `guiMgrModel` and the radar views as `guiMgrRadarModel0` to `guiMgrRadarModel3`.
 class GuiMgr : public Controller {
     Q_OBJECT
 
@@ -20,6 +26,10 @@ public:
 
     GuiMgrStateMachine& getChart() { return m_chart; }
     GuiMgrModel& getModel() { return m_model; }
+    GuiMgrRadarModel& getRadarModel(int slot) { return *m_radarModels.at(size_t(slot)); }
+    GuiMgrRadarStateMachine& getRadarChart(int slot) { return m_radarCharts.at(size_t(slot)); }
+
+    static constexpr int RADAR_VIEWS = 4;
 
     // The operator chose Abort in a message dialog. Only the start-up configuration dialog ends the
     // program at once; anywhere else the ordered shut-down runs, so recordings and files are closed.
@@ -28,7 +38,9 @@ public:
 private:
     // The model first: the chart, which points at it, is destroyed before it.
     GuiMgrModel m_model;
+    std::array<std::unique_ptr<GuiMgrRadarModel>, RADAR_VIEWS> m_radarModels;
     GuiMgrStateMachine m_chart;
+    std::array<GuiMgrRadarStateMachine, RADAR_VIEWS> m_radarCharts;
 };
 
 } // namespace kelda

@@ -36,10 +36,47 @@ GuiMgrRadarModel::GuiMgrRadarModel(Controller* ctrl)
       m_trackReadTimer(QStringLiteral("TrackReadTimeout"), ctrl->getName()),
       m_kinemReadTimer(QStringLiteral("KinemReadTimeout"), ctrl->getName()),
       m_alertDialogTimer(QStringLiteral("AlertDialogUpdateTimeout"), ctrl->getName()) {
+    // A tail model always has its metadata model beside it.
+    m_trackMetaModel = std::make_unique<TrackMetaDataModel>();
+    m_trackMetaModel->clear();
+    m_trackModel = std::make_unique<TrackModel>(*m_trackMetaModel);
+    m_trackModel->clear();
+    m_measModel = std::make_unique<MeasModel>();
+    m_measModel->clear();
+    m_detModel = std::make_unique<MeasModel>();
+    m_detModel->clear();
+    m_zoneMaskModel = std::make_unique<ZoneMaskModel>();
+    m_zoneMaskModel->clear();
     fillNameTables();
 }
 
-GuiMgrRadarModel::~GuiMgrRadarModel() = default;
+GuiMgrRadarModel::~GuiMgrRadarModel() {
+    // The tail model refers to the metadata model: it goes first.
+    m_zoneMaskModel.reset();
+    m_detModel.reset();
+    m_measModel.reset();
+    m_trackModel.reset();
+    m_trackMetaModel.reset();
+}
+
+void GuiMgrRadarModel::clearMap() {
+    m_trackModel->clear();
+    m_trackMetaModel->clear();
+    m_measModel->clear();
+}
+
+void GuiMgrRadarModel::clearMapData() {
+    clearMap();
+    m_detModel->clear();
+}
+
+void GuiMgrRadarModel::clearZoneAlerts() {
+    for (int32_t row = 0; row < m_zoneMaskModel->count(); ++row) {
+        m_zoneMaskModel->setAlerted(row, false);
+    }
+    m_zoneMaskModel->clearAlerted();
+    m_trackAlertActive = false;
+}
 
 double GuiMgrRadarModel::getDv() const {
     return m_radarInfo ? double(m_radarInfo->m_dV) : 0.0;

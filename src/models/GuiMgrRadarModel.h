@@ -7,6 +7,10 @@
 #include "events/DeclareEvent.h"
 #include "events/PacketRecords.h"
 #include "models/InsData.h"
+#include "models/MeasModel.h"
+#include "models/TrackMetaDataModel.h"
+#include "models/TrackModel.h"
+#include "models/ZoneMaskModel.h"
 
 #include <QGeoCoordinate>
 #include <QMap>
@@ -42,6 +46,11 @@ class GuiMgrRadarModel : public QScxmlCppDataModel {
     Q_PROPERTY(float trackFilterVelMax MEMBER m_trackFilterVelMax)
     Q_PROPERTY(float trackFilterRcsMin MEMBER m_trackFilterRcsMin)
     Q_PROPERTY(float trackFilterRcsMax MEMBER m_trackFilterRcsMax)
+    Q_PROPERTY(TrackModel* trackModel READ getTrackModel CONSTANT)
+    Q_PROPERTY(TrackMetaDataModel* trackMetaModel READ getTrackMetaModel CONSTANT)
+    Q_PROPERTY(MeasModel* measModel READ getMeasModel CONSTANT)
+    Q_PROPERTY(MeasModel* detModel READ getDetModel CONSTANT)
+    Q_PROPERTY(ZoneMaskModel* zoneMaskModel READ getZoneMaskModel CONSTANT)
 
 public:
     // Internal events of the chart that only the radar views raise and read.
@@ -108,6 +117,18 @@ public:
     bool getZoneHardOption() const;
     int getTrackFilterConf() const { return m_trackFilterConf; }
     void setTrackFilterConf(int value);
+    TrackModel* getTrackModel() const { return m_trackModel.get(); }
+    TrackMetaDataModel* getTrackMetaModel() const { return m_trackMetaModel.get(); }
+    MeasModel* getMeasModel() const { return m_measModel.get(); }
+    MeasModel* getDetModel() const { return m_detModel.get(); }
+    ZoneMaskModel* getZoneMaskModel() const { return m_zoneMaskModel.get(); }
+
+    // Empties the tracks, their labels and the measurements; detections stay on the map.
+    Q_INVOKABLE void clearMap();
+    // Empties every point model, detections included.
+    void clearMapData();
+    // No zone holds a track any more.
+    void clearZoneAlerts();
 
     // The GUI manager numbers its four views right after building them.
     uint32_t m_instanceNo = 0;
@@ -272,12 +293,17 @@ public:
     // Last INS record of an Orvel-platform radar; zero until one arrives.
     InsData m_insData;
 
+    // The item models the map draws, owned here and lent to QML.
+    std::unique_ptr<TrackModel> m_trackModel;
+    std::unique_ptr<TrackMetaDataModel> m_trackMetaModel;
     ReaderSlot<arlink::track_packet_extended> m_trackReader;
     Timer m_trackReadTimer;
     int32_t m_trackTrailMs = 20000;
     int32_t m_classDeclarationThreshold = 95;
     uint32_t m_classSelectionMask = 511;
+    std::unique_ptr<MeasModel> m_measModel;
     ReaderSlot<arlink::meas_packet> m_measReader;
+    std::unique_ptr<MeasModel> m_detModel;
     ReaderSlot<arlink::detection_packet> m_detReader;
     ReaderSlot<arlink::status_packet> m_statusReader;
     // Set by a successful status-recording enable; only then is it switched off again.
@@ -328,7 +354,11 @@ public:
 
     std::shared_ptr<RadarInfo> m_radarInfo;
 
+    std::unique_ptr<ZoneMaskModel> m_zoneMaskModel;
+
     Timer m_alertDialogTimer;
+    // Some track is inside an alert zone.
+    bool m_trackAlertActive = false;
 
     // Programming asked for while the streams ran, sent once the radar has stopped.
     bool m_settingsUpdateHeld = false;

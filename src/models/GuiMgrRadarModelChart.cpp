@@ -236,6 +236,7 @@ void GuiMgrRadarModel::exitConnected() {
     emit guiClearFov();
     hideAimAssist();
     hideZoneMasks();
+    clearMapData();
     m_alertDialogTimer.stop();
     // A later connection or playback must not start from where this radar last stood.
     clearKinematicsPlacement();
@@ -285,6 +286,7 @@ void GuiMgrRadarModel::enterScanning() {
     m_trackReader.clear();
     m_orvTrackReader.clear();
     m_orvKinemReader.clear();
+    clearMapData();
     if (isOrvel()) {
         m_kinemReadTimer.start(READ_PERIOD_MS, true, int(m_instanceNo));
     }
@@ -293,6 +295,7 @@ void GuiMgrRadarModel::enterScanning() {
 }
 
 void GuiMgrRadarModel::exitScanning() {
+    clearZoneAlerts();
     m_trackReadTimer.stop();
     m_kinemReadTimer.stop();
 }
