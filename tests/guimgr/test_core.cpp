@@ -94,6 +94,23 @@ TEST(GuiMgrDialogs, RequestsBeforeTheMainStateAreHeldAndShownInOrderAndTheNinthI
     EXPECT_EQ(h.sentTo(h.m_sys, "SysMgrResetReq").size(), 1u);
 }
 
+TEST(GuiMgrDialogsDeathTest, AbortInTheStartUpConfigurationDialogEndsTheProgramAtOnce) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            GuiMgrHarness h;
+            h.startCharts();
+            GuiMgrDialogReq dialog(QStringLiteral("Config Error"), QStringLiteral("Missing or invalid JSON"),
+                                   GuiMgrDialogReq::BUTTONS_OK_ABORT);
+            h.deliver(dialog, QStringLiteral("ConfigMgr"));
+            h.init();
+            settle();
+            h.m_gui.exitApplication();
+            settle(2000); // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(GuiMgrDialogs, EnteringTheMainStateWarnsAboutThePlaybackConfigurationAndAnUnusableRecordingFolder) {
     struct Case {
         const char* name;
