@@ -209,9 +209,16 @@ void GuiMgrModel::enterVidara() {
                          GuiMgrDialogReq::BUTTONS_OK);
         resetRecordingFolder();
     }
+
+    m_inVidara = true;
+    if (m_closePending) {
+        m_closePending = false;
+        onAppClosed();
+    }
 }
 
 void GuiMgrModel::exitVidara() {
+    m_inVidara = false;
     m_heldDialogsToShow = 0;
     m_abortEndsAtOnce = false;
 }
@@ -395,6 +402,12 @@ void GuiMgrModel::initMapType() {
 
 void GuiMgrModel::onAppClosed() {
     logStep("AppClosed");
+    if (!m_inVidara) {
+        // The supervisor shuts down only once every manager is initialised; a close (or a termination
+        // signal) that comes earlier waits for the main state instead of being lost.
+        m_closePending = true;
+        return;
+    }
     SysMgrResetReq request;
     m_ctrl->send(request, QStringLiteral("SysMgr"), quint32(0));
 }

@@ -517,6 +517,8 @@ private:
     // Dialogs: how many held start-up requests are still to be shown, and whether Abort ends at once.
     size_t m_heldDialogsToShow = 0;
     bool m_abortEndsAtOnce = false;
+    bool m_inVidara = false;
+    bool m_closePending = false;
 
     std::array<bool, NUM_SLOTS> m_radarChkBoxState{};
     std::array<IndicatorStatus, NUM_SLOTS> m_radarConnectionStatus;

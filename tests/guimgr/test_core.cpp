@@ -62,6 +62,20 @@ TEST(GuiMgrLifecycle, LeavingAndReenteringTheMainStateRunsItsEntryAgain) {
     EXPECT_EQ(h.m_signals.count("closeEngPanel"), 2);
 }
 
+TEST(GuiMgrLifecycle, ACloseBeforeTheMainStateShutsDownOnceItIsReached) {
+    GuiMgrHarness h;
+    h.startCharts();
+    h.m_gui.send(QStringLiteral("AppClosed"));
+    settle();
+    EXPECT_TRUE(h.sentTo(h.m_sys, "SysMgrResetReq").empty());
+    ASSERT_EQ(h.init().getStatus(), "SUCCESS");
+    settle();
+    EXPECT_EQ(h.sentTo(h.m_sys, "SysMgrResetReq").size(), 1u);
+    h.m_gui.send(QStringLiteral("AppClosed"));
+    settle();
+    EXPECT_EQ(h.sentTo(h.m_sys, "SysMgrResetReq").size(), 2u);
+}
+
 TEST(GuiMgrDialogs, RequestsBeforeTheMainStateAreHeldAndShownInOrderAndTheNinthIsLost) {
     GuiMgrHarness h;
     h.startCharts();
