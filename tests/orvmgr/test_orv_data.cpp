@@ -5,10 +5,12 @@
 
 #include "FakeOrvelDataPort.h"
 
+#include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrDataLostInd.h"
 #include "events/RadarMgrStatusEnableReq.h"
 #include "events/RadarMgrStatusEnableRsp.h"
 #include "events/RadarMgrTrackDataInd.h"
+#include "models/RadarOrvMgrCallbacks.h"
 
 #include <atomic>
 #include <thread>
@@ -137,6 +139,25 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
     EXPECT_EQ(backs(), 1u);
     EXPECT_FALSE(decoded<RadarMgrDataLostInd>(atView("RadarMgrDataLostInd").back()).getError());
     port.stopStream();
+}
+
+// A kind whose recording stopped because its file could not be written is named to the operator; its
+// port goes on delivering, so no loss is reported.
+TEST_F(OrvData, ARecordingThatStopsIsShownToTheOperator) {
+    start();
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", "127.0.0.2"), 0);
+    OrvCallbacks::trackConnectCallback(ctx, TAVIK_STATUS_RECORDING_FAILED);
+    OrvCallbacks::beamsConnectCallback(ctx, TAVIK_STATUS_RECORDING_FAILED);
+    ASSERT_TRUE(waitFor([&] { return received(m_gui, "GuiMgrDialogReq").size() == 2; }));
+    const auto dialogs = received(m_gui, "GuiMgrDialogReq");
+    EXPECT_EQ(Event::FromVariant<GuiMgrDialogReq>(dialogs[0].event).getMessage(),
+              q("Radar 1: recording of track data stopped, its file could not be written."));
+    EXPECT_EQ(Event::FromVariant<GuiMgrDialogReq>(dialogs[1].event).getMessage(),
+              q("Radar 1: recording of beam data stopped, its file could not be written."));
+    EXPECT_EQ(Event::FromVariant<GuiMgrDialogReq>(dialogs[0].event).getTitle(), q("Radar Error"));
+    EXPECT_TRUE(atMgr("TrackConnError").empty());
+    tavik_destroy_context(ctx);
 }
 
 } // namespace

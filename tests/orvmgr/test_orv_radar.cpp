@@ -18,6 +18,8 @@
 #include "events/RadarMgrInitReq.h"
 #include "models/RadarInfo.h"
 
+#include <set>
+
 #include <algorithm>
 
 namespace kelda::test {
@@ -164,6 +166,55 @@ TEST_F(OrvRadar, ALateReplyDoesNotEndTheNextCommand) {
     settle(100);
     EXPECT_EQ(atMgr("CmdRegGetVersionsRsp").size(), before + 1);
     EXPECT_TRUE(m_mgr->in("cmdIdle"));
+}
+
+} // namespace
+} // namespace kelda::test
+
+namespace kelda::test {
+namespace {
+
+// The four slots at once, each with its own radar: every manager connects to its own.
+TEST_F(OrvRadar, FourManagersConnectToFourRadars) {
+    std::vector<std::unique_ptr<fakeorvel::FakeOrvelRadar>> radars;
+    std::vector<std::unique_ptr<OrvHarness>> others;
+    for (unsigned slot = 0; slot < 4; ++slot) {
+        fakeorvel::Options options;
+        options.host = "127.0.0." + std::to_string(2 + slot);
+        options.port = RadarOrvMgrModel::CONTROL_PORT;
+        radars.push_back(std::make_unique<fakeorvel::FakeOrvelRadar>(options));
+        radars.back()->setRoleKey("SUPER_USER", roleKeys().privatePem);
+        radars.back()->setResult("get_idn", R"({"product":"Brenvo","serial":"SN-)" + std::to_string(slot) +
+                                                R"(","bundle_version":"7.9.2","api_version":"7.9.0"})");
+        ASSERT_TRUE(radars.back()->start());
+    }
+    for (unsigned slot = 1; slot < 4; ++slot) {
+        others.push_back(std::make_unique<OrvHarness>(QStringLiteral("RadarOrvMgr%1").arg(slot)));
+        others.back()->m_model.setPeriods(quickPeriods());
+        others.back()->m_model.setKeyFolder(m_keyDir.path());
+        others.back()->start();
+    }
+    start();
+    std::vector<QString> names{m_name};
+    for (auto& other : others) {
+        names.push_back(other->getName());
+    }
+    for (const QString& name : names) {
+        RadarMgrInitReq init;
+        m_view.send(init, name);
+        RadarMgrConnectReq req;
+        m_view.send(req, name);
+    }
+    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrConnectInd").size() == 4; }, 10000));
+    std::set<QString> serials;
+    for (const auto& r : atView("RadarMgrConnectInd")) {
+        const auto ind = decoded<RadarMgrConnectInd>(r);
+        ASSERT_TRUE(ind.getRadarInfo());
+        serials.insert(ind.getOrigin() + QLatin1Char('/') + ind.getRadarInfo()->m_serialNumber);
+    }
+    EXPECT_EQ(serials, (std::set<QString>{q("RadarOrvMgr0/SN-0"), q("RadarOrvMgr1/SN-1"),
+                                          q("RadarOrvMgr2/SN-2"), q("RadarOrvMgr3/SN-3")}));
+    others.clear();
 }
 
 } // namespace
