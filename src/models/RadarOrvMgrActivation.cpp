@@ -266,19 +266,39 @@ void RadarOrvMgrModel::onDeactivateEnterServiceRsp() {
 
 bool RadarOrvMgrModel::makeRecordingFolder() {
     const QString root = Config::getInstance()->dataRecordEnable.recordingFolder;
-    QString stamp = QDateTime::currentDateTime().toString(QString::fromLatin1(STAMP_FORMAT));
-    if (findTimestampFolder(root, stamp)) {
+    const QDateTime now = QDateTime::currentDateTime();
+    QString shared = now.toString(QString::fromLatin1(STAMP_FORMAT));
+    const bool found = findTimestampFolder(root, shared);
+    if (found) {
         Log::getInstance().print(TRACE, RADAR, "Using found folder with timestamp %s.",
-                                 stamp.toLatin1().constData());
+                                 shared.toLatin1().constData());
     }
     const QString serial =
         serialFolderName(m_radarInfo ? m_radarInfo->m_serialNumber : QString(), m_radarIdx);
-    const QString folder =
-        root + QLatin1Char('/') + stamp + QStringLiteral("/Brenvo-") + serial + QLatin1Char('/');
+    auto folderOf = [&](const QString& stamp) {
+        return root + QLatin1Char('/') + stamp + QStringLiteral("/Brenvo-") + serial + QLatin1Char('/');
+    };
+    // A recording never goes into a folder that exists already (this radar's earlier activation within
+    // the sharing window, or within the same second): the next free time stamp is taken instead.
+    QStringList candidates;
+    if (found) {
+        candidates << shared;
+    }
+    for (int s = 0; s < 10; ++s) {
+        candidates << now.addSecs(s).toString(QString::fromLatin1(STAMP_FORMAT));
+    }
+    QString stamp;
+    for (const QString& candidate : candidates) {
+        if (!QFileInfo::exists(folderOf(candidate))) {
+            stamp = candidate;
+            break;
+        }
+    }
+    const QString folder = folderOf(stamp);
     // The serial came from the radar: the folder must still lie under the recording root.
     const QString rootPath = QDir::cleanPath(QDir(root).absolutePath());
     const QString folderPath = QDir::cleanPath(QDir(folder).absolutePath());
-    if (!folderPath.startsWith(rootPath + QLatin1Char('/')) || !QDir().mkpath(folder)) {
+    if (stamp.isEmpty() || !folderPath.startsWith(rootPath + QLatin1Char('/')) || !QDir().mkpath(folder)) {
         m_recordingFolder.clear();
         return false;
     }

@@ -20,6 +20,7 @@
 #include "models/RadarInfo.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -163,6 +164,32 @@ TEST_F(OrvActivation, RecordsIntoAFolderOfItsOwnUnderTheRecordingRoot) {
     EXPECT_EQ(made[0], q("rec"));
     EXPECT_TRUE(made[2].endsWith(q("/Brenvo-0000"))) << made[2].toStdString();
     EXPECT_TRUE(made[3].endsWith(q("/logs.txt"))) << made[3].toStdString();
+
+    // The next activation, seconds later, records into a folder of its own.
+    request(RadarMgrDeactivateReq());
+    viewEvent<RadarMgrDeactivateInd>("RadarMgrDeactivateInd");
+    request(RadarMgrActivateReq());
+    viewEvent<RadarMgrActivateInd>("RadarMgrActivateInd", 2);
+    const QStringList radarFolders =
+        QDir(work.path() + q("/rec")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(radarFolders.size(), 2) << radarFolders.join(QLatin1Char(' ')).toStdString();
+    for (const QString& stamp : radarFolders) {
+        EXPECT_TRUE(QFileInfo::exists(work.path() + q("/rec/") + stamp + q("/Brenvo-0000")))
+            << stamp.toStdString();
+    }
+
+    // Recording asked for after an activation that made no folder is refused, never sent to an old one.
+    request(RadarMgrDeactivateReq());
+    viewEvent<RadarMgrDeactivateInd>("RadarMgrDeactivateInd", 2);
+    record.masterRecord = false;
+    request(RadarMgrActivateReq());
+    viewEvent<RadarMgrActivateInd>("RadarMgrActivateInd", 3);
+    record.masterRecord = true;
+    request(RadarMgrTrackEnableReq());
+    const auto refused = viewEvent<RadarMgrTrackEnableRsp>("RadarMgrTrackEnableRsp");
+    EXPECT_EQ(refused.getStatus(), q("FAIL"));
+    EXPECT_EQ(refused.getReason(), q("CONFIG"));
+    EXPECT_TRUE(m_mgr->in("trackDisabled"));
 }
 
 // A radar that refuses service mode is reported connected but held in fault mode: its fault is shown,
