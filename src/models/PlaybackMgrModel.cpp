@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 namespace kelda {
 
@@ -43,6 +44,19 @@ constexpr auto THROTTLED_LOCK_WAIT = std::chrono::milliseconds(100);
 
 QByteArray local(const QString& text) {
     return text.toLocal8Bit();
+}
+
+// The timed lock of the standard library waits in pthread_mutex_clocklock, which ThreadSanitizer does
+// not see; short retries of a plain attempt wait as long and stay checked.
+template <typename Buf> bool lockWithin(Buf& buf, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!buf.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 QByteArray timeText(const Timestamp& ts) {
@@ -368,7 +382,7 @@ bool PlaybackMgrModel::readKind(int kind, PktBuf<T, N>& buf, const char* functio
             buf.lock();
             full = buf.isFull();
             buf.unlock();
-        } else if (buf.try_lock_for(THROTTLED_LOCK_WAIT)) {
+        } else if (lockWithin(buf, THROTTLED_LOCK_WAIT)) {
             full = buf.isFull();
             buf.unlock();
         }
