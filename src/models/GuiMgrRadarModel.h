@@ -8,6 +8,7 @@
 #include "events/PacketRecords.h"
 #include "models/InsData.h"
 #include "models/MeasModel.h"
+#include "models/RadarInfoSource.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
 #include "models/ZoneMaskModel.h"
@@ -32,7 +33,7 @@ class RadarInfo;
 // decides when to connect, scan, stop and program; this model keeps what those steps need, talks to the
 // slot's radar manager through the broker and tells the GUI manager how each step ended. Four instances
 // live under the controller "GuiMgr", one per slot; each acts only on the events of its own slot.
-class GuiMgrRadarModel : public QScxmlCppDataModel {
+class GuiMgrRadarModel : public QScxmlCppDataModel, public RadarInfoSource {
     Q_OBJECT
     Q_SCXML_DATAMODEL
     Q_PROPERTY(QString id READ getId CONSTANT)
@@ -145,7 +146,7 @@ public:
     QString managerName() const;
     bool isOrvel() const;
 
-    const std::shared_ptr<RadarInfo>& radarInfo() const { return m_radarInfo; }
+    std::shared_ptr<RadarInfo> getRadarInfo() const override { return m_radarInfo; }
 
     // One pitch and roll sample of a decoded status packet, taken into the running means while the
     // settings dialog collects them.

@@ -174,7 +174,7 @@ TEST_F(RadarViewChartTest, ConnectReachesOnlyItsSlotAndTalksToTheManagerOfTheSlo
         QSignalSpy dv(&view(c.slot), &GuiMgrRadarModel::dvChanged);
         indicate(c.slot, RadarMgrConnectInd(QStringLiteral("GuiMgr"), REASON_NONE, UNSPECIFIED, info));
         ASSERT_TRUE(waitFor([&] { return inState(c.slot, "idle") && inState(c.slot, "cmdIdle"); }));
-        EXPECT_EQ(view(c.slot).radarInfo(), info);
+        EXPECT_EQ(view(c.slot).getRadarInfo(), info);
         EXPECT_EQ(view(c.slot).property("nVelocities").toInt(), 64);
         ASSERT_EQ(dv.size(), 1);
         EXPECT_FLOAT_EQ(dv.at(0).at(0).toFloat(), 0.25f);
@@ -457,7 +457,7 @@ TEST_F(RadarViewChartTest, ADisconnectIndicationWhileScanningReportsScanErrorThe
     ASSERT_TRUE(waitFor([&] { return inState(3, "disconnected"); }));
     settle(20);
     EXPECT_GUI(3, (QStringList{"GuiScanStartedInd", "GuiScanError", "GuiRadarDisconnectedInd"}));
-    EXPECT_EQ(view(3).radarInfo(), nullptr);
+    EXPECT_EQ(view(3).getRadarInfo(), nullptr);
     EXPECT_FALSE(view(3).m_statusReader.isHeld());
 }
 
@@ -468,7 +468,7 @@ TEST_F(RadarViewChartTest, AConnectionLostWhileScanningRecoversIntoScanErrorAndS
     clearRequests();
     indicate(2, RadarMgrConnLostInd());
     ASSERT_TRUE(waitFor([&] { return inState(2, "error"); }));
-    EXPECT_EQ(view(2).radarInfo(), nullptr);
+    EXPECT_EQ(view(2).getRadarInfo(), nullptr);
     indicate(2, RadarMgrConnectInd(QStringLiteral("GuiMgr"), REASON_NONE, UNSPECIFIED,
                                    std::make_shared<RadarInfo>(true)));
     ASSERT_TRUE(waitFor([&] { return inState(2, "scanError") && inState(2, "started"); }));
