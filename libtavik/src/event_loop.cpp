@@ -86,28 +86,6 @@ void closeAnyHandle(uv_handle_t* handle, void*) {
     uv_close(handle, handle->type == UV_TCP ? tavik_on_port_closed : nullptr);
 }
 
-enum class ReplyMatch { NotJson, Match, Mismatch };
-
-ReplyMatch matchReply(const char* text, size_t len, int32_t expected, char* idText, size_t idTextSize) {
-    cJSON* root = cJSON_ParseWithLength(text, len);
-    if (root == nullptr) {
-        return ReplyMatch::NotJson;
-    }
-    const cJSON* id = cJSON_IsObject(root) ? cJSON_GetObjectItem(root, "id") : nullptr;
-    ReplyMatch match = ReplyMatch::Mismatch;
-    if (!cJSON_IsNumber(id)) {
-        tavik_copy_string(idText, "missing", idTextSize);
-    } else if (id->valuedouble == static_cast<double>(expected)) {
-        match = ReplyMatch::Match;
-    } else if (id->valuedouble == static_cast<double>(tavik_double_to_i32(id->valuedouble))) {
-        snprintf(idText, idTextSize, "%d", tavik_double_to_i32(id->valuedouble));
-    } else {
-        tavik_copy_string(idText, "not an integer", idTextSize);
-    }
-    cJSON_Delete(root);
-    return match;
-}
-
 // Ends the command in flight: the next tick may send the next one.
 void retireCommand(tavik_context* ctx) {
     tavik_control_port* c = &ctx->control;
@@ -133,8 +111,8 @@ void handleCompleteReply(tavik_context* ctx) {
         free(shown);
     }
     char idText[32] = "";
-    if (matchReply(a->response, a->response_len, c->in_flight_id, idText, sizeof idText) ==
-        ReplyMatch::Mismatch) {
+    if (tavik_match_reply(a->response, a->response_len, c->in_flight_id, idText, sizeof idText) ==
+        TAVIK_REPLY_MISMATCH) {
         // Not the answer to the command in flight: that command keeps waiting for its own.
         TAVIK_WARN("%s: control port (tcp://%s:%d) reply id %s does not match request id %d, discarding.",
                    ctx->name, ctx->host, c->port.port, idText, c->in_flight_id);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -612,4 +613,25 @@ done:
     fclose(file);
     ERR_clear_error();
     return result;
+}
+
+tavik_reply_match tavik_match_reply(const char* text, size_t len, int32_t expected, char* idText,
+                                    size_t idTextSize) {
+    cJSON* root = cJSON_ParseWithLength(text, len);
+    if (root == nullptr) {
+        return TAVIK_REPLY_NOT_JSON;
+    }
+    const cJSON* id = cJSON_IsObject(root) ? cJSON_GetObjectItem(root, "id") : nullptr;
+    tavik_reply_match match = TAVIK_REPLY_MISMATCH;
+    if (!cJSON_IsNumber(id)) {
+        tavik_copy_string(idText, "missing", idTextSize);
+    } else if (id->valuedouble == static_cast<double>(expected)) {
+        match = TAVIK_REPLY_MATCH;
+    } else if (id->valuedouble == static_cast<double>(tavik_double_to_i32(id->valuedouble))) {
+        snprintf(idText, idTextSize, "%d", tavik_double_to_i32(id->valuedouble));
+    } else {
+        tavik_copy_string(idText, "not an integer", idTextSize);
+    }
+    cJSON_Delete(root);
+    return match;
 }

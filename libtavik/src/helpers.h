@@ -35,6 +35,12 @@ const char* tavik_status_name(int status);
 // that carry secrets ("session_id", "uuid", "key") replaced by "****". The result is malloc'd.
 char* tavik_log_text(const char* text, size_t len);
 
+// How a control-port reply relates to the request in flight, matched by its "id". On a mismatch
+// idText receives the reply's id, "missing" or "not an integer", cut to idTextSize.
+enum tavik_reply_match { TAVIK_REPLY_NOT_JSON, TAVIK_REPLY_MATCH, TAVIK_REPLY_MISMATCH };
+tavik_reply_match tavik_match_reply(const char* text, size_t len, int32_t expected, char* idText,
+                                    size_t idTextSize);
+
 // ---- Versions ----------------------------------------------------------------------------------
 struct tavik_version {
     uint32_t major;

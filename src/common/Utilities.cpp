@@ -2,8 +2,6 @@
 
 #include "common/Platform.h"
 
-#include <QRegularExpression>
-
 namespace kelda {
 
 void exitApplication(int exitCode) {
@@ -11,10 +9,12 @@ void exitApplication(int exitCode) {
 }
 
 QString Utilities::stripTrailingSeparators(const QString& path) {
-    static const QRegularExpression trailing(QStringLiteral("^(.*?)[\\\\/]+$"),
-                                             QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = trailing.match(path);
-    return match.hasMatch() ? match.captured(1) : path;
+    // Only separators go: a line end after them is part of the name (a pattern's "$" would take it).
+    int end = path.size();
+    while (end > 0 && (path[end - 1] == QLatin1Char('/') || path[end - 1] == QLatin1Char('\\'))) {
+        --end;
+    }
+    return path.left(end);
 }
 
 } // namespace kelda

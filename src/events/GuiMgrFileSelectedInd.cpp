@@ -9,7 +9,8 @@ std::optional<GuiMgrFileSelectedInd> GuiMgrFileSelectedInd::fromDialogUrl(const 
         return std::nullopt;
     }
     const QString path = QUrl(url).toLocalFile();
-    if (path.isEmpty()) {
+    // "file:////server/share" names a network share as well, by an empty host.
+    if (path.isEmpty() || path.startsWith(QLatin1String("//"))) {
         return std::nullopt;
     }
     return GuiMgrFileSelectedInd(path);

@@ -384,7 +384,8 @@ TEST(DialogUrl, LocalFileUrlsBecomeLocalPaths) {
         {"file:///home/op/My%20Recordings/2024-05-06T070809", "/home/op/My Recordings/2024-05-06T070809"},
         {"file:///home/op/%C3%BCber.json", "/home/op/\xC3\xBC"
                                            "ber.json"},
-        {"file://server/share/rec", std::nullopt}, // a network share
+        {"file://server/share/rec", std::nullopt},   // a network share
+        {"file:////server/share/rec", std::nullopt}, // the same, with an empty host
         {"FILE:///home/op/x.json", std::nullopt},
         {"http://example.org/x.json", std::nullopt},
         {"/home/op/x.json", std::nullopt},

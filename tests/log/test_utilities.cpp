@@ -43,6 +43,7 @@ TEST(Utilities, StripTrailingSeparators) {
         {"/data/rec", "/data/rec"},
         {"///", ""},
         {"a/\\/", "a"},
+        {"a/\n", "a/\n"}, // a line end is no separator
         {"", ""},
     };
     for (const auto& [path, expected] : cases) {
