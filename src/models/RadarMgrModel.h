@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/EventQueue.h"
+#include "common/PktBuf.h"
 #include "common/Timer.h"
+#include "config/DataRecordConfig.h"
 #include "events/ArlinkCmdStatus.h"
 #include "events/ArlinkConnectStatus.h"
 #include "events/ProgramDone.h"
@@ -10,6 +12,13 @@
 #include "events/RadarMgrProgramReq.h"
 #include "models/LifecycleModel.h"
 #include "models/RadarPasswords.h"
+#include "models/RadarSim.h"
+
+#include <arlink/detection_packet.h>
+#include <arlink/kelda_data.h>
+#include <arlink/meas_packet.h>
+#include <arlink/status_packet.h>
+#include <arlink/track_packet.h>
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +52,17 @@ public:
     static constexpr int CMD_STATUS_BUF_SIZE = 0x80000;
     static constexpr int32_t COMMAND_PORT = 29978;
     static constexpr int32_t ALT_COMMAND_PORT = 23;
+    static constexpr uint32_t RING_SIZE = 200;
+    // The one writer of every ring.
+    static constexpr int32_t RING_WRITER = 1;
+    // Stream codes of the data-lost indications.
+    enum DataPort : int32_t { STATUS_PORT = 0, TRACK_PORT = 1, MEAS_PORT = 2, DET_PORT = 3 };
+
+    using TrackBuf = PktBuf<arlink::track_packet_extended, RING_SIZE>;
+    using StatusBuf = PktBuf<arlink::status_packet, RING_SIZE>;
+    using MeasBuf = PktBuf<arlink::meas_packet, RING_SIZE>;
+    using DetBuf = PktBuf<arlink::detection_packet, RING_SIZE>;
+
     // The expected number of a self-command once its answer has come.
     static constexpr uint32_t NO_SEQ = 0xFFFFFFFFu;
 
@@ -72,6 +92,12 @@ public:
         int program = 3000;
         int activate = 5000;
         int deactivate = 3000;
+        int track = 500;
+        int trackPoll = 500;
+        int statusPoll = 100;
+        int measPoll = 400;
+        int detPoll = 50;
+        int health = 2000;
     };
 
     explicit RadarMgrModel(Controller* ctrl);
@@ -81,6 +107,21 @@ public:
     uint32_t getRadarIdx() const { return m_radarIdx; }
     int32_t getPort() const { return m_port; }
     const std::shared_ptr<RadarInfo>& getRadarInfo() const { return m_radarInfo; }
+    bool getTrackPollPhase() const { return m_trackPollPhase; }
+
+    // Whether a poll that finds `waiting` track packets takes the one at `index`: all of them when at
+    // most two wait, else every second one, `phase` (the previous poll's last choice) saying which.
+    static bool isTrackTaken(int waiting, int index, bool phase) {
+        return waiting <= 2 || (index % 2 == 1) == phase;
+    }
+    // Recording is wanted when the master switch and at least one stream's flag are set; a kind is
+    // recorded when its own flag and the master switch are.
+    static bool isRecordingWanted(const DataRecordConfig& rec) {
+        return rec.masterRecord && (rec.detection || rec.measurement || rec.rvmap || rec.status || rec.track);
+    }
+    static bool isKindRecorded(const DataRecordConfig& rec, bool kindFlag) {
+        return kindFlag && rec.masterRecord;
+    }
 
     // The command as the log shows it: every known command password replaced by "****".
     static QString maskPasswords(const QString& text, const RadarPasswords& passwords);
@@ -222,10 +263,93 @@ private:
     void onDeactivateTimeout();
     void onDeactivateFail();
     void onDeactivateDone();
-    bool isRecordingWanted() const;
     QStringList sysParamCmds() const;
     RadarProgram makeProgram() const;
     void sendErrorInd(const QString& reason, const QString& origin);
+
+    // Data streams, health and recording.
+    enum class PollResult { WRITTEN, FULL, READ_FAILED };
+    template <typename Pkt, typename Ind, typename Fill>
+    PollResult writePacket(PktBuf<Pkt, RING_SIZE>& buf, Fill&& fill, int* readResult);
+    template <typename Pkt, typename Ind, typename Read, typename Sim>
+    void pollStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data_t kind, uint32_t& healthCtr,
+                    const char* pollName, const char* readName, Read&& read, Sim&& sim);
+    template <typename Req, typename Rsp, typename Pkt>
+    void enableStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data_t kind, int recordFlag, DataPort port,
+                      bool& lost, const QString& readerName, const char* enableEvent);
+    template <typename Req, typename Rsp, typename Pkt>
+    void disableStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data_t kind, bool closeChannel,
+                       const char* disableEvent);
+    template <typename Req, typename Rsp> void refuseEnable();
+    template <typename Req, typename Rsp> void answerDisable();
+    void checkHealth(uint32_t& ctr, bool& lost, DataPort port, const char* ctrName,
+                     arlink::kelda_data_t kind);
+    void sendDataLost(DataPort port, bool error);
+    bool setSave(arlink::kelda_data_t kind, bool save);
+    int setCollect(arlink::kelda_data_t kind, bool collect);
+
+    void enterConnected();
+    void exitConnected();
+    void enterActive();
+    void enterStatusRegion();
+    bool isHealthTimeoutCurrent() const;
+    void refuseTrackEnable();
+    void refuseDetEnable();
+    void refuseMeasEnable();
+    void refuseStatusEnable();
+    void answerTrackDisable();
+    void answerDetDisable();
+    void answerMeasDisable();
+    void answerStatusDisable();
+    void onDetEnableReq();
+    void onMeasEnableReq();
+    void onStatusEnableReq();
+    void onDetDisableReq();
+    void onMeasDisableReq();
+    void onStatusDisableReq();
+    void enterDetEnabled();
+    void exitDetEnabled();
+    void enterMeasEnabled();
+    void exitMeasEnabled();
+    void enterStatusEnabled();
+    void exitStatusEnabled();
+    bool isDetPollCurrent() const;
+    bool isMeasPollCurrent() const;
+    bool isStatusPollCurrent() const;
+    bool isTrackPollCurrent() const;
+    void pollDet();
+    void pollMeas();
+    void pollStatus();
+    void pollTrack();
+    void checkTrackHealth() {
+        checkHealth(m_trackHealthCtr, m_trackLost, TRACK_PORT, "m_trackHealthCtr", arlink::KELDA_TRACK);
+    }
+    void checkDetHealth() {
+        checkHealth(m_detHealthCtr, m_detLost, DET_PORT, "m_detHealthCtr", arlink::KELDA_DETECTION);
+    }
+    void checkMeasHealth() {
+        checkHealth(m_measHealthCtr, m_measLost, MEAS_PORT, "m_measHealthCtr", arlink::KELDA_MEAS);
+    }
+    void checkStatusHealth() {
+        checkHealth(m_statusHealthCtr, m_statusLost, STATUS_PORT, "m_statusHealthCtr", arlink::KELDA_STATUS);
+    }
+    void acceptTrackEnableReq();
+    void enterTrackEnabling();
+    void exitTrackTransient();
+    void onTrackEnable();
+    void onTrackEnableFail();
+    void onTrackEnableTimeout();
+    void enterTrackActive();
+    void exitTrackActive();
+    void acceptTrackDisableReq();
+    void enterTrackDisabling();
+    void onTrackDisable();
+    void onTrackDisableFail();
+    void onTrackDisableTimeout();
+    void onStatusRecEnableReq();
+    void onStatusRecDisableReq();
+    void refuseStatusRecEnableReq();
+    void refuseStatusRecReqState();
 
     // Helpers.
     uint32_t sendSelfCmd(const QStringList& commands);
@@ -252,6 +376,21 @@ private:
     Timer m_programTimer;
     Timer m_activateTimer;
     Timer m_deactivateTimer;
+    Timer m_trackTimer;
+    Timer m_trackPollTimer;
+    Timer m_statusPollTimer;
+    Timer m_measPollTimer;
+    Timer m_detPollTimer;
+    Timer m_healthTimer;
+    uint32_t m_trackHealthCtr = 0;
+    uint32_t m_statusHealthCtr = 0;
+    uint32_t m_measHealthCtr = 0;
+    uint32_t m_detHealthCtr = 0;
+    bool m_trackLost = false;
+    bool m_statusLost = false;
+    bool m_measLost = false;
+    bool m_detLost = false;
+    bool m_trackPollPhase = false;
     Periods m_periods;
 
     bool m_simMode = false;
@@ -281,6 +420,17 @@ private:
     uint32_t m_cmdIdx = 0;
     uint64_t m_cmdGeneration = 0;
     std::unique_ptr<std::array<char, CMD_STATUS_BUF_SIZE>> m_cmdStatusBuf;
+
+    Event m_savedTrackEnableReq;
+    Event m_savedTrackDisableReq;
+    int32_t m_savedTrackReaderId = 0;
+    RadarSim m_sim;
+    TrackBuf m_trackPktBuf;
+    StatusBuf m_statusPktBuf;
+    MeasBuf m_measPktBuf;
+    DetBuf m_detPktBuf;
+    // Skipped track packets land here and are thrown away.
+    std::unique_ptr<arlink::track_packet_extended> m_scratchTrack;
 
     QString m_radarTimeRsp;
     std::shared_ptr<RadarInfo> m_radarInfo;

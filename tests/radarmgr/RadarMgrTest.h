@@ -125,6 +125,11 @@ protected:
         o.alt_command_port = altPort;
         o.serial = 1234 + static_cast<int>(slot);
         o.sysparam_password = m_password.toStdString();
+        // The library dials the data ports of its kinds' fixed numbers.
+        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
+            o.data_ports[static_cast<size_t>(i)] =
+                arlink_fake::kind_default_port(static_cast<arlink_fake::data_kind>(i));
+        }
         return std::make_unique<arlink_fake::fake_radar>(o);
     }
 
