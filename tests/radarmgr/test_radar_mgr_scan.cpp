@@ -9,6 +9,8 @@
 #include "events/RadarMgrDeactivateRsp.h"
 #include "events/RadarMgrDisconnectRsp.h"
 #include "events/RadarMgrErrorInd.h"
+#include "events/RadarMgrGenScriptReq.h"
+#include "events/RadarMgrGenScriptRsp.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/RadarProgram.h"
@@ -202,6 +204,40 @@ TEST_F(Scanning, ADisconnectWhileScanningStopsTheScanBeforeTheConnectionCloses) 
     EXPECT_EQ(m_guiInbox.nth<RadarMgrDisconnectRsp>(QStringLiteral("RadarMgrDisconnectRsp"), 0).getStatus(),
               "PROGRESS");
     EXPECT_EQ(m_guiInbox.count(DEACTIVATE_IND), 1);
+}
+
+TEST_F(Scanning, TheScriptIsWrittenWholeWithoutPasswordsConnectedOrNot) {
+    addManager();
+    const QString SCRIPT_RSP = QStringLiteral("RadarMgrGenScriptRsp");
+    struct Case {
+        QString path;
+        const char* status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {m_root.filePath(QStringLiteral("work/radar1.txt")), "SUCCESS", "NONE"},
+        {m_root.filePath(QStringLiteral("no-such-folder/radar1.txt")), "FAIL", "FILE"},
+    };
+    for (const Case& c : cases) {
+        const int before = m_guiInbox.count(SCRIPT_RSP);
+        RadarMgrGenScriptReq req(c.path);
+        sendFromGui(req);
+        ASSERT_TRUE(m_guiInbox.waitCount(SCRIPT_RSP, before + 1));
+        const auto rsp = m_guiInbox.nth<RadarMgrGenScriptRsp>(SCRIPT_RSP, before);
+        EXPECT_EQ(rsp.getStatus(), c.status);
+        EXPECT_EQ(rsp.getReason(), c.reason);
+        EXPECT_EQ(rsp.getOrigin(), "RadarMgr0");
+        EXPECT_EQ(rsp.getSeq(), m_guiSeq);
+        EXPECT_EQ(rsp.getPath(), QString::fromLatin1(c.status) == "SUCCESS" ? c.path : QString());
+    }
+    QFile script(cases[0].path);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    EXPECT_TRUE(text.startsWith(
+        QStringLiteral("## This script is auto generated from Vidara for external radar setup\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nSYSPARAM? ****\n")));
+    EXPECT_FALSE(text.contains(m_password));
+    EXPECT_FALSE(QFile::exists(cases[1].path));
 }
 
 } // namespace
