@@ -28,7 +28,8 @@ class RadarInfoSource;
 // QML type "GuiMgrModel". Its code is split by chart region: GuiMgrModel.cpp (lifecycle, main state,
 // dialogs, configuration updates), GuiMgrModelLiveScan.cpp (connect/start/stop, side panel, recording
 // backup, storage), GuiMgrModelToolbar.cpp (clock and alerts), GuiMgrModelDisplay.cpp (writing display
-// settings back into the configuration). GUI thread only.
+// settings back into the configuration), GuiMgrModelDisplayTab.cpp (the display tab and the map types),
+// GuiMgrModelMapToken.cpp (the map service's access token). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     Q_SCXML_DATAMODEL
@@ -269,6 +270,19 @@ public:
             : StatusEvent(QStringLiteral("InitFail"), STATUS_FAIL, reason, origin) {}
     };
 
+    // One display setting from the display tab, applied for radar slot 0.
+    class GuiDisplayTabSettingsUpdatedInd : public Event {
+        KELDA_NESTED_EVENT_CLASS(GuiMgrModel, GuiDisplayTabSettingsUpdatedInd)
+        explicit GuiDisplayTabSettingsUpdatedInd(int32_t type = 0, const QVariant& value = QVariant())
+            : Event(QStringLiteral("GuiDisplayTabSettingsUpdatedInd")), m_type(type), m_value(value) {}
+        int32_t getType() const { return m_type; }
+        const QVariant& getValue() const { return m_value; }
+
+    private:
+        int32_t m_type;
+        QVariant m_value;
+    };
+
     explicit GuiMgrModel(Controller* ctrl);
     ~GuiMgrModel() override;
 
@@ -318,6 +332,31 @@ public:
     Q_INVOKABLE bool productModeIsBrenvo() const;
     Q_INVOKABLE void sendGuiRadarClicked(int index, bool state);
     Q_INVOKABLE void sendGuiMasterRecClicked(bool state);
+
+    // Display tab (GuiMgrModelDisplayTab.cpp).
+    Q_INVOKABLE void sendGuiDisplaySettingUpdated(kelda::GuiMgrModel::DisplayTabConfigId type,
+                                                  QVariant value);
+    Q_INVOKABLE QVariant getDisplayConfigValue(kelda::GuiMgrModel::DisplayTabConfigId type) const;
+    Q_INVOKABLE void sendGuiTrackTailUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiHeadingUpdated(QVariant value);
+    Q_INVOKABLE void headingRadarSelect(int radarIndex);
+    Q_INVOKABLE void sendGuiTrackFilterConfUpdated(uint value);
+    Q_INVOKABLE void sendGuiTrackFilterConfEnableUpdated(bool check);
+    Q_INVOKABLE void sendGuiTrackFilterAglEnableUpdated(bool check);
+    Q_INVOKABLE void sendGuiTrackFilterAglMinUpdated(double min_value);
+    Q_INVOKABLE void sendGuiTrackFilterAglMaxUpdated(double max_value);
+    Q_INVOKABLE void sendGuiTrackFilterVelEnableUpdated(bool check);
+    Q_INVOKABLE void sendGuiTrackFilterVelMinUpdated(float min_value);
+    Q_INVOKABLE void sendGuiTrackFilterVelMaxUpdated(float max_value);
+    Q_INVOKABLE void sendGuiTrackFilterRcsEnableUpdated(bool check);
+    Q_INVOKABLE void sendGuiTrackFilterRcsMinUpdated(float min_value);
+    Q_INVOKABLE void sendGuiTrackFilterRcsMaxUpdated(float max_value);
+    Q_INVOKABLE void sendGuiTrackFilterStateUpdated(bool check);
+    Q_INVOKABLE void sendGuiTrackFilterRadarUpdated(int radarIdx, bool check);
+    Q_INVOKABLE void sendFilterRadarSelectChanged(int radarIndex);
+
+    // The decrypted access token of the Mapbox tile service, or an empty text (GuiMgrModelMapToken.cpp).
+    Q_INVOKABLE QString getMapboxAccessToken() const;
 
 signals:
     // Main state, way points, dialogs.
@@ -394,6 +433,17 @@ signals:
     void guiInitTrackFilterRadar(uint selected);
     void guiInitTrackFilters();
 
+    // Display tab and map types.
+    void esriSatelliteMapType();
+    void esriStreetMapType();
+    void mapboxSatelliteMapType();
+    void mapboxStreetMapType();
+    void noneMapType();
+    void geoTIFFImportMapType();
+    void disableAimAssist();
+    void enableAimAssist();
+    void headingSelectRadarIdx(int radarIdx);
+
 protected:
     // Lifecycle and main state (GuiMgrModel.cpp).
     void onGuiResetTimeout();
@@ -459,6 +509,17 @@ protected:
     void onShowTimeReq();
     void onAlertUpdateInd();
 
+    // Display tab (GuiMgrModelDisplayTab.cpp).
+    void enterDisplayTab();
+    void onMapSelected();
+    void onHeadingRadarSel();
+    void onHeadingUpdate();
+    void onTrackTailUpdate();
+    void onMetaDataMaskChanged();
+    void onTrackFilterUpdate();
+    void onDisplayTabSetting();
+    void onClearCache();
+
 private:
     enum class Batch { Connect, Disconnect, Start, Stop };
 
@@ -492,6 +553,10 @@ private:
 
     // GuiMgrModelDisplay.cpp: the one writer of display settings into the configuration.
     void applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot);
+
+    // GuiMgrModelMapToken.cpp: both credential files are read anew on every call.
+    bool readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const;
+    bool decryptMapAccessToken(QString& token) const;
 
     EventQueue m_dialogReqQueue;
     Timer m_timeOfDayTimer;

@@ -1,0 +1,140 @@
+// The Mapbox access token: an RSA-encrypted token and its private key, provisioned beside the program.
+// Both are read on every call and wiped from memory once the token is out; nothing of them is logged.
+#include "models/GuiMgrModel.h"
+
+#include "common/Log.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/rsa.h>
+
+#include <cstdio>
+
+namespace kelda {
+
+namespace {
+
+const char* const CRED_STORE = "../.cred-store";
+const char* const TOKEN_FILE = "/vdx-mapbox-access-token.enc";
+const char* const KEY_FILE = "/vdx-mapbox-key.pem";
+// The encrypted file is read at once into a buffer of this size; a file that fills it is refused.
+constexpr size_t TOKEN_FILE_CAPACITY = 512;
+// Room for the plain text of a key of up to 2048 bits.
+constexpr size_t DECRYPTED_CAPACITY = 256;
+
+QByteArray credentialPath(const char* file) {
+    return (QString::fromLatin1(CRED_STORE) + QString::fromLatin1(file)).toLocal8Bit();
+}
+
+// Frees what the decryption took, whichever step it reached.
+void freeDecryptResources(std::FILE* file, EVP_PKEY* key, EVP_PKEY_CTX* context) {
+    if (context != nullptr) {
+        EVP_PKEY_CTX_free(context);
+    }
+    if (key != nullptr) {
+        EVP_PKEY_free(key);
+    }
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+}
+
+} // namespace
+
+bool GuiMgrModel::readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const {
+    const QByteArray path = credentialPath(TOKEN_FILE);
+    std::FILE* file = std::fopen(path.constData(), "rb");
+    if (file == nullptr) {
+        Log::getInstance().print(ERROR, UI, "Could not open \"%s\" file.", path.constData());
+        return false;
+    }
+    bool result = false;
+    const size_t read = std::fread(buffer, 1, capacity, file);
+    if (read == 0 || std::ferror(file) != 0) {
+        count = 0;
+        Log::getInstance().print(ERROR, UI, "Failed to read \"%s\" contents.", path.constData());
+    } else if (std::feof(file) == 0) {
+        // A file that fills the buffer may hold more than was read; decrypting a part would be wrong.
+        count = 0;
+        Log::getInstance().print(ERROR, UI,
+                                 "Incomplete read of \"%s\" contents.  Is destination buffer big enough?",
+                                 path.constData());
+    } else {
+        count = read;
+        result = true;
+    }
+    std::fclose(file);
+    return result;
+}
+
+bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
+    unsigned char encrypted[TOKEN_FILE_CAPACITY] = {};
+    size_t encryptedCount = 0;
+    if (!readMapAccessTokenFile(encrypted, sizeof(encrypted), encryptedCount)) {
+        Log::getInstance().print(ERROR, UI, "Failed to read encrypted data.");
+        return false;
+    }
+
+    const QByteArray keyPath = credentialPath(KEY_FILE);
+    std::FILE* keyFile = std::fopen(keyPath.constData(), "r");
+    if (keyFile == nullptr) {
+        Log::getInstance().print(ERROR, UI, "Could not open \"%s\" file.", keyPath.constData());
+        return false;
+    }
+    EVP_PKEY* key = PEM_read_PrivateKey(keyFile, nullptr, nullptr, nullptr);
+    if (key == nullptr) {
+        Log::getInstance().print(ERROR, UI, "Error reading key file \"%s\"", keyPath.constData());
+        freeDecryptResources(keyFile, nullptr, nullptr);
+        return false;
+    }
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
+    if (context == nullptr) {
+        Log::getInstance().print(ERROR, UI, "Error creating OpenSSL private key context.");
+        freeDecryptResources(keyFile, key, nullptr);
+        return false;
+    }
+    int rc = EVP_PKEY_decrypt_init(context);
+    if (rc <= 0) {
+        Log::getInstance().print(
+            ERROR, UI, "Error encountered while initializing OpenSSL decryption, error code %d.", rc);
+        freeDecryptResources(keyFile, key, context);
+        return false;
+    }
+    rc = EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
+    if (rc <= 0) {
+        Log::getInstance().print(ERROR, UI,
+                                 "Error encountered while setting OpenSSL RSA padding, error code %d.", rc);
+        freeDecryptResources(keyFile, key, context);
+        return false;
+    }
+    // One byte more than the decryption may write, so the text always ends in a zero.
+    unsigned char decrypted[DECRYPTED_CAPACITY + 1] = {};
+    size_t decryptedLength = DECRYPTED_CAPACITY;
+    rc = EVP_PKEY_decrypt(context, decrypted, &decryptedLength, encrypted, encryptedCount);
+    OPENSSL_cleanse(encrypted, sizeof(encrypted));
+    if (rc <= 0) {
+        Log::getInstance().print(ERROR, UI, "Error decrypting data, error code %d.", rc);
+        OPENSSL_cleanse(decrypted, sizeof(decrypted));
+        freeDecryptResources(keyFile, key, context);
+        return false;
+    }
+    token = QString::fromUtf8(reinterpret_cast<const char*>(decrypted));
+    OPENSSL_cleanse(decrypted, sizeof(decrypted));
+    if (token.endsWith(QLatin1Char('\n'))) {
+        token.chop(1);
+    }
+    freeDecryptResources(keyFile, key, context);
+    return true;
+}
+
+QString GuiMgrModel::getMapboxAccessToken() const {
+    QString token;
+    if (!decryptMapAccessToken(token)) {
+        Log::getInstance().print(ERROR, UI, "Unable to read Mapbox access token.");
+        return QString();
+    }
+    return token;
+}
+
+} // namespace kelda
