@@ -263,6 +263,8 @@ TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffBecomesTheSatelliteMapAndIsSto
     GuiMgrHarness h;
     h.start();
     settle();
+    // The display tab's entry loads the map too; only the update's own signals count here.
+    h.m_signals.clear();
     auto previous = std::make_shared<Config>(*Config::getInstance());
     Config::getInstance()->application.geoTiffEnable = false;
     Config::getInstance()->display.map = "GeoTIFFImport";
