@@ -26,6 +26,8 @@
 #include "events/RadarMgrTrackDisableRsp.h"
 #include "events/RadarMgrTrackEnableRsp.h"
 
+#include "tavik.h"
+
 using namespace kelda;
 using namespace kelda::test;
 
@@ -141,6 +143,34 @@ TEST_F(RadarViewChartTest, AFreshViewHasTheDocumentedDefaultsAndOnlyItsOwnManage
     for (const Case& c : cases) {
         EXPECT_EQ(v.isOwnManager(QString::fromLatin1(c.sender)), c.own) << c.sender;
     }
+}
+
+TEST_F(RadarViewChartTest, ClearMapKeepsDetectionsAndLeavingConnectedEmptiesEveryPointModel) {
+    GuiMgrRadarModel& v = view(0);
+    EXPECT_EQ(v.property("trackModel").value<TrackModel*>(), v.m_trackModel.get());
+    EXPECT_EQ(v.property("zoneMaskModel").value<ZoneMaskModel*>(), v.m_zoneMaskModel.get());
+    EXPECT_NE(v.property("detModel").value<MeasModel*>(), v.property("measModel").value<MeasModel*>());
+    const auto addPoint = [](MeasModel& model) {
+        const measurement_packet_t record{};
+        model.startPacket();
+        model.addMeasurement(record, QGeoCoordinate(48.0, 9.0, 400.0));
+        model.notifyRows(0);
+    };
+    const auto shown = [](MeasModel& model) {
+        return model.data(model.index(0), MeasModel::IsInUseRole).toBool();
+    };
+    addPoint(*v.m_measModel);
+    addPoint(*v.m_detModel);
+    ASSERT_TRUE(shown(*v.m_measModel));
+    QMetaObject::invokeMethod(&v, "clearMap");
+    EXPECT_FALSE(shown(*v.m_measModel));
+    EXPECT_TRUE(shown(*v.m_detModel));
+
+    connect(0);
+    addPoint(*v.m_detModel);
+    indicate(0, RadarMgrDisconnectInd());
+    ASSERT_TRUE(waitFor([&] { return inState(0, "disconnected"); }));
+    EXPECT_FALSE(shown(*v.m_detModel));
 }
 
 TEST_F(RadarViewChartTest, ConnectReachesOnlyItsSlotAndTalksToTheManagerOfTheSlotsFamily) {
