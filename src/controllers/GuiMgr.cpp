@@ -12,8 +12,6 @@ GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
         m_radarModels[size_t(slot)]->m_instanceNo = uint32_t(slot);
         m_model.setRadarInfoSource(uint32_t(slot), m_radarModels[size_t(slot)].get());
         pairs.emplace_back(&m_radarCharts[size_t(slot)], m_radarModels[size_t(slot)].get());
-        m_radarInfo[size_t(slot)].m_view = m_radarModels[size_t(slot)].get();
-        m_model.setRadarInfoSource(uint32_t(slot), &m_radarInfo[size_t(slot)]);
     }
     setMachineModelVec(std::move(pairs));
 }

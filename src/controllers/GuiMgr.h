@@ -3,7 +3,6 @@
 #include "controllers/Controller.h"
 #include "models/GuiMgrModel.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfoSource.h"
 
 #include "GuiMgrRadarStateMachine.h"
 #include "GuiMgrStateMachine.h"
@@ -37,19 +36,11 @@ public:
     Q_INVOKABLE void exitApplication();
 
 private:
-    // The radar information of one slot's radar view, for the checks the GUI manager's model makes.
-    class ViewRadarInfo : public RadarInfoSource {
-    public:
-        std::shared_ptr<RadarInfo> getRadarInfo() const override { return m_view->radarInfo(); }
-        const GuiMgrRadarModel* m_view = nullptr;
-    };
-
     // The model first: the chart, which points at it, is destroyed before it.
     GuiMgrModel m_model;
     std::array<std::unique_ptr<GuiMgrRadarModel>, RADAR_VIEWS> m_radarModels;
     GuiMgrStateMachine m_chart;
     std::array<GuiMgrRadarStateMachine, RADAR_VIEWS> m_radarCharts;
-    std::array<ViewRadarInfo, RADAR_VIEWS> m_radarInfo;
 };
 
 } // namespace kelda
