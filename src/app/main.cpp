@@ -55,6 +55,10 @@ int main(int argc, char* argv[]) {
     log.setMask(0xFFFFFFFFu);
     log.print(TRACE, SYSMGR, "main() started");
 
+    // A termination signal closes recordings and files like the window's close box does; one that comes
+    // before the managers are up is acted on once they are.
+    TerminationSignals terminationSignals([](int) { s_guiMgr.send(QStringLiteral("AppClosed")); });
+
     if (!qputenv("QSG_RENDER_LOOP", QByteArrayLiteral("windows"))) {
         log.print(WARN, SYSMGR, "Could not set environment variable.");
     }
@@ -86,9 +90,6 @@ int main(int argc, char* argv[]) {
     guiMgrModel.setTilesDirectory(appDir + QStringLiteral("/tiles"));
     guiMgrModel.setAppDirectory(appDir);
     guiMgrModel.initLogicalDpi();
-
-    // A termination signal closes recordings and files like the window's close box does.
-    TerminationSignals terminationSignals([](int) { s_guiMgr.send(QStringLiteral("AppClosed")); });
 
     log.print(TRACE, SYSMGR, "main() library paths = %s",
               QCoreApplication::libraryPaths().join(QLatin1Char('\n')).toLocal8Bit().constData());
