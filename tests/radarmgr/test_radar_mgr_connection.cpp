@@ -17,6 +17,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 
 namespace kelda::test {
 namespace {
@@ -248,6 +249,29 @@ TEST_F(Connection, RetriesAlternateBetweenTheTwoCommandPorts) {
     ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 2));
     EXPECT_EQ(mgr.getModel().getPort(), 29978);
     EXPECT_EQ(moved->command().connections(), 1u);
+}
+
+// A radar that takes the connection but never answers: the attempt is given up and cut short, and the
+// GUI thread goes on all the while.
+TEST_F(Connection, ARadarThatNeverAnswersTheConnectNeverHoldsTheGuiThread) {
+    m_periods.connect = 800;
+    auto radar = makeRadar();
+    radar->command().set_reply("GETSERIAL", reply_script::silence());
+    addManager();
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticker.start(20);
+    connect();
+    ASSERT_TRUE(waitFor([&] { return radar->command().connections() >= 2; }));
+    EXPECT_LT(longestGap, 400);
+    EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
 }
 
 TEST_F(Connection, ADisconnectWhileConnectingWaitsForTheAttemptAndEndsTheRetries) {
