@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace kelda {
 
@@ -41,6 +42,7 @@ constexpr int BEAMS_PORT = 29986;
 constexpr int COOKIES_PORT = 29985;
 
 constexpr std::chrono::milliseconds WRITER_LOCK_DEADLINE(100);
+constexpr std::chrono::microseconds LOCK_POLL(200);
 constexpr int64_t DROP_REPORT_SECONDS = 5;
 
 int64_t nowSeconds() {
@@ -63,10 +65,19 @@ void saveBatch(RadarOrvMgrModel* model, PktBuf<Pkt, N>& buf, const char* name, i
     assert(name && packets);
     Log& log = Log::getInstance();
     auto lock = [&]() {
-        if (deadline) {
-            return buf.try_lock_for(WRITER_LOCK_DEADLINE);
+        if (!deadline) {
+            buf.lock();
+            return true;
         }
-        buf.lock();
+        // Polled rather than a timed lock: ThreadSanitizer cannot follow this library's timed locks, and
+        // the writer must give up after the deadline either way.
+        const auto end = std::chrono::steady_clock::now() + WRITER_LOCK_DEADLINE;
+        while (!buf.try_lock()) {
+            if (std::chrono::steady_clock::now() >= end) {
+                return false;
+            }
+            std::this_thread::sleep_for(LOCK_POLL);
+        }
         return true;
     };
     if (!lock()) {

@@ -50,8 +50,8 @@ inline RadarOrvMgrModel::Periods quickPeriods() {
     p.keepalive = 600000;
     p.pollRsp = 300;
     p.setup = 4000;
-    p.activate = 4000;
-    p.deactivate = 2000;
+    p.activate = 8000;
+    p.deactivate = 5000;
     p.insPoll = 600000;
     p.health = 600000;
     return p;
@@ -172,12 +172,12 @@ protected:
     }
 
     // Waits for the n-th (1-based) event of that name at the view and decodes it.
-    template <typename T> T viewEvent(const char* name, size_t n = 1, int ms = 5000) {
+    template <typename T> T viewEvent(const char* name, size_t n = 1, int ms = 10000) {
         EXPECT_TRUE(waitFor([&] { return atView(name).size() >= n; }, ms)) << name << " #" << n;
         const auto events = atView(name);
         return events.size() >= n ? Event::FromVariant<T>(events[n - 1].event) : T();
     }
-    template <typename T> T mgrEvent(const char* name, size_t n = 1, int ms = 5000) {
+    template <typename T> T mgrEvent(const char* name, size_t n = 1, int ms = 10000) {
         EXPECT_TRUE(waitFor([&] { return atMgr(name).size() >= n; }, ms)) << name << " #" << n;
         const auto events = atMgr(name);
         return events.size() >= n ? Event::FromVariant<T>(events[n - 1].event) : T();
