@@ -39,7 +39,19 @@ void RadarProgram::missionSet(CmdList& cmds) const {
     Log& log = Log::getInstance();
     log.print(INFO, RADAR, "missionSet: %d", static_cast<int>(r.general.operationMode));
     if (log.isEnabled(INFO, RADAR)) {
-        fov.print(2);
+        const std::pair<const char*, int32_t> fields[] = {{"fovAzMinSearchDegree", fov.fovAzMinSearchDegree},
+                                                          {"fovAzMaxSearchDegree", fov.fovAzMaxSearchDegree},
+                                                          {"fovElMinSearchDegree", fov.fovElMinSearchDegree},
+                                                          {"fovElMaxSearchDegree", fov.fovElMaxSearchDegree},
+                                                          {"fovAzMinTrackDegree", fov.fovAzMinTrackDegree},
+                                                          {"fovAzMaxTrackDegree", fov.fovAzMaxTrackDegree},
+                                                          {"fovElMinTrackDegree", fov.fovElMinTrackDegree},
+                                                          {"fovElMaxTrackDegree", fov.fovElMaxTrackDegree},
+                                                          {"minRangeMeter", fov.minRangeMeter},
+                                                          {"maxRangeMeter", fov.maxRangeMeter}};
+        for (const auto& [name, value] : fields) {
+            log.print(INFO, RADAR, "    %s: %d", name, static_cast<int>(value));
+        }
     }
     cmds.push_back(QStringLiteral("MODE:SWT:OPERATIONMODE ") + num(r.general.operationMode));
     cmds.push_back(QStringLiteral("MODE:SWT:SEARCH:AZFOVMIN ") + num(fov.fovAzMinSearchDegree));
@@ -95,7 +107,12 @@ void RadarProgram::zoneMaskCmds(CmdList& cmds) const {
     if (log.isEnabled(INFO, RADAR)) {
         for (const ZoneMaskConfig& m : masks) {
             log.print(INFO, RADAR, "zoneMask[%d]:", static_cast<int>(m.maskIndex));
-            m.print(2);
+            log.print(INFO, RADAR,
+                      "    az %d..%d, el %d..%d, range %d..%d, velocity %.1f..%.1f, rcs %d..%d, enabled %d, "
+                      "type %d",
+                      m.azMin, m.azMax, m.elMin, m.elMax, m.rangeMin, m.rangeMax,
+                      static_cast<double>(m.velocityMinFloat), static_cast<double>(m.velocityMaxFloat),
+                      m.rcsMin, m.rcsMax, m.enabled ? 1 : 0, static_cast<int>(m.maskType));
         }
     }
     cmds.push_back(QStringLiteral("ZONE:MASK:CLEAR ") + m_password);
