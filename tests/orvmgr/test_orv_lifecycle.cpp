@@ -175,6 +175,27 @@ TEST_F(Simulation, ConnectsSetsUpAndRunsAnActivationOnCannedReplies) {
     EXPECT_TRUE(m_mgr->in("idle"));
 }
 
+// A reset while scanning (the console shutting down) stops the radar, disconnects it and only then
+// answers, with the manager back in reset.
+TEST_F(Simulation, AResetWhileScanningDisconnectsFirst) {
+    Config::getInstance()->application.radarSim = true;
+    start();
+    request(RadarMgrInitReq());
+    request(RadarMgrConnectReq());
+    viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
+    request(RadarMgrActivateReq());
+    viewEvent<RadarMgrActivateInd>("RadarMgrActivateInd");
+    const uint32_t seq = request(RadarMgrResetReq());
+    const auto reset = viewEvent<RadarMgrResetRsp>("RadarMgrResetRsp");
+    EXPECT_EQ(reset.getStatus(), q("SUCCESS"));
+    EXPECT_EQ(reset.getSeq(), seq);
+    ASSERT_EQ(atView("RadarMgrDisconnectInd").size(), 1u);
+    EXPECT_LT(atView("RadarMgrDeactivateInd").at(0).ordinal, atView("RadarMgrDisconnectInd")[0].ordinal);
+    EXPECT_LT(atView("RadarMgrDisconnectInd")[0].ordinal, atView("RadarMgrResetRsp")[0].ordinal);
+    EXPECT_TRUE(m_mgr->in("reset"));
+    EXPECT_EQ(m_mgr->m_model.context(), nullptr);
+}
+
 // Commands wait their turn in the command queue; one that finds the queue full is refused at once.
 TEST_F(Simulation, CommandsAreServedInOrderAndAFullQueueRefuses) {
     Config::getInstance()->application.radarSim = true;
