@@ -325,6 +325,8 @@ public:
 
     Q_INVOKABLE QString getTilesDirectory() const { return m_tilesDirPath; }
     Q_INVOKABLE QString getAppDirectory() const { return m_appDirectory; }
+    // The local tile set of the GeoTIFF map type, as a file URL.
+    Q_INVOKABLE QString getGeoTiffTileSetUrl() const;
     Q_INVOKABLE QString getAppVersion() const;
     Q_INVOKABLE QString getAppPlatform() const;
     Q_INVOKABLE bool getAnyRadarIsConnected() const;

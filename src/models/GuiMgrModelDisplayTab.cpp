@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QUrl>
 
 namespace kelda {
 
@@ -225,6 +226,10 @@ void GuiMgrModel::onClearCache() {
                                      local(getId()).constData(), local(name).constData());
         }
     }
+}
+
+QString GuiMgrModel::getGeoTiffTileSetUrl() const {
+    return QUrl::fromLocalFile(m_tilesDirPath + QStringLiteral("/geo_tiff_tile_set/")).toString();
 }
 
 void GuiMgrModel::sendGuiDisplaySettingUpdated(DisplayTabConfigId type, QVariant value) {

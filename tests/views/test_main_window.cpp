@@ -3,6 +3,7 @@
 #include "controllers/GuiMgr.h"
 #include "events/GuiMgrDialogReq.h"
 #include "events/GuiMgrInitReq.h"
+#include "models/MapModelTypes.h"
 #include "views/QmlTestSupport.h"
 
 #include <QDir>
@@ -30,6 +31,8 @@ protected:
         static const bool registered = [] {
             qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
                                                     QStringLiteral("enums only"));
+            // As the program does: the map's track heads and labels use the map models' types.
+            registerMapModelTypes();
             return true;
         }();
         (void)registered;

@@ -1,0 +1,287 @@
+#include "DisplayTabHarness.h"
+#include "models/MapModelTypes.h"
+#include "models/MeasModel.h"
+#include "models/TrackMetaDataModel.h"
+#include "models/TrackModel.h"
+#include "views/QmlTestSupport.h"
+
+#include <QGeoCoordinate>
+#include <QImage>
+#include <QPainter>
+#include <QQmlExpression>
+#include <QQuickItemGrabResult>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+
+using namespace kelda;
+using namespace kelda::test;
+
+// A radar view model of slot 0 as the map sees it: the four item models, the velocity scale, the
+// geometry calls and the signals. The field of view is a 120-degree sector of 3 km looking north-east.
+const QByteArray RADAR_STAND_IN = R"(
+import QtQuick 2.15
+import QtPositioning 5.15
+QtObject {
+    property real heading: 45
+    property int nVelocities: 64
+    property real dv: 0.5
+    property bool zoneHardOption: false
+    property var trackModel: null
+    property var trackMetaModel: null
+    property var measModel: null
+    property var detModel: null
+    property var zoneMaskModel: null
+    property var origin: QtPositioning.coordinate(47.6062, -122.3321)
+    signal guiConfigureFov(var coordList)
+    signal guiDisplayFov(bool show)
+    signal guiClearFov()
+    signal guiDisplayAimAssist(bool show, var coordList)
+    signal guiCalculateZoneMask(bool show)
+    function atRadarAzElR(az, el, r) { return origin.atDistanceAndAzimuth(r, heading + az) }
+    function sector(r) {
+        var out = []
+        for (var a = -60; a <= 60; a += 5) {
+            var c = origin.atDistanceAndAzimuth(r, heading + a)
+            out.push(c.latitude, c.longitude)
+        }
+        return out
+    }
+    function fovList() { return [origin.latitude, origin.longitude].concat(sector(3000)) }
+    function getRangeRings(scale) {
+        var out = []
+        if (!(scale > 0)) return out
+        for (var k = 1; k * scale <= 3000 && k <= 20; ++k) out = out.concat(sector(k * scale))
+        return out
+    }
+}
+)";
+
+// A local tile set of flat, labelled tiles around the default centre, zoom 12 to 16.
+void writeTiles(const QString& tilesDir) {
+    const double lat = 47.6062 * M_PI / 180.0;
+    const double lon = -122.3321;
+    for (int z = 12; z <= 16; ++z) {
+        const double n = std::pow(2.0, z);
+        const int cx = static_cast<int>((lon + 180.0) / 360.0 * n);
+        const int cy =
+            static_cast<int>((1.0 - std::log(std::tan(lat) + 1.0 / std::cos(lat)) / M_PI) / 2.0 * n);
+        for (int x = cx - 4; x <= cx + 4; ++x) {
+            for (int y = cy - 3; y <= cy + 3; ++y) {
+                const QString dir = QStringLiteral("%1/geo_tiff_tile_set/%2/%3").arg(tilesDir).arg(z).arg(x);
+                QDir().mkpath(dir);
+                QImage tile(256, 256, QImage::Format_RGB32);
+                tile.fill((x + y) % 2 ? QColor(0x4f, 0x6d, 0x4a) : QColor(0x5b, 0x7a, 0x55));
+                QPainter p(&tile);
+                p.setPen(QColor(0xc8, 0xd4, 0xb8));
+                p.drawRect(0, 0, 255, 255);
+                p.drawText(8, 20, QStringLiteral("%1/%2/%3").arg(z).arg(x).arg(y));
+                p.end();
+                ASSERT_TRUE(tile.save(QStringLiteral("%1/%2.png").arg(dir).arg(y)));
+            }
+        }
+    }
+}
+
+// The map view in a shown window over the real GUI manager model and a stand-in radar view of slot
+// 0, with tracks and measurements in the map models.
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
+                                                    QStringLiteral("enums"));
+            registerMapModelTypes();
+            return true;
+        }();
+        (void)registered;
+        m_gui.model().setTilesDirectory(m_gui.root() + QStringLiteral("/bin/tiles"));
+        writeTiles(m_gui.root() + QStringLiteral("/bin/tiles"));
+        m_harness.setContextProperty("guiMgr", &m_gui.m_gui);
+        m_harness.setContextProperty("guiMgrModel", &m_gui.model());
+        m_radar = m_harness.create(RADAR_STAND_IN);
+        ASSERT_NE(m_radar, nullptr);
+        m_radar->setProperty("trackModel", QVariant::fromValue(static_cast<QObject*>(&m_tracks)));
+        m_radar->setProperty("trackMetaModel", QVariant::fromValue(static_cast<QObject*>(&m_meta)));
+        m_radar->setProperty("measModel", QVariant::fromValue(static_cast<QObject*>(&m_meas)));
+        m_radar->setProperty("detModel", QVariant::fromValue(static_cast<QObject*>(&m_dets)));
+        m_harness.setContextProperty("guiMgrRadarModel0", m_radar);
+        m_capture = std::make_unique<QtMessageCapture>();
+        // Inside its window from the start, as in the main window.
+        m_window = qobject_cast<QQuickWindow*>(
+            m_harness.create("import QtQuick 2.15\nimport QtQuick.Window 2.15\nWindow { width: 1000; height: "
+                             "700; visible: true\n"
+                             " CorvMap { objectName: \"map\"; sidePanelWidth: 300 } }"));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window));
+        m_map = m_window->findChild<QQuickItem*>(QStringLiteral("map"));
+        ASSERT_NE(m_map, nullptr);
+        // The scale bar is measured once the map has settled; the rings are drawn at its length.
+        ASSERT_TRUE(waitFor([&] { return eval("scale.scaleValue").toDouble() > 0; }));
+    }
+    void TearDown() override {
+        const QStringList messages = qmlMessages(m_capture->messages());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    }
+
+    QVariant eval(const QString& expression) {
+        QQmlExpression expr(qmlContext(m_map), m_map, expression);
+        QVariant value = expr.evaluate();
+        EXPECT_FALSE(expr.hasError())
+            << expression.toStdString() << ": " << expr.error().toString().toStdString();
+        return value;
+    }
+    QVariant eval(const char* expression) { return eval(QString::fromLatin1(expression)); }
+    void emitRadar(const char* signal, const QString& args = QString()) {
+        QQmlExpression expr(qmlContext(m_radar), m_radar,
+                            QString::fromLatin1(signal) + QLatin1Char('(') + args + QLatin1Char(')'));
+        expr.evaluate();
+        EXPECT_FALSE(expr.hasError()) << expr.error().toString().toStdString();
+    }
+
+    void addTracks() {
+        const QGeoCoordinate origin(47.6062, -122.3321);
+        for (uint32_t id = 1; id <= 3; ++id) {
+            TrackMetaData meta;
+            for (int k = 0; k < 8; ++k) {
+                const QGeoCoordinate c = origin.atDistanceAndAzimuth(800.0 * id + 40.0 * k, 20.0 * id + 10.0);
+                TrackPoint p{c.latitude(), c.longitude(), 50.0, 1000 + k, id, static_cast<uint8_t>(id), true};
+                int32_t row = 0;
+                int32_t popped = 0;
+                m_tracks.addPoint(p, row, popped);
+                meta.position = c;
+            }
+            meta.id = id;
+            meta.heading = 20.0 * id + 10.0;
+            meta.trackClass = static_cast<uint8_t>(id);
+            meta.trackColor = static_cast<uint8_t>(id);
+            meta.dispStr = QStringLiteral("ID %1").arg(id);
+            meta.tailCount = 8;
+            m_meta.addOrUpdate(meta);
+        }
+    }
+
+    DisplayTabHarness m_gui;
+    TrackMetaDataModel m_meta;
+    TrackModel m_tracks{m_meta};
+    MeasModel m_meas;
+    MeasModel m_dets;
+    QmlHarness m_harness;
+    QObject* m_radar = nullptr;
+    std::unique_ptr<QtMessageCapture> m_capture;
+    QQuickWindow* m_window = nullptr;
+    QQuickItem* m_map = nullptr;
+};
+
+TEST_F(MapViewTest, ZoomButtonsStepByHalfALevelAndStopAtTheLimits) {
+    const struct {
+        double from;
+        bool in;
+        double to;
+    } cases[] = {{14, true, 14.5},  {18.7, true, 19}, {19, true, 19},
+                 {14, false, 13.5}, {5.3, false, 5},  {5, false, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        eval(QStringLiteral("baseMap.zoomLevel = %1").arg(c.from));
+        eval(c.in ? "zoomIn()" : "zoomOut()");
+        EXPECT_NEAR(eval("baseMap.zoomLevel").toDouble(), c.to, 1e-9);
+    }
+}
+
+TEST_F(MapViewTest, ScaleBarTakesTheRoundLengthNearestTheDistanceAndWritesKilometresAboveOne) {
+    const struct {
+        double d;
+        int length;
+        const char* text;
+    } cases[] = {{74, 50, "50 m"},          {76, 100, "100 m"},   {1400, 1000, "1000 m"},
+                 {1600, 2000, "2 km"},      {4000, 5000, "5 km"}, {160000, 200000, "200 km"},
+                 {3e6, 2000000, "2000 km"}, {3, 5, "5 m"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        const int length = eval(QStringLiteral("scale.roundLength(%1)").arg(c.d)).toInt();
+        EXPECT_EQ(length, c.length);
+        EXPECT_EQ(eval(QStringLiteral("scale.formatLength(%1)").arg(length)).toString(),
+                  QString::fromLatin1(c.text));
+    }
+    EXPECT_EQ(eval("scale.formatLength(1500)").toString(), QStringLiteral("1.5 km"));
+}
+
+TEST_F(MapViewTest, SwitchingTheSourceKeepsCentreZoomAndBearing) {
+    eval("baseMap.zoomLevel = 15.5");
+    eval("baseMap.bearing = 30");
+    eval("baseMap.center = defaultCenter.atDistanceAndAzimuth(700, 40)");
+    const double lat = eval("baseMap.center.latitude").toDouble();
+    const double lon = eval("baseMap.center.longitude").toDouble();
+    QObject* before = eval("baseMap").value<QObject*>();
+    emit m_gui.model().noneMapType();
+    EXPECT_TRUE(eval("!baseMap.visible || baseMap.opacity === 0").toBool());
+    EXPECT_EQ(eval("baseMap").value<QObject*>(), before);
+    emit m_gui.model().geoTIFFImportMapType();
+    EXPECT_NE(eval("baseMap").value<QObject*>(), before);
+    EXPECT_EQ(eval("sourceName").toString(), QStringLiteral("geotiff"));
+    EXPECT_EQ(eval("baseMap.activeMapType.name").toString(), QStringLiteral("Custom URL Map"));
+    EXPECT_NEAR(eval("baseMap.zoomLevel").toDouble(), 15.5, 1e-9);
+    EXPECT_NEAR(eval("baseMap.bearing").toDouble(), 30, 1e-6);
+    EXPECT_NEAR(eval("baseMap.center.latitude").toDouble(), lat, 1e-9);
+    EXPECT_NEAR(eval("baseMap.center.longitude").toDouble(), lon, 1e-9);
+    EXPECT_EQ(eval("baseMap.opacity").toDouble(), 1.0);
+    EXPECT_EQ(eval("opacityScaler").toDouble(), 5.0);
+    // Every overlay follows the new base map.
+    EXPECT_EQ(eval("overlays[3].parent === baseMap && overlays[3].zoomLevel === baseMap.zoomLevel").toBool(),
+              true);
+}
+
+TEST_F(MapViewTest, FieldOfViewIsDrawnClosedWithFreshRingsAndClearedWithoutTrace) {
+    emitRadar("guiConfigureFov", QStringLiteral("fovList()"));
+    emitRadar("guiDisplayFov", QStringLiteral("true"));
+    const int points = eval("overlays[1].fovs[0].polygon.path.length").toInt();
+    EXPECT_EQ(points, 26);
+    EXPECT_EQ(eval("overlays[1].fovs[0].outline.path.length").toInt(), points + 1);
+    EXPECT_TRUE(eval("overlays[1].fovs[0].label.visible && overlays[1].fovs[0].rings.visible").toBool());
+    EXPECT_GT(eval("overlays[1].fovs[0].rings.path.length").toInt(), 0);
+    emitRadar("guiDisplayAimAssist", QStringLiteral("true, [47.6062, -122.3321, 47.62, -122.31]"));
+    emitRadar("guiDisplayFov", QStringLiteral("false"));
+    // Hidden: outline, rings and label go with it, the aim-assist line stays.
+    EXPECT_FALSE(eval("overlays[1].fovs[0].label.visible || overlays[1].fovs[0].rings.visible").toBool());
+    EXPECT_TRUE(eval("overlays[1].fovs[0].aimAssist.visible").toBool());
+    emitRadar("guiClearFov");
+    EXPECT_EQ(eval("overlays[1].fovs[0].polygon.path.length + overlays[1].fovs[0].rings.path.length").toInt(),
+              0);
+    emitRadar("guiConfigureFov", QStringLiteral("fovList()"));
+    EXPECT_EQ(eval("overlays[1].fovs[0].outline.path.length").toInt(), points + 1);
+}
+
+TEST_F(MapViewTest, VelocityColoursMeetAtMagentaAndMeasurementDotsFollowRcs) {
+    // nVelocities 64, dv 0.5: maxV 15.75, minV -16.25.
+    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, 15.75)").toDouble(), 300.0 / 360, 1e-9);
+    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, -16.25)").toDouble(), 300.0 / 360, 1e-9);
+    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, -0.25)").toDouble(), 120.0 / 360, 1e-9);
+    EXPECT_DOUBLE_EQ(eval("measDiameter(5)").toDouble(), 8.5);
+    EXPECT_DOUBLE_EQ(eval("measDiameter(-80)").toDouble(), 5);
+    EXPECT_DOUBLE_EQ(eval("measDiameter(45)").toDouble(), 12);
+    EXPECT_EQ(eval("classColor(12)").toString(), eval("classPalette[classPalette.length - 1]").toString());
+}
+
+// Not a check: the picture of the map with local tiles, a radar's field of view, range rings and
+// tracks, for looking at. Kept in the build folder.
+TEST_F(MapViewTest, Screenshot) {
+    emit m_gui.model().geoTIFFImportMapType();
+    eval("baseMap.zoomLevel = 14");
+    addTracks();
+    emitRadar("guiConfigureFov", QStringLiteral("fovList()"));
+    emitRadar("guiDisplayFov", QStringLiteral("true"));
+    emit m_gui.model().mapDisplayWp(0, QStringLiteral("Base"), 47.6062f, -122.3421f);
+    settle(1500);
+    // Through the item's layer, which the software scene graph supports offscreen.
+    const QSharedPointer<QQuickItemGrabResult> result = m_window->contentItem()->grabToImage();
+    ASSERT_TRUE(result);
+    QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+    ASSERT_TRUE(ready.wait(3000));
+    const QImage shot = result->image();
+    QDir().mkpath(QStringLiteral(MAPVIEWS_SCREENSHOTS));
+    EXPECT_TRUE(shot.save(QStringLiteral(MAPVIEWS_SCREENSHOTS "/map.png")));
+}
+
+} // namespace
