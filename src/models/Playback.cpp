@@ -116,7 +116,7 @@ bool Playback::openFile(size_t idx) {
     Log::getInstance().print(DEBUG, PLAYBACK, "openFile %s", local(name).constData());
     auto file = std::make_unique<QFile>(name);
     // Records go straight into their ring slots; Qt's own buffer would only add a copy.
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!file->open(QIODevice::ReadOnly)) {
         Log::getInstance().print(TRACE, PLAYBACK, "openFile open failed");
         return false;
     }
@@ -135,7 +135,8 @@ void Playback::closeFile() {
 }
 
 bool Playback::readAt(int64_t pos, uint8_t* buf, uint32_t len) {
-    if (!m_currFile || !m_currFile->seek(pos)) {
+    // Records are mostly read one after another: no seek where the file already is.
+    if (!m_currFile || (m_currFile->pos() != pos && !m_currFile->seek(pos))) {
         return false;
     }
     return m_currFile->read(reinterpret_cast<char*>(buf), len) == static_cast<qint64>(len);
@@ -147,7 +148,7 @@ Playback::Outcome Playback::readHeader(Header& header, uint32_t sizeLimit) {
         m_malformed = QStringLiteral("the file ends inside a record header");
         return Outcome::Malformed;
     }
-    uint8_t bytes[MAX_HEADER];
+    uint8_t* bytes = m_header;
     if (!readAt(m_currPos, bytes, len)) {
         return Outcome::Failed;
     }
@@ -230,7 +231,10 @@ bool Playback::readPkt(Timestamp limit, uint8_t* buf, uint32_t bufSize, uint32_t
     if (header.ts > limit) {
         return true;
     }
-    if (!readAt(m_currPos, buf, header.size)) {
+    // The header is in hand; the rest follows it in the file.
+    const uint32_t len = headerLen();
+    std::memcpy(buf, m_header, len);
+    if (!readAt(m_currPos + len, buf + len, header.size - len)) {
         return false;
     }
     // A short form of a record must not leave the rest of an earlier, longer one behind it.

@@ -120,6 +120,8 @@ private:
     int64_t m_currPos = 0;
     // Set by a record that does not hold up; a seek or a new first open starts over.
     bool m_stopped = false;
+    // The header bytes of the record last judged.
+    uint8_t m_header[MAX_HEADER];
     QString m_malformed;
     Timestamp m_startTs;
     Timestamp m_endTs;

@@ -31,6 +31,8 @@ public:
     // Starts PlaybackMgr0 to PlaybackMgr3.
     void startManagers();
 
+    PlaybackMgr& getManager(unsigned slot) { return *m_playbackMgrs.at(slot); }
+
 protected:
     void raiseInitFail(const QString& reason, const QString& origin) override;
 
