@@ -45,13 +45,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const arlink::password_scrubber scrubber(passwords);
     const std::string masked = scrubber.mask(text);
     const std::string scrubbed = scrubber.scrub(text);
+    bool edgeBlank = false;
     for (const std::string& password : passwords) {
         if (!password.empty() && password.find('*') == std::string::npos) {
             check(masked.find(password) == std::string::npos);
-            check(scrubbed.find(password) == std::string::npos || password.find(' ') != std::string::npos);
+            check(scrubbed.find(password) == std::string::npos);
         }
+        edgeBlank = edgeBlank || (!password.empty() && (password.front() == ' ' || password.back() == ' '));
     }
-    check(scrubbed.empty() || scrubbed.back() == ' ');
-    check(scrubbed.find("  ") == std::string::npos);
+    // A password that starts or ends with a blank takes that blank into its placeholder.
+    if (!edgeBlank) {
+        check(scrubbed.empty() || scrubbed.back() == ' ');
+        check(scrubbed.find("  ") == std::string::npos);
+    }
     return 0;
 }

@@ -49,7 +49,8 @@ std::string password_scrubber::scrub(const std::string& text) const {
         out += word;
         out += ' ';
     }
-    return out;
+    // Collapsing blanks can turn a near miss ("a  b") into a password with a blank in it ("a b").
+    return mask(out);
 }
 
 } // namespace arlink

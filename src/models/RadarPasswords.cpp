@@ -3,6 +3,7 @@
 #include "common/Log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -15,12 +16,21 @@ RadarPasswords RadarPasswords::load() {
     RadarPasswords passwords;
     Log& log = Log::getInstance();
     QFile file(QString::fromUtf8(FILE_PATH));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a plain file is read, so a FIFO or device in its place cannot stall start-up.
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
         log.print(WARN, CONFIG, "Radar command passwords not provisioned: cannot read %s", FILE_PATH);
         return passwords;
     }
+    // Four passwords fit in far less; anything bigger is not a credential file.
+    constexpr qint64 maxBytes = 64 * 1024;
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        log.print(WARN, CONFIG, "Radar command passwords not provisioned: %s is larger than %lld bytes",
+                  FILE_PATH, static_cast<long long>(maxBytes));
+        return passwords;
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         log.print(WARN, CONFIG, "Radar command passwords not provisioned: %s is not a JSON object",
                   FILE_PATH);

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
             "several_roles", {"eng1", "root9", "dev7"}, "A eng1 B root9 C dev7", "A **** B **** C **** "},
         scrub_case{"longest_first", {"abc", "abcdef"}, "xabcdefx abc", "x****x **** "},
         scrub_case{"password_with_blank", {"two  words"}, "SET two  words now", "SET **** now "},
+        scrub_case{"blank_collapse_forms_password", {"two words"}, "SET two  words now", "SET **** now "},
         scrub_case{"empty_password_ignored", {""}, "LOGIN x", "LOGIN x "},
         scrub_case{"prefix_is_not_a_match", {"s3cret"}, "s3cre s3cre7", "s3cre s3cre7 "}),
     [](const ::testing::TestParamInfo<scrub_case>& info) { return std::string(info.param.name); });

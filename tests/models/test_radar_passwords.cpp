@@ -2,6 +2,7 @@
 
 #include "models/RadarInfo.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -65,19 +66,27 @@ TEST_F(RadarPasswordsTest, FirmwareGateChoosesPasswords) {
 }
 
 TEST_F(RadarPasswordsTest, NotProvisionedLeavesPasswordsEmptyWithWarning) {
+    enum Kind { Absent, Bytes, Folder };
+    // Valid passwords behind a blank padding that takes the file beyond any credential file's size.
+    const QByteArray padded = QByteArray(70 * 1024, ' ') + QJsonDocument(allPasswords()).toJson();
     const struct {
         const char* name;
-        const char* contents; // nullptr: no file at all
+        Kind kind;
+        QByteArray contents;
     } rows[] = {
-        {"missing file", nullptr},
-        {"not JSON", "privilegedCommand=x"},
-        {"JSON array", "[\"x\"]"},
+        {"missing file", Absent, {}},        {"not JSON", Bytes, "privilegedCommand=x"},
+        {"JSON array", Bytes, "[\"x\"]"},    {"far too large", Bytes, padded},
+        {"folder in its place", Folder, {}},
     };
+    const QString path = credPath(QStringLiteral("radar-passwords.json"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        QFile::remove(credPath(QStringLiteral("radar-passwords.json")));
-        if (row.contents) {
-            provision(QByteArray(row.contents));
+        QFile::remove(path);
+        QDir().rmdir(path);
+        if (row.kind == Bytes) {
+            provision(row.contents);
+        } else if (row.kind == Folder) {
+            ASSERT_TRUE(QDir().mkpath(path));
         }
         RadarInfo info(false);
         QString output;

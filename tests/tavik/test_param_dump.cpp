@@ -156,6 +156,8 @@ TEST_F(TavikParamDump, AFullRingRefusesTheRestButTheQueuedDumpsAreWritten) {
     LogCapture capture;
     connectReady();
     size_t requests = m_radar.requests().size();
+    // The session's own commands may still hold a slot of the ring right after the connect.
+    ASSERT_TRUE(waitIdle(requests));
     // The first of fifteen commands is answered late, so the ring holds all fifteen.
     fakeorvel::Fault slow;
     slow.method = "reset_radar_params";
