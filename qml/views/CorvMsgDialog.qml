@@ -68,7 +68,6 @@ Item {
 
         Text {
             id: dialogTextBox
-            width: Math.max(implicitWidth, parent ? parent.width : 0)
             text: root.dialogText
             textFormat: Text.PlainText
             font.bold: true

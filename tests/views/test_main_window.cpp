@@ -160,11 +160,24 @@ TEST_F(MainWindowTest, DialogRequestsShareOneDialogThatKeepsItsFirstButtons) {
     EXPECT_EQ(eval("configError.standardButtons").toInt(), OK);
 }
 
-TEST_F(MainWindowTest, OkOnlyClosesTheDialogAndAbortAfterStartUpLeadsToTheOrderedShutDown) {
+TEST_F(MainWindowTest, OkOrTheCloseBoxOnlyCloseTheDialogAndAbortAfterStartUpLeadsToTheOrderedShutDown) {
+    auto* dialog = eval("configError").value<QObject*>();
+    ASSERT_NE(dialog, nullptr);
+    QSignalSpy closedByBox(dialog, SIGNAL(xButtonClicked()));
+    QSignalSpy accepted(dialog, SIGNAL(acceptedButtonClicked()));
+
     requestDialog(QStringLiteral("Config Error"), QStringLiteral("Failed to backup configuration files."),
                   OK_ABORT);
     eval("configError.dialog.click(StandardButton.Ok)");
     settle();
+    EXPECT_EQ(accepted.count(), 1);
+    EXPECT_EQ(closedByBox.count(), 0);
+
+    // Hidden without a button, as the window's close box does.
+    requestDialog(QStringLiteral("Config Error"), QStringLiteral("Failed to backup configuration files."),
+                  OK_ABORT);
+    eval("configError.dialog.visible = false");
+    EXPECT_TRUE(waitFor([&] { return closedByBox.count() == 1; }));
     EXPECT_FALSE(received().contains(QStringLiteral("SysMgrResetReq")));
 
     requestDialog(QStringLiteral("Config Error"), QStringLiteral("Failed to backup configuration files."),
@@ -172,6 +185,7 @@ TEST_F(MainWindowTest, OkOnlyClosesTheDialogAndAbortAfterStartUpLeadsToTheOrdere
     ASSERT_EQ(eval("StandardButton.Abort").toInt(), ABORT);
     eval("configError.dialog.click(StandardButton.Abort)");
     EXPECT_TRUE(waitFor([&] { return received().contains(QStringLiteral("SysMgrResetReq")); }));
+    EXPECT_EQ(closedByBox.count(), 1);
 }
 
 TEST_F(MainWindowTest, TheSidePanelFollowsTheLiveScanSignals) {
