@@ -52,6 +52,11 @@ protected:
         m_gui.start();
         m_harness.setContextProperty("guiMgr", &m_gui);
         m_harness.setContextProperty("guiMgrModel", &m_gui.getModel());
+        for (int slot = 0; slot < 4; ++slot) {
+            m_harness.setContextProperty(
+                QByteArray("guiMgrRadarModel" + QByteArray::number(slot)).constData(),
+                &m_gui.getRadarModel(slot));
+        }
 
         m_capture = std::make_unique<QtMessageCapture>();
         m_window = qobject_cast<QQuickWindow*>(m_harness.load(QUrl(QStringLiteral("qrc:/views/main.qml"))));
@@ -422,6 +427,33 @@ TEST_F(ToolbarTest, StatusBlocksAreResetAndShownPerSlot) {
     emit m_model.toolbarRadarStatusTextOn(4, true);
     emit m_model.toolbarRadarStatusTextOn(1, false);
     EXPECT_EQ(eval("[0, 1, 2, 3].some(function (i) { return toolbar.statusBlock(i).textsVisible })"), false);
+}
+
+TEST_F(ToolbarTest, ARadarViewsStatusFillsItsBlockAndColoursItsHeadByTheWorstCondition) {
+    struct Case {
+        bool tcmLock, tcmLost, sysError, sysWarning;
+        const char* head;
+    };
+    const Case cases[] = {
+        {true, true, true, true, "#f44336"},     // a system error wins
+        {true, true, false, true, "#ffa500"},    // then a warning
+        {true, true, false, false, "#50c878"},   // then the TCM lock
+        {false, true, false, false, "#f44336"},  // then a lost TCM
+        {false, false, false, false, "#ffffff"}, // else plain
+    };
+    emit m_model.toolbarRadarStatusTextOn(2, true);
+    for (const Case& c : cases) {
+        emit m_gui.getRadarModel(2).statusData(QStringLiteral("MS2"), QStringLiteral("T:3"),
+                                               QStringLiteral("9fps"), QStringLiteral("details"), c.tcmLock,
+                                               c.tcmLost, c.sysError, c.sysWarning);
+        EXPECT_EQ(eval("toolbar.statusBlock(2).headColor").value<QColor>(), QColor(QLatin1String(c.head)))
+            << c.head;
+    }
+    EXPECT_EQ(
+        eval("[toolbar.r3StatusData, toolbar.r3StatusTrx, toolbar.r3StatusFps, toolbar.r3StatusTipText]")
+            .toStringList(),
+        (QStringList{"MS2", "T:3", "9fps", "details"}));
+    EXPECT_EQ(eval("toolbar.r2StatusData").toString(), QStringLiteral(":"));
 }
 
 TEST_F(ToolbarTest, TheInformationDialogLinksTheManualBesideTheProgram) {
