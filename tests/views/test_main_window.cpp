@@ -46,6 +46,8 @@ protected:
         config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
         config->dataRecordEnable.recordingFolder = m_root.filePath(QStringLiteral("rec"));
         config->radars[1].general.selected = true;
+        // Offline: no online tile source in tests.
+        config->display.map = QStringLiteral("None");
 
         m_gui.getModel().setAppDirectory(QStringLiteral("/opt/radar apps#2/bin"));
         m_sysMgr.start();
