@@ -157,7 +157,11 @@ TEST_F(OrvActivation, RecordsIntoAFolderOfItsOwnUnderTheRecordingRoot) {
     QStringList made;
     QDirIterator it(work.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        made << QDir(work.path()).relativeFilePath(it.next());
+        const QString path = QDir(work.path()).relativeFilePath(it.next());
+        // The radar's parameter dumps land in the folder too, sooner or later.
+        if (!path.endsWith(q(".json"))) {
+            made << path;
+        }
     }
     made.sort();
     ASSERT_EQ(made.size(), 4) << made.join(QLatin1Char(' ')).toStdString();
