@@ -442,7 +442,7 @@ Item {
         MapItemView {
             property var radarModel
             property int slot
-            model: radarModel.detModel
+            model: radarModel ? radarModel.detModel : null
             delegate: MapQuickItem {
                 visible: guiMgrModel.displayDet && model.isInUse
                 coordinate: QtPositioning.coordinate(model.latitude, model.longitude)
@@ -464,7 +464,7 @@ Item {
         MapItemView {
             property var radarModel
             property int slot
-            model: radarModel.trackModel
+            model: radarModel ? radarModel.trackModel : null
             delegate: MapQuickItem {
                 visible: model.isInUse
                 coordinate: QtPositioning.coordinate(model.latitude, model.longitude, model.altitude)
@@ -486,7 +486,7 @@ Item {
         MapItemView {
             property var radarModel
             property int slot
-            model: radarModel.trackMetaModel
+            model: radarModel ? radarModel.trackMetaModel : null
             delegate: MapQuickItem {
                 coordinate: QtPositioning.coordinate(model.latitude, model.longitude, model.altitude)
                 anchorPoint.x: head.width / 2
@@ -506,7 +506,7 @@ Item {
         MapItemView {
             property var radarModel
             property int slot
-            model: radarModel.measModel
+            model: radarModel ? radarModel.measModel : null
             delegate: MapQuickItem {
                 readonly property real m: model.nDetections > 1 ? 1 : 0
                 visible: guiMgrModel.displayMeas && model.isInUse
@@ -530,7 +530,7 @@ Item {
         MapItemView {
             property var radarModel
             property int slot
-            model: radarModel.trackMetaModel
+            model: radarModel ? radarModel.trackMetaModel : null
             delegate: MapQuickItem {
                 coordinate: QtPositioning.coordinate(model.latitude, model.longitude, model.altitude)
                 anchorPoint.x: 0

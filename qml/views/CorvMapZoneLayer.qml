@@ -87,7 +87,7 @@ Map {
         id: zoneView
         MapItemView {
             property Item slotItem
-            model: slotItem.radarModel.zoneMaskModel
+            model: slotItem.radarModel ? slotItem.radarModel.zoneMaskModel : null
             delegate: MapPolygon {
                 readonly property var fill: zoneLayer.zoneFill(slotItem.slot, model)
                 path: slotItem.calculated
