@@ -90,6 +90,9 @@ void MeasModel::clear() {
     for (MeasPoint& p : m_points) {
         p.isInUse = false;
     }
+    // No point is in use any more, so the count that readers of the model see says so too.
+    m_count = 0;
+    m_prevCount = 0;
     notifyRows(MAX_POINTS - 1);
 }
 

@@ -117,6 +117,7 @@ TEST_F(MeasPoints, ClearFreesAndAnnouncesEveryRowAndKeepsTheValues) {
     m_changes.take();
     m_points.model.clear();
     EXPECT_FALSE(inUse(0));
+    EXPECT_EQ(m_points.model.count(), 0);
     EXPECT_EQ(rcsAt(2), 3);
     m_points.model.notifyRows(-1);
     EXPECT_EQ(m_changes.take(), std::vector<std::string>{"changed 0-255"});
