@@ -10,6 +10,7 @@ GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
     for (int slot = 0; slot < RADAR_VIEWS; ++slot) {
         m_radarModels[size_t(slot)] = std::make_unique<GuiMgrRadarModel>(this);
         m_radarModels[size_t(slot)]->m_instanceNo = uint32_t(slot);
+        m_radarModels[size_t(slot)]->m_guiMgrModel = &m_model;
         // The view is where the GUI manager's checks read the slot's radar information.
         m_model.setRadarInfoSource(uint32_t(slot), m_radarModels[size_t(slot)].get());
         pairs.emplace_back(&m_radarCharts[size_t(slot)], m_radarModels[size_t(slot)].get());

@@ -8,6 +8,8 @@
 #include "events/PacketRecords.h"
 #include "models/InsData.h"
 #include "models/MeasModel.h"
+#include "models/PacketFields.h"
+#include "models/RadarGeometry.h"
 #include "models/RadarInfoSource.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
@@ -21,12 +23,16 @@
 #include <QVariantList>
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <set>
 
 namespace kelda {
 
 class Config;
+class GuiMgrModel;
 class RadarInfo;
 
 // The back end of one radar slot of the main window and the data model of that slot's chart. The chart
@@ -52,6 +58,7 @@ class GuiMgrRadarModel : public QScxmlCppDataModel, public RadarInfoSource {
     Q_PROPERTY(MeasModel* measModel READ getMeasModel CONSTANT)
     Q_PROPERTY(MeasModel* detModel READ getDetModel CONSTANT)
     Q_PROPERTY(ZoneMaskModel* zoneMaskModel READ getZoneMaskModel CONSTANT)
+    Q_PROPERTY(double heading READ getHeading)
 
 public:
     // Internal events of the chart that only the radar views raise and read.
@@ -364,6 +371,80 @@ public:
     // Programming asked for while the streams ran, sent once the radar has stopped.
     bool m_settingsUpdateHeld = false;
     bool m_channelUpdateHeld = false;
+
+    // ---- Track packets (GuiMgrRadarModelTracks.cpp).
+    // What one Orvel drain or one arlink packet did to the models, announced once at its end.
+    struct TrackBatch {
+        std::set<uint32_t> acceptedIds;
+        std::set<uint32_t> filteredIds;
+        std::set<int32_t> alertedRows;
+        int32_t firstWritten = -1;
+        int32_t lastWritten = -1;
+        int32_t firstFreed = -1;
+        int32_t lastFreed = -1;
+        void addPoint(TrackModel& model, const TrackPoint& point);
+    };
+    void readOrvTrackPackets(IPktReader<::track_packet_t>* reader, uint32_t id);
+    void readTrackPackets(IPktReader<arlink::track_packet_extended>* reader, uint32_t id);
+    void onTrackPacket(const ByteView& packet, TrackBatch& batch);
+    void onArlinkTrackPacket(const ByteView& packet);
+    // False when the track has no position on earth.
+    bool buildOrvTrackMetaData(const OrvTrackFields& t, TrackMetaData& record) const;
+    TrackMetaData buildTrackMetaData(const ArlinkTrackFields& t) const;
+    bool isTrackFiltered(const TrackMetaData& record, bool unconfirmed) const;
+    std::set<int32_t> findZones(const TrackMetaData& record) const;
+    std::set<int32_t> findAlertZones(const TrackMetaData& record) const;
+    TrackPoint buildTrackPoint(const TrackMetaData& record) const;
+    void trimTrackTails(int64_t nowMs);
+    void applyMetaDataMask();
+    static bool hasDistinctScores(const OrvTrackFields& t);
+    bool isEngineeringMode() const;
+    bool isPlaybackRadarSelected() const { return m_playbackRadarSelected; }
+    int32_t metaDataMask() const;
+
+    // ---- Measurements, detections and kinematics (GuiMgrRadarModelPoints.cpp).
+    void readMeasPackets(IPktReader<arlink::meas_packet>* reader, uint32_t id);
+    void readDetectionPackets(IPktReader<arlink::detection_packet>* reader, uint32_t id);
+    void readOrvMeasPackets(IPktReader<::measurement_packet_t>* reader, uint32_t id);
+    void readOrvDetectionPackets(IPktReader<::detection_packet_t>* reader, uint32_t id);
+    void readKinematicsPackets();
+    // Chart actions of a scan: the read tick and the managers' data indications.
+    void onTrackReadTimeout();
+    void onMeasDataInd();
+    void onDetDataInd();
+
+    // ---- Map geometry (GuiMgrRadarModelGeometry.cpp).
+    Q_INVOKABLE QGeoCoordinate atRadarAzElR(float azimuth, float elevation, float range) const;
+    Q_INVOKABLE QVariantList getRangeRings(int scaleValue) const;
+    Q_INVOKABLE QVariantList transformZoneMask(const QVariantList& params) const;
+    double getHeading() const;
+    void updateFov();
+    void updateAimAssist();
+    KinematicPlacement kinematicPlacement() const { return {m_kinemPosition, m_kinemOrientation}; }
+
+    // ---- Zone masks of the slot (GuiMgrRadarModelZones.cpp).
+    void addZoneMask(const ZoneData& zone);
+    void removeZoneMask(int32_t row);
+    void clearZoneMasks();
+    bool setZoneMaskEnabled(int32_t row, bool enabled);
+    void setZoneMaskType(int32_t row, uint8_t type);
+    int32_t nextZoneMaskIndex() const;
+    int32_t zoneMaskCount() const;
+    const ZoneData* zoneMaskAt(int32_t row) const;
+    bool zoneMaskOverlaps(int32_t skipRow, const ZoneData& candidate) const;
+
+    // The GUI manager's model, for the label mask; unset in tests that run a view alone.
+    const GuiMgrModel* m_guiMgrModel = nullptr;
+    // The slot plays a recording back, at `m_playbackTimeMs`.
+    bool m_playbackRadarSelected = false;
+    int64_t m_playbackTimeMs = 0;
+    // Configured placement, refreshed by updateFov.
+    ConfiguredPlacement m_radarPlacement;
+    double m_radarHeading = 0.0;
+    // A zone mask is not removed while a track drain evaluates the masks.
+    std::mutex m_packetMutex;
+    std::condition_variable m_packetCond;
+    bool m_zoneMaskBusy = false;
 
 private:
     int m_connectWaitMs = CONNECT_WAIT_MS;

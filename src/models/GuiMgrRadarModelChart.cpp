@@ -224,6 +224,7 @@ void GuiMgrRadarModel::enterConnected() {
                       ? QStringLiteral("GuiZoneDisable")
                       : QStringLiteral("GuiZoneEnable"));
     reloadDisplaySettings();
+    updateFov();
     if (m_zoneMaskSelected) {
         showZoneMasks();
     }

@@ -131,6 +131,7 @@ void GuiMgrRadarModel::onDrawZoneMask() {
 
 void GuiMgrRadarModel::onFovSettingsUpdated() {
     emit guiClearFov();
+    updateFov();
     if (m_zoneMaskSelected) {
         hideZoneMasks();
         showZoneMasks();

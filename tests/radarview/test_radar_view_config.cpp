@@ -366,6 +366,10 @@ TEST_F(RadarViewConfigTest, DisplaySwitchesToggleEverywhereAndShowOnlyWhileConne
     }
 
     connect(0);
+    // Entering connected draws the field of view as its switch stands.
+    ASSERT_EQ(fov.size(), 1);
+    EXPECT_TRUE(fov.at(0).at(0).toBool());
+    fov.clear();
     zones.clear();
     m_views->raise(QStringLiteral("ShowFovSelectChanged"));
     m_views->raise(QStringLiteral("ZoneMaskSelectChanged"));
