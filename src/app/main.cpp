@@ -11,6 +11,7 @@
 #include "controllers/RadarGrp.h"
 #include "controllers/SysMgr.h"
 #include "events/SysMgrInitReq.h"
+#include "models/ConfigTableModel.h"
 #include "models/MapModelTypes.h"
 #include "models/SysMgrModel.h"
 
@@ -70,6 +71,7 @@ int main(int argc, char* argv[]) {
     qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
                                             QString::fromLatin1(NOT_CREATABLE));
     registerMapModelTypes();
+    ConfigTableModel::registerTypes();
 
     s_sysMgr.start();
     s_guiMgr.start();

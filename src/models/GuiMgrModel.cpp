@@ -56,6 +56,7 @@ GuiMgrModel::GuiMgrModel(Controller* ctrl)
     qRegisterMetaType<AlertWindowTitle>();
     m_radarConnectionStatus.fill(DISCONNECTED);
     m_radarScanStatus.fill(NOT_SCANNING);
+    m_configTableModel = std::make_unique<ConfigTableModel>(this);
 }
 
 GuiMgrModel::~GuiMgrModel() = default;

@@ -3,6 +3,7 @@
 #include "common/EventQueue.h"
 #include "common/Timer.h"
 #include "common/Timestamp.h"
+#include "models/ConfigTableModel.h"
 #include "models/LifecycleModel.h"
 
 #include <QString>
@@ -29,7 +30,8 @@ class RadarInfoSource;
 // dialogs, configuration updates), GuiMgrModelLiveScan.cpp (connect/start/stop, side panel, recording
 // backup, storage), GuiMgrModelToolbar.cpp (clock and alerts), GuiMgrModelDisplay.cpp (writing display
 // settings back into the configuration), GuiMgrModelDisplayTab.cpp (the display tab and the map types),
-// GuiMgrModelMapToken.cpp (the map service's access token). GUI thread only.
+// GuiMgrModelMapToken.cpp (the map service's access token), GuiMgrModelSettings.cpp (the settings window's
+// staging copy and its checks). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     Q_SCXML_DATAMODEL
@@ -41,6 +43,7 @@ class GuiMgrModel : public LifecycleModel {
     Q_PROPERTY(QString selectedLabel READ getSelectedLabel WRITE setSelectedLabel NOTIFY selectedLabelChanged)
     Q_PROPERTY(QString appPath READ getAppDirectory CONSTANT)
     Q_PROPERTY(bool geoTiffEnable READ getGeoTiffEnable NOTIFY geoTiffEnableChanged)
+    Q_PROPERTY(kelda::ConfigTableModel* configTableModel READ getConfigTableModel CONSTANT)
 
 public:
     static constexpr int NUM_SLOTS = 4;
@@ -357,6 +360,23 @@ public:
     Q_INVOKABLE void sendGuiTrackFilterRadarUpdated(int radarIdx, bool check);
     Q_INVOKABLE void sendFilterRadarSelectChanged(int radarIndex);
 
+    // The settings window (GuiMgrModelSettings.cpp). The staging copy is what the window edits; it is
+    // empty until the settings region is first entered.
+    std::shared_ptr<Config> getStagingConfig() const { return m_stagingConfig; }
+    bool stagingChanged() const { return m_stagingChanged; }
+    ConfigTableModel* getConfigTableModel() const { return m_configTableModel.get(); }
+    // Replaces the staging copy with a fresh copy of the live configuration, nothing unsaved.
+    void resetStagingConfig();
+    // Writes one field of the staging copy from its text; a text that does not parse, or lies outside
+    // what the field can hold, is refused and answers false. `radarIdx` selects the radar of the radar
+    // fields; the way points carry their own number.
+    Q_INVOKABLE bool settingsSetValue(kelda::GuiMgrModel::SettingsConfigId field, const QString& value,
+                                      uint32_t radarIdx);
+    Q_INVOKABLE bool settingsSetValue(kelda::GuiMgrModel::SettingsConfigId field, const QString& value);
+    // Checks the staging copy; the names of the invalid fields are kept for the dialog text.
+    Q_INVOKABLE bool validateSettings();
+    const QStringList& invalidSettings() const { return m_invalidSettings; }
+
     // The decrypted access token of the Mapbox tile service, or an empty text (GuiMgrModelMapToken.cpp).
     Q_INVOKABLE QString getMapboxAccessToken() const;
 
@@ -556,6 +576,11 @@ private:
     // GuiMgrModelDisplay.cpp: the one writer of display settings into the configuration.
     void applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot);
 
+    // GuiMgrModelSettings.cpp
+    bool setRadarField(SettingsConfigId field, const QString& value, uint32_t radarIdx);
+    void applyProductMode(uint32_t radarIdx);
+    void resetFieldsOfView(uint32_t radarIdx);
+
     // GuiMgrModelMapToken.cpp: both credential files are read anew on every call.
     bool readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const;
     bool decryptMapAccessToken(QString& token) const;
@@ -606,6 +631,11 @@ private:
     bool m_alertActive = true;
     Timestamp m_lastClockTime;
     std::function<int64_t()> m_clock;
+
+    std::shared_ptr<Config> m_stagingConfig;
+    bool m_stagingChanged = false;
+    QStringList m_invalidSettings;
+    std::unique_ptr<ConfigTableModel> m_configTableModel;
 };
 
 } // namespace kelda
