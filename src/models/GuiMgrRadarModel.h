@@ -6,6 +6,7 @@
 #include "controllers/Controller.h"
 #include "events/DeclareEvent.h"
 #include "events/PacketRecords.h"
+#include "models/FaultMonitoring.h"
 #include "models/InsData.h"
 #include "models/MeasModel.h"
 #include "models/PacketFields.h"
@@ -159,6 +160,20 @@ public:
     // settings dialog collects them.
     void addImuSample(float pitch, float roll);
 
+    // ---- Toolbar status texts and the status tab's CBIT report (GuiMgrRadarModelStatus.cpp), one call
+    // per drained status packet; the Orvel texts follow the fault monitor's check of the same packet.
+    void statusTextArlink(int32_t slot, const arlink::status_packet& packet);
+    void cbitSummaryText(const arlink::status_packet& packet);
+    void statusTextOrvel(int32_t slot, const ::status_packet_t& packet);
+    static QString cbitFaultList(uint32_t cbitSummary);
+    static QString bitsText(uint32_t word);
+    struct Attitude {
+        float pitch;
+        float roll;
+    };
+    static Attitude attitudeFromQuaternion(float x, float y, float z, float w);
+    const FaultMonitoring& faultMonitoring() const { return m_faultMonitoring; }
+
 signals:
     void guiConfigureFov(QVariantList coordList);
     void guiDisplayFov(bool show);
@@ -282,6 +297,7 @@ protected:
 public:
     // Readable by tests and by the parts of the view that read packets and draw the map.
     Controller* m_ctrl;
+    FaultMonitoring m_faultMonitoring;
     EventQueue m_eventQueue;
     Timer m_responseTimer;
     std::array<uint32_t, SEQ_COUNT> m_pendingSeq{};

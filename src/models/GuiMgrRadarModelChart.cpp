@@ -217,6 +217,8 @@ void GuiMgrRadarModel::enterError() {
 
 void GuiMgrRadarModel::enterConnected() {
     logState();
+    // Faults of an earlier connection say nothing about this one.
+    m_faultMonitoring.clear();
     emit dvChanged(getDv());
     emit nVelChanged(getNVelocities());
     emit zoneHardOptionChanged(getZoneHardOption());
