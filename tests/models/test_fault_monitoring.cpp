@@ -144,7 +144,7 @@ TEST_F(FaultMonitoringTest, ComposesAllSourcesInOrderAndLogsThem) {
     const QStringList expected = {
         QStringLiteral("ERROR: Fault mode detected: ") + fault,
         QStringLiteral(
-            "WARN: Kinematics disagreement detected: Radar 4: User-set kinematics GREATLY disagrees "
+            "WARN : Kinematics disagreement detected: Radar 4: User-set kinematics GREATLY disagrees "
             "with internal sensors. Check position and orientation settings."),
         QStringLiteral("DEBUG: SBIT bitmap[0]: 0x300000000020, bitmap[1]: 0x8000000000000000"),
         QStringLiteral("ERROR: SBIT errors detected: Error radar 4: IMU_FAULT"),
@@ -152,7 +152,7 @@ TEST_F(FaultMonitoringTest, ComposesAllSourcesInOrderAndLogsThem) {
         QStringLiteral("DEBUG: CBIT bitmap[0]: 0x0, bitmap[1]: 0x20000, bitmap[2]: 0x8000000000000000"),
         QStringLiteral("ERROR: CBIT errors detected: Error radar 4: UNSPECIFIED_ERROR"),
         QStringLiteral(
-            "WARN: CBIT warnings detected: Warning radar 4: TX0_TEMP_WARNING_LOCAL: temperature: 30.0C"),
+            "WARN : CBIT warnings detected: Warning radar 4: TX0_TEMP_WARNING_LOCAL: temperature: 30.0C"),
     };
     EXPECT_EQ(lines, expected);
 }
