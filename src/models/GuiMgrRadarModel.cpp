@@ -32,7 +32,8 @@ bool isInstanceOf(const QString& base, const QString& name, uint32_t index) {
 } // namespace
 
 GuiMgrRadarModel::GuiMgrRadarModel(Controller* ctrl)
-    : m_ctrl(ctrl), m_faultMonitoring(ctrl), m_eventQueue(ctrl), m_responseTimer(QStringLiteral("ResponseTimeout"), ctrl->getName()),
+    : m_ctrl(ctrl), m_faultMonitoring(ctrl), m_eventQueue(ctrl),
+      m_responseTimer(QStringLiteral("ResponseTimeout"), ctrl->getName()),
       m_trackReadTimer(QStringLiteral("TrackReadTimeout"), ctrl->getName()),
       m_kinemReadTimer(QStringLiteral("KinemReadTimeout"), ctrl->getName()),
       m_alertDialogTimer(QStringLiteral("AlertDialogUpdateTimeout"), ctrl->getName()) {
