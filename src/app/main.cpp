@@ -104,6 +104,8 @@ int main(int argc, char* argv[]) {
         engine.rootContext()->setContextProperty(QStringLiteral("guiMgrRadarModel%1").arg(slot),
                                                  &s_guiMgr.getRadarModel(slot));
     }
+    engine.rootContext()->setContextProperty(QStringLiteral("guiMgrTerminalModel"),
+                                             &s_guiMgr.getTerminalModel());
 
     loadMainView(engine, QUrl(QStringLiteral("qrc:/views/main.qml")));
 

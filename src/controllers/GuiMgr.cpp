@@ -5,7 +5,7 @@
 
 namespace kelda {
 
-GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
+GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this), m_terminalModel(this) {
     MachineModelVec pairs{{&m_chart, &m_model}};
     for (int slot = 0; slot < RADAR_VIEWS; ++slot) {
         m_radarModels[size_t(slot)] = std::make_unique<GuiMgrRadarModel>(this);
@@ -15,6 +15,7 @@ GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this) {
         m_model.setRadarInfoSource(uint32_t(slot), m_radarModels[size_t(slot)].get());
         pairs.emplace_back(&m_radarCharts[size_t(slot)], m_radarModels[size_t(slot)].get());
     }
+    pairs.emplace_back(&m_terminalChart, &m_terminalModel);
     setMachineModelVec(std::move(pairs));
 }
 
