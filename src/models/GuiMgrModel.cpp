@@ -48,6 +48,7 @@ GuiMgrModel::GuiMgrModel(Controller* ctrl)
       m_storageInfoTimer(QStringLiteral("StorageInfoTimeout"), ctrl->getName()),
       m_connectBatchTimer(QStringLiteral("ConnectBatchTimeout"), ctrl->getName()),
       m_scanBatchTimer(QStringLiteral("ScanBatchTimeout"), ctrl->getName()),
+      m_labelModel(std::make_unique<LabelModel>()),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     // Queued connections and signal spies carry the enumerations of the signals by value.
     qRegisterMetaType<IndicatorStatus>();

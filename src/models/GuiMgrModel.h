@@ -4,8 +4,10 @@
 #include "common/Timer.h"
 #include "common/Timestamp.h"
 #include "models/ConfigTableModel.h"
+#include "models/LabelModel.h"
 #include "models/LifecycleModel.h"
 
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,7 +33,8 @@ class RadarInfoSource;
 // backup, storage), GuiMgrModelToolbar.cpp (clock and alerts), GuiMgrModelDisplay.cpp (writing display
 // settings back into the configuration), GuiMgrModelDisplayTab.cpp (the display tab and the map types),
 // GuiMgrModelMapToken.cpp (the map service's access token), GuiMgrModelSettings.cpp (the settings window's
-// staging copy and its checks). GUI thread only.
+// staging copy and its checks), GuiMgrModelEngineering.cpp (the engineering panel: label artifacts and
+// monitor-mode serial numbers). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     Q_SCXML_DATAMODEL
@@ -41,6 +44,7 @@ class GuiMgrModel : public LifecycleModel {
     Q_PROPERTY(int metaDataMask READ getMetaDataMask WRITE setMetaDataMask NOTIFY metaDataMaskChanged)
     Q_PROPERTY(double logicalDpi READ getLogicalDpi CONSTANT)
     Q_PROPERTY(QString selectedLabel READ getSelectedLabel WRITE setSelectedLabel NOTIFY selectedLabelChanged)
+    Q_PROPERTY(kelda::LabelModel* labelModel READ getLabelModel CONSTANT)
     Q_PROPERTY(QString appPath READ getAppDirectory CONSTANT)
     Q_PROPERTY(bool geoTiffEnable READ getGeoTiffEnable NOTIFY geoTiffEnableChanged)
     Q_PROPERTY(kelda::ConfigTableModel* configTableModel READ getConfigTableModel CONSTANT)
@@ -324,7 +328,11 @@ public:
     double getLogicalDpi() const { return m_logicalDpi; }
     QString getSelectedLabel() const { return m_selectedLabel; }
     void setSelectedLabel(const QString& label);
+    LabelModel* getLabelModel() const { return m_labelModel.get(); }
     bool getGeoTiffEnable() const;
+
+    // The name of a label artifact: a 31-multiplier hash over the UTF-16 code units of its text.
+    static uint32_t labelArtifactHash(const QString& text);
 
     Q_INVOKABLE QString getTilesDirectory() const { return m_tilesDirPath; }
     Q_INVOKABLE QString getAppDirectory() const { return m_appDirectory; }
@@ -380,6 +388,14 @@ public:
     // The decrypted access token of the Mapbox tile service, or an empty text (GuiMgrModelMapToken.cpp).
     Q_INVOKABLE QString getMapboxAccessToken() const;
 
+    // Engineering panel (GuiMgrModelEngineering.cpp). time: the track time in ms since the epoch.
+    Q_INVOKABLE void generateLabel(QVariant time, int trackID, int radarIdx, QString version);
+    Q_INVOKABLE bool isLabelCandidate(const QModelIndex& index) const;
+    Q_INVOKABLE bool isMonitorMode() const;
+    Q_INVOKABLE QString getMonitorSerialNumber(int radarIdx) const;
+    Q_INVOKABLE void setMonitorSerialNumber(int radarIdx, QString serialNumber);
+    Q_INVOKABLE QString getMonitorSerialNumberTooltip(int radarIdx) const;
+
 signals:
     // Main state, way points, dialogs.
     void updateModeName(bool mon);
@@ -411,6 +427,7 @@ signals:
     void toolbarRadarStatusTextOn(int index, bool on);
     void openEngPanel();
     void closeEngPanel();
+    void newLabelArtifact(QString label);
     void guiInitRadarButtons(QVariantList idxList);
     void guiSetMasterRecord();
     void guiEnableMasterRecord(bool enable, bool autoClear);
@@ -585,6 +602,11 @@ private:
     bool readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const;
     bool decryptMapAccessToken(QString& token) const;
 
+    // GuiMgrModelEngineering.cpp
+    QString labelSourceSystemId(uint32_t radarIdx) const;
+    QString labelArtifactText(qint64 trackTime, int trackID, uint32_t radarIdx, const QString& version) const;
+    bool writeLabelArtifact(const QString& name, const QByteArray& bytes) const;
+
     EventQueue m_dialogReqQueue;
     Timer m_timeOfDayTimer;
     Timer m_storageInfoTimer;
@@ -599,6 +621,9 @@ private:
     bool m_displayDet = false;
     int m_metaDataMask = 0;
     QString m_selectedLabel;
+    std::unique_ptr<LabelModel> m_labelModel;
+    // Typed in monitor mode; they live only here and name the radar in label artifacts.
+    std::array<QString, NUM_SLOTS> m_monitorSerialNumbers;
     double m_mapCenterLat = 0.0;
     double m_mapCenterLon = 0.0;
     bool m_mapCenterValid = false;
