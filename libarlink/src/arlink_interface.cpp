@@ -138,15 +138,17 @@ void arlink_interface::connect(const std::string& ip, std::uint16_t port, const 
         throw std::runtime_error(connectedAlready);
     }
     m_command->Connect(ip, port, timeout);
+    m_dataConnectTimeout = timeout;
     const std::string serial = getDeviceSerial();
     connectionHelper(ip, port, folder, serial);
 }
 
 void arlink_interface::connect(const std::string& ip, std::uint16_t port, const std::string& folder,
-                               const std::string& serial, std::int32_t /*timeout*/) {
+                               const std::string& serial, std::int32_t timeout) {
     if (m_connected.load()) {
         throw std::runtime_error(connectedAlready);
     }
+    m_dataConnectTimeout = timeout;
     m_command->set_IP(ip);
     connectionHelper(ip, port, folder, serial);
 }
@@ -178,6 +180,7 @@ void arlink_interface::connectionHelper(const std::string& ip, std::uint16_t por
             ip, m_config->getPort(kind), m_config->getTag(kind), m_config->getMaxPacketSize(kind),
             m_config->getBufferCapacity(kind), m_config->getChunkCapacity(kind),
             m_files->getDataSubdirectory(kind), m_config->getFilePrefix(kind));
+        slot->set_connect_timeout(m_dataConnectTimeout);
     }
     LogHeader(serial, ip, port);
     m_connected.store(true);
@@ -284,6 +287,11 @@ void arlink_interface::set_buffer_length(kelda_data_t kind, std::uint64_t n) {
 std::uint64_t arlink_interface::get_n_buffered(kelda_data_t kind) {
     checkDataConnection(std::string("get_n_buffered") + noConnection);
     return handler(kind).get_n_buffered();
+}
+
+std::uint64_t arlink_interface::get_failed_writes(kelda_data_t kind) {
+    checkDataConnection(std::string("get_failed_writes") + noConnection);
+    return handler(kind).get_failed_writes();
 }
 
 void arlink_interface::flush_buffer(kelda_data_t kind) {

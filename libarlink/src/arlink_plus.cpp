@@ -259,6 +259,11 @@ int arlink_plus::get_n_buffered(kelda_data_t kind) {
     return valueOr(countFailure, [&] { return clampToInt(m_client->getInterface().get_n_buffered(kind)); });
 }
 
+int arlink_plus::get_failed_writes(kelda_data_t kind) {
+    return valueOr(countFailure,
+                   [&] { return clampToInt(m_client->getInterface().get_failed_writes(kind)); });
+}
+
 int arlink_plus::flush_buffer(kelda_data_t kind) {
     return dataStatus([&] { m_client->getInterface().flush_buffer(kind); });
 }

@@ -62,7 +62,12 @@ void data_collector::setCollectLocked(bool collect) {
     }
     if (collect) {
         std::lock_guard<std::mutex> lock(m_collectLock);
-        m_socket.Connect(m_ip, m_port);
+        const std::int32_t timeout = m_connectTimeout.load();
+        if (timeout > 0) {
+            m_socket.Connect(m_ip, m_port, timeout);
+        } else {
+            m_socket.Connect(m_ip, m_port);
+        }
         m_socket.setReceiveBufferSize(receiveBufferBytes);
         m_socket.setReceiveTimeout(0);
         ++m_generation;

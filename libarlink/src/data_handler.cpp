@@ -52,6 +52,10 @@ void data_handler::force_save() {
 void data_handler::update_output_directory(const std::filesystem::path& folder) {
     m_saver->update_directory(folder);
 }
+void data_handler::set_connect_timeout(std::int32_t milliseconds) {
+    m_collector->set_connect_timeout(milliseconds);
+}
+
 std::uint64_t data_handler::get_failed_writes() const {
     return m_saver->get_failed_writes();
 }

@@ -39,6 +39,7 @@ protected:
 TEST_F(Facade, OperationsBeforeConnectingAnswerTheirFailureCodes) {
     const auto kind = KELDA_TRACK;
     EXPECT_EQ(plus.get_n_buffered(kind), -1);
+    EXPECT_EQ(plus.get_failed_writes(kind), -1);
     EXPECT_EQ(plus.get_buffer_length(kind), -1);
     EXPECT_EQ(plus.set_buffer_length(kind, 10), 3);
     EXPECT_EQ(plus.flush_buffer(kind), 3);

@@ -311,3 +311,45 @@ TEST_F(RadarInterface, FailedTreeKeepsAWorkingLog) {
     EXPECT_EQ(message_of<std::exception>([&] { radio.set_chunk(true); }),
               "set_chunk: No connection to the radar!");
 }
+
+// A radar host that stops answering must not hold the caller of set_collect longer than the
+// connect time-out, in either form of connect.
+TEST(DataChannelConnect, AHostThatNeverAcceptsFailsWithinTheConnectTimeout) {
+    arlink_test::temp_folder temp;
+    arlink_test::cwd_guard cwd(temp.path());
+    // A listener with a full accept queue drops further handshakes: connects to it hang.
+    arlink_test::raw_listener silent(0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(arlink_test::start_connect(silent.port()));
+    }
+    std::this_thread::sleep_for(50ms);
+    fake::fake_radar radar;
+    auto ports = portsOf(radar);
+    ports[KELDA_TRACK] = silent.port();
+    const std::function<void(arlink_interface&)> forms[] = {
+        [&](arlink_interface& r) {
+            r.connect(radar.address(), radar.command().port(), temp.path().string(), 300);
+        },
+        [&](arlink_interface& r) {
+            r.connect(radar.address(), 0, temp.path().string(), "KELDA-000001", 300);
+        },
+    };
+    for (std::size_t form = 0; form < std::size(forms); ++form) {
+        arlink_interface radio(ports);
+        forms[form](radio);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(radio.set_collect(KELDA_TRACK, true), std::runtime_error) << "form " << form;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, 250ms) << "form " << form;
+        EXPECT_LT(waited, 1500ms) << "form " << form;
+        EXPECT_FALSE(radio.get_collect(KELDA_TRACK));
+        // The other channels are not affected.
+        radio.set_collect(KELDA_STATUS, true);
+        EXPECT_TRUE(radar.data(fake::data_kind::status).wait_client(2s)) << "form " << form;
+        radio.disconnect();
+    }
+    for (const int fd : fillers) {
+        ::close(fd);
+    }
+}

@@ -72,6 +72,8 @@ public:
     std::uint64_t get_buffer_length(kelda_data_t kind);
     void set_buffer_length(kelda_data_t kind, std::uint64_t n);
     std::uint64_t get_n_buffered(kelda_data_t kind);
+    // Chunk files of the kind that could not be written since the connection was made.
+    std::uint64_t get_failed_writes(kelda_data_t kind);
     void flush_buffer(kelda_data_t kind);
     bool get_collect(kelda_data_t kind);
     void set_collect(kelda_data_t kind, bool on);
@@ -124,6 +126,8 @@ private:
     mutable std::mutex m_logLock;
     std::vector<std::string> m_passwords; // under m_logLock
     std::atomic<bool> m_connected{false};
+    // The data channels may wait for their connections as long as the command channel's connect.
+    std::int32_t m_dataConnectTimeout = 0;
 };
 
 } // namespace arlink

@@ -83,6 +83,9 @@ public:
     int set_buffer_length(kelda_data_t kind, int n);
     int get_buffer_length(kelda_data_t kind);
     int get_n_buffered(kelda_data_t kind);
+    // Chunk files of the kind that could not be written (their packets are lost) since the
+    // connection was made; -1 when not connected.
+    int get_failed_writes(kelda_data_t kind);
     int flush_buffer(kelda_data_t kind);
 
     // Each pops the oldest packet of its kind. The record receives the packet's bytes (no more than

@@ -35,6 +35,9 @@ public:
     // and empties the buffer. Setting the value it already has does nothing.
     void set_collect(bool collect);
     bool get_collect() const { return m_collect.load(); }
+    // Limits how long switching collection on may wait for the radar to accept the connection;
+    // 0 or less waits as long as the system does.
+    void set_connect_timeout(std::int32_t milliseconds) { m_connectTimeout.store(milliseconds); }
     // Switching recording off writes the pending chunk.
     void set_save(bool save);
     bool get_save() const { return m_save.load(); }
@@ -64,6 +67,7 @@ private:
     std::atomic<bool> m_collect{false};
     std::atomic<bool> m_save{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<std::int32_t> m_connectTimeout{0};
     // Counts connections, so a failure of an old one never closes a newer one.
     std::uint64_t m_generation = 0;
     // The receive thread's own.

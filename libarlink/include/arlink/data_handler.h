@@ -34,6 +34,8 @@ public:
 
     void set_collect(bool collect);
     bool get_collect() const;
+    // How long switching collection on may wait for the connection; 0 or less: no limit of its own.
+    void set_connect_timeout(std::int32_t milliseconds);
     void set_save(bool save);
     bool get_save() const;
     void set_chunk(bool chunking);
