@@ -1027,7 +1027,11 @@ void RadarMgrModel::sendStartScan() {
     if (m_arlink) {
         m_arlink->set_chunk(true);
         if (!m_simMode && isRecordingWanted(Config::getInstance()->dataRecordEnable)) {
+            // The last recording's final chunks may have failed after its last check.
+            checkRecordingWrites();
             m_arlink->new_folder();
+            m_failedWritesSeen = failedWrites();
+            m_writeFailReported = false;
         }
     }
     m_activateSeq = sendSelfCmd({QStringLiteral("MODE:SWT:START")});
@@ -1214,12 +1218,45 @@ void RadarMgrModel::checkHealth(uint32_t& ctr, bool& lost, DataPort port, const 
     }
 }
 
+uint64_t RadarMgrModel::failedWrites() const {
+    uint64_t total = 0;
+    for (int kind = 0; m_arlink && kind < arlink::KELDA_DATA_KINDS; ++kind) {
+        const int failed = m_arlink->get_failed_writes(static_cast<arlink::kelda_data_t>(kind));
+        total += failed > 0 ? static_cast<uint64_t>(failed) : 0;
+    }
+    return total;
+}
+
+void RadarMgrModel::checkRecordingWrites() {
+    if (m_simMode || m_writeFailReported) {
+        return;
+    }
+    const uint64_t failed = failedWrites();
+    if (failed <= m_failedWritesSeen) {
+        return;
+    }
+    m_writeFailReported = true;
+    char folder[1024] = {};
+    const bool named = m_arlink->get_folder(folder, static_cast<int>(sizeof folder)) == 0;
+    const QString where = named ? QString::fromLocal8Bit(folder) : QStringLiteral("the recording folder");
+    const QString message = QStringLiteral("Radar %1: recorded data could not be written to %2; %3 chunk "
+                                           "file(s) of this recording are lost.")
+                                .arg(m_radarIdx + 1)
+                                .arg(where)
+                                .arg(failed - m_failedWritesSeen);
+    Log::getInstance().print(ERROR, RADAR, "%s: %s", name8().constData(), qUtf8Printable(message));
+    sendDialog(QStringLiteral("Recording Error"), message, GuiMgrDialogReq::BUTTONS_OK);
+}
+
 bool RadarMgrModel::isHealthTimeoutCurrent() const {
     return Timer::isCurrent(m_healthTimer.getId(), scxmlEvent());
 }
 
 void RadarMgrModel::enterConnected() {
     logState();
+    // The library counts anew for every connection.
+    m_failedWritesSeen = 0;
+    m_writeFailReported = false;
     m_healthTimer.start(m_periods.health, true, 0);
 }
 
@@ -1736,8 +1773,8 @@ void RadarMgrModel::logReplies(const char* label, const RadarMgrCmdRsp& rsp) con
     }
 }
 
-void RadarMgrModel::sendDialog(const QString& title, const QString& message) {
-    GuiMgrDialogReq dialog(title, maskPasswords(message, m_passwords), GuiMgrDialogReq::BUTTONS_OK_ABORT);
+void RadarMgrModel::sendDialog(const QString& title, const QString& message, int32_t buttons) {
+    GuiMgrDialogReq dialog(title, maskPasswords(message, m_passwords), buttons);
     dialog.setReceiver(GUI_MGR);
     m_ctrl->send(dialog);
 }

@@ -6,6 +6,7 @@
 #include "config/DataRecordConfig.h"
 #include "events/ArlinkCmdStatus.h"
 #include "events/ArlinkConnectStatus.h"
+#include "events/GuiMgrDialogReq.h"
 #include "events/ProgramDone.h"
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
@@ -285,6 +286,10 @@ private:
     void checkHealth(uint32_t& ctr, bool& lost, DataPort port, const char* ctrName,
                      arlink::kelda_data_t kind);
     void sendDataLost(DataPort port, bool error);
+    // Tells the operator, once per recording, that chunk files of it could not be written.
+    void checkRecordingWrites();
+    // Failed chunk writes of all kinds since the connection; 0 when the library cannot say.
+    uint64_t failedWrites() const;
     bool setSave(arlink::kelda_data_t kind, bool save);
     int setCollect(arlink::kelda_data_t kind, bool collect);
 
@@ -356,7 +361,8 @@ private:
     uint32_t sendSelfCmd(const std::shared_ptr<RadarMgrCmdReq::StrVec>& commands);
     RadarMgrCmdRsp currentCmdRsp() const;
     void logReplies(const char* label, const RadarMgrCmdRsp& rsp) const;
-    void sendDialog(const QString& title, const QString& message);
+    void sendDialog(const QString& title, const QString& message,
+                    int32_t buttons = GuiMgrDialogReq::BUTTONS_OK_ABORT);
     void sendIndication(StatusEvent& ind, const QString& receiver);
     bool parseRadarInfo(const RadarCmdStatus& reply);
     bool parseSysParams(const RadarCmdStatus& reply);
@@ -387,6 +393,10 @@ private:
     uint32_t m_measHealthCtr = 0;
     uint32_t m_detHealthCtr = 0;
     bool m_trackLost = false;
+    // Failed chunk writes counted before the current recording began, and whether the current
+    // recording's failures were reported.
+    uint64_t m_failedWritesSeen = 0;
+    bool m_writeFailReported = false;
     bool m_statusLost = false;
     bool m_measLost = false;
     bool m_detLost = false;

@@ -3,6 +3,7 @@
 
 #include "RadarMgrTest.h"
 
+#include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrActivateReq.h"
 #include "events/RadarMgrDataLostInd.h"
 #include "events/RadarMgrDeactivateReq.h"
@@ -292,6 +293,58 @@ TEST_F(Streams, FourStreamsReachTheirReadersAndTheRecordingReadsBack) {
         EXPECT_GT(packets, 0) << "kind " << kind;
     }
     EXPECT_EQ(m_guiInbox.count(QStringLiteral("RadarMgrDataLostInd")), 0);
+}
+
+// Chunk files that cannot be written reach the operator as one dialog per recording naming the
+// radar, however many of them fail; the next recording is reported again.
+TEST_F(Streams, AnUnwritableRecordingIsReportedOncePerRecordingNamingTheRadar) {
+    Config& config = *Config::getInstance();
+    config.dataRecordEnable.masterRecord = true;
+    config.dataRecordEnable.track = config.dataRecordEnable.status = true;
+    auto& radar = connectedSlot();
+    radar.data(arlink_fake::data_kind::status).start_stream(20);
+    radar.data(arlink_fake::data_kind::track).start_stream(20);
+    const QString root = config.dataRecordEnable.recordingFolder + QStringLiteral("/KELDA-001234");
+    auto recordingErrors = [&] {
+        std::vector<GuiMgrDialogReq> found;
+        const QString name = QStringLiteral("GuiMgrDialogReq");
+        for (int i = 0; i < m_guiInbox.count(name); ++i) {
+            const auto dialog = m_guiInbox.nth<GuiMgrDialogReq>(name, i);
+            if (dialog.getTitle() == QStringLiteral("Recording Error")) {
+                found.push_back(dialog);
+            }
+        }
+        return found;
+    };
+    for (int scan = 1; scan <= 2; ++scan) {
+        ASSERT_EQ((enable<RadarMgrStatusEnableReq, RadarMgrStatusEnableRsp>().getStatus()), "SUCCESS");
+        ASSERT_EQ((enable<RadarMgrStatusRecEnableReq, RadarMgrStatusRecEnableRsp>().getStatus()), "SUCCESS");
+        RadarMgrActivateReq start;
+        sendFromGui(start);
+        ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrActivateInd"), scan));
+        QStringList folders = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        folders.removeAll(QStringLiteral("log_files"));
+        ASSERT_FALSE(folders.isEmpty());
+        // Folders in the places of the scan's first chunk files make their writes fail.
+        const QString folder = root + QLatin1Char('/') + folders.back();
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("tracks/track_1.bin")));
+        ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("status_logs/systat_1.bin")));
+        const auto track = enable<RadarMgrTrackEnableReq, RadarMgrTrackEnableRsp>();
+        ASSERT_EQ(track.getStatus(), "SUCCESS");
+        ASSERT_TRUE(waitFor([&] { return readAll(track.getReader(), track.getReaderId()) > 0; }));
+        RadarMgrDeactivateReq stop;
+        sendFromGui(stop);
+        ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrDeactivateInd"), scan));
+
+        ASSERT_TRUE(waitFor([&] { return static_cast<int>(recordingErrors().size()) >= scan; }));
+        settle(4 * m_periods.health);
+        const auto errors = recordingErrors();
+        ASSERT_EQ(static_cast<int>(errors.size()), scan);
+        const QString message = errors.back().getMessage();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Radar 1: "))) << message.toStdString();
+        EXPECT_TRUE(message.contains(folders.back())) << message.toStdString();
+        EXPECT_EQ(errors.back().getButtonFlag(), GuiMgrDialogReq::BUTTONS_OK);
+    }
 }
 
 } // namespace
