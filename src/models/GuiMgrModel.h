@@ -37,6 +37,9 @@ class RadarInfoSource;
 // monitor-mode serial numbers). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
+    // Enumerator names repeat across the enum classes (HEADING, max, TRACK_FILTER_AGL_MAX): QML reaches
+    // those only in scoped form, so the plain enums keep their unscoped names unambiguous.
+    Q_CLASSINFO("RegisterEnumClassesUnscoped", "false")
     Q_SCXML_DATAMODEL
     Q_PROPERTY(bool engMode READ getEngMode CONSTANT)
     Q_PROPERTY(bool displayMeas READ getDisplayMeas WRITE setDisplayMeas NOTIFY dispMeasChanged)
