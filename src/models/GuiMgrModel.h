@@ -585,6 +585,7 @@ private:
     void sendRequests(Batch batch);
     void answered(Batch batch, uint32_t index);
     void giveUpBatch(Batch batch);
+    void raiseBatchDone(Batch batch);
     void checkConnectedRadar(uint32_t index);
     void checkFrequencyChannels();
     bool recordingEnabled() const;

@@ -281,6 +281,11 @@ void GuiMgrModel::sendRequests(Batch batch) {
     }
     // Nobody to wait for: the batch is over at once.
     timer.stop();
+    raiseBatchDone(batch);
+}
+
+// The chart's event that ends a batch; a connect batch ends with the radars' own indications.
+void GuiMgrModel::raiseBatchDone(Batch batch) {
     switch (batch) {
     case Batch::Connect:
         break;
@@ -380,19 +385,7 @@ void GuiMgrModel::giveUpBatch(Batch batch) {
                                QStringLiteral(" request."),
                            GuiMgrDialogReq::BUTTONS_OK);
     m_ctrl->raise(dialog, true);
-    switch (batch) {
-    case Batch::Connect:
-        break;
-    case Batch::Disconnect:
-        m_ctrl->raise(QStringLiteral("DisconnectDone"));
-        break;
-    case Batch::Start:
-        m_ctrl->raise(QStringLiteral("AllStarted"));
-        break;
-    case Batch::Stop:
-        m_ctrl->raise(QStringLiteral("AllStopped"));
-        break;
-    }
+    raiseBatchDone(batch);
 }
 
 void GuiMgrModel::onConnectTimeout() {
