@@ -5,8 +5,9 @@ import style 1.0
 import components 1.0
 import GuiMgrModel 1.0
 
-// The display tab: the map and what it shows, the aim-assist heading and the track metadata fields.
-// Every stored value goes through the GUI manager, which keeps it only when it changed.
+// The display tab: the map and what it shows, the aim-assist heading, the classes shown, the track
+// filters and the track metadata fields. Every stored value goes through the GUI manager, which keeps it
+// only when it changed.
 Flickable {
     id: tab
 
@@ -27,6 +28,17 @@ Flickable {
     readonly property alias mapDropDown: mapDropDown
     readonly property alias metaDataBoxes: metaRepeater
     readonly property alias trackTailSlider: trackTailSlider
+    property int lastThresholdSent: 95
+    readonly property alias thresholdField: thresholdField
+    readonly property alias thresholdSlider: thresholdSlider
+    readonly property alias classBoxes: classRepeater
+    readonly property alias confFilter: confFilter
+    readonly property alias aglFilter: aglFilter
+    readonly property alias velFilter: velFilter
+    readonly property alias rcsFilter: rcsFilter
+    readonly property alias unconfirmedFilter: unconfirmedFilter
+    readonly property alias radarFilters: radarFilterRepeater
+    readonly property alias radarFilterRow: radarFilterRow
 
     contentHeight: column.height
     clip: true
@@ -73,6 +85,36 @@ Flickable {
         guiMgr.raise("MetaDataMaskChanged")
     }
 
+    function radarModels() {
+        return [guiMgrRadarModel0, guiMgrRadarModel1, guiMgrRadarModel2, guiMgrRadarModel3]
+    }
+
+    // The radar views filter with these values at once; the stored copy follows through the manager.
+    function writeRadarModels(property, value) {
+        var models = radarModels()
+        for (var i = 0; i < models.length; ++i)
+            models[i][property] = value
+    }
+
+    // A field's number, or NaN when the text is empty or not a number.
+    function fieldNumber(text) {
+        return text.trim() === "" ? NaN : Number(text)
+    }
+
+    function sendThreshold(value) {
+        if (value === lastThresholdSent)
+            return
+        lastThresholdSent = value
+        guiMgrModel.sendGuiDisplaySettingUpdated(GuiMgrModel.DisplayTabConfigId.CLASS_DECLARATION_THRESHOLD,
+                                                 value)
+    }
+
+    function classToggled(bit, checked) {
+        var mask = guiMgrModel.getDisplayConfigValue(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK)
+        mask = checked ? (mask | (1 << bit)) : (mask & ~(1 << bit))
+        guiMgrModel.sendGuiDisplaySettingUpdated(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK, mask >>> 0)
+    }
+
     component SectionLabel: Text {
         color: Style.textColor
         font.family: Style.fontFamily
@@ -101,6 +143,108 @@ Flickable {
                 enabled: check.enabled
                 onClicked: check.checkboxId.checked = !check.checkboxId.checked
             }
+        }
+    }
+
+    // A filter row: its check box, then a maximum and a minimum field (or a single field when the
+    // filter has only a minimum). The values are those last applied, which the clamps compare against.
+    component FilterRow: Row {
+        id: filter
+        property alias text: filterCheck.text
+        property alias box: filterCheck.box
+        property string selectEvent
+        property string enableMethod
+        property bool paired: true
+        property string maxHint
+        property string minHint
+        property var validator
+        property string tip
+        property real lower
+        property real upper
+        property real defaultMax
+        property real defaultMin
+        property real maxValue: defaultMax
+        property real minValue: defaultMin
+        property string maxProperty
+        property string minProperty
+        property string maxMethod
+        property string minMethod
+        readonly property alias maxField: maxField
+        readonly property alias minField: minField
+        spacing: 8
+
+        // A maximum below the minimum becomes minimum + 1, within the upper limit.
+        function editMax(text) {
+            var v = tab.fieldNumber(text)
+            if (isNaN(v))
+                v = defaultMax
+            if (v < minValue)
+                v = Math.min(minValue + 1, upper)
+            apply(true, v)
+        }
+        // A minimum above the maximum becomes maximum - 1, within the lower limit; a single field only
+        // falls back to its default.
+        function editMin(text) {
+            var v = tab.fieldNumber(text)
+            if (isNaN(v))
+                v = defaultMin
+            if (paired && v > maxValue)
+                v = Math.max(maxValue - 1, lower)
+            apply(false, v)
+        }
+        function apply(isMax, v) {
+            if (isMax) {
+                maxValue = v
+                maxField.textFieldId.text = v
+            } else {
+                minValue = v
+                minField.textFieldId.text = v
+            }
+            tab.writeRadarModels(isMax ? maxProperty : minProperty, v)
+            guiMgrModel[isMax ? maxMethod : minMethod](v)
+        }
+        // From the configuration: shown without decimals, written to the radar views, not sent.
+        function load(isMax, v) {
+            var field = isMax ? maxField : minField
+            if (isMax)
+                maxValue = v
+            else
+                minValue = v
+            field.textFieldId.text = Math.round(v)
+            tab.writeRadarModels(isMax ? maxProperty : minProperty, v)
+        }
+
+        LabelledCheck {
+            id: filterCheck
+            width: 150 * tab.uiScaleFactor
+            anchors.verticalCenter: parent.verticalCenter
+            onToggled: {
+                guiMgr.raise(filter.selectEvent)
+                guiMgrModel[filter.enableMethod](checked)
+            }
+        }
+        CorvaneTextField {
+            id: maxField
+            visible: filter.paired
+            fieldWidth: 75
+            hintText: filter.maxHint
+            fieldEnabled: filterCheck.box.checked
+            toolTipEnable: true
+            toolTipTxt: filter.tip
+            textFieldId.validator: filter.validator
+            textFieldId.text: filter.defaultMax
+            onEditDone: filter.editMax(textFieldId.text)
+        }
+        CorvaneTextField {
+            id: minField
+            fieldWidth: 75
+            hintText: filter.minHint
+            fieldEnabled: filterCheck.box.checked
+            toolTipEnable: true
+            toolTipTxt: filter.tip
+            textFieldId.validator: filter.validator
+            textFieldId.text: filter.defaultMin
+            onEditDone: filter.editMin(textFieldId.text)
         }
     }
 
@@ -292,6 +436,202 @@ Flickable {
         }
 
         Section {
+            title: "Classification"
+            open: false
+
+            SectionLabel {
+                text: "Class Declaration Threshold"
+            }
+            Row {
+                spacing: 10
+                CorvaneTextField {
+                    id: thresholdField
+                    fieldWidth: 45
+                    hintText: "95%"
+                    toolTipEnable: true
+                    toolTipTxt: "0% to 100%"
+                    textFieldId.validator: Style.classDeclarationThresholdValidator
+                    textFieldId.text: thresholdSlider.value
+                    onEditDone: {
+                        var v = tab.fieldNumber(textFieldId.text)
+                        if (isNaN(v)) {
+                            v = 95
+                            textFieldId.text = v
+                        }
+                        thresholdSlider.value = v
+                    }
+                }
+                CorvaneSlider {
+                    id: thresholdSlider
+                    width: tab.width - 120 * tab.uiScaleFactor
+                    height: 30
+                    start: 0
+                    end: 100
+                    step: 1
+                    initValue: 95
+                    onSliderValueChanged: {
+                        thresholdField.textFieldId.text = value
+                        if (!dragging)
+                            tab.sendThreshold(value)
+                    }
+                    onSliderDragStopped: tab.sendThreshold(value)
+                }
+            }
+            SectionLabel {
+                text: "Show Classes:"
+                MouseArea {
+                    id: classesHover
+                    anchors.fill: parent
+                    hoverEnabled: true
+                }
+                CorvaneToolTip {
+                    toolTipText: "Display classes that meet or exceed\nthe specified declaration threshold"
+                    visible: classesHover.containsMouse
+                }
+            }
+            Grid {
+                columns: 2
+                columnSpacing: 20
+                rowSpacing: 6
+                Repeater {
+                    id: classRepeater
+                    model: [["UAV", GuiMgrModel.UAV], ["UAV (Multi-Rotor)", GuiMgrModel.UAV_MULTIROTOR],
+                        ["UAV (Fixed Wing)", GuiMgrModel.UAV_FIXEDWING], ["Walker", GuiMgrModel.WALKER],
+                        ["Plane", GuiMgrModel.PLANE], ["Bird", GuiMgrModel.BIRD],
+                        ["Vehicle", GuiMgrModel.VEHICLE], ["Clutter", GuiMgrModel.CLUTTER],
+                        ["Undeclared", GuiMgrModel.NUM_TRACK_CLASSES]]
+                    LabelledCheck {
+                        id: classCheck
+                        field: modelData[1]
+                        text: modelData[0]
+                        width: 160
+                        // Checked at start without storing anything: the stored mask arrives on entry.
+                        Component.onCompleted: {
+                            loading = true
+                            box.checked = true
+                            loading = false
+                        }
+                        onToggled: {
+                            if (!loading)
+                                tab.classToggled(field, checked)
+                        }
+                    }
+                }
+            }
+        }
+
+        Section {
+            title: "Track Filtering"
+
+            FilterRow {
+                id: confFilter
+                text: "Min Confidence:"
+                selectEvent: "FilterConfSelectChanged"
+                enableMethod: "sendGuiTrackFilterConfEnableUpdated"
+                paired: false
+                minHint: "Conf %"
+                validator: Style.percentageValidator
+                tip: "0% to 90%"
+                lower: 0
+                upper: 90
+                defaultMin: 5
+                minProperty: "trackFilterConf"
+                minMethod: "sendGuiTrackFilterConfUpdated"
+            }
+            FilterRow {
+                id: aglFilter
+                text: "Min/Max AGL:"
+                selectEvent: "FilterAglSelectChanged"
+                enableMethod: "sendGuiTrackFilterAglEnableUpdated"
+                maxHint: "Agl Max"
+                minHint: "Agl Min"
+                validator: Style.aglFilterValidator
+                tip: GuiMgrModel.AGL_MIN + "m to " + GuiMgrModel.TRACK_FILTER_AGL_MAX + "m"
+                lower: GuiMgrModel.AGL_MIN
+                upper: GuiMgrModel.TRACK_FILTER_AGL_MAX
+                defaultMax: 10000
+                defaultMin: 30
+                maxProperty: "trackFilterAglMax"
+                minProperty: "trackFilterAglMin"
+                maxMethod: "sendGuiTrackFilterAglMaxUpdated"
+                minMethod: "sendGuiTrackFilterAglMinUpdated"
+            }
+            FilterRow {
+                id: velFilter
+                text: "Min/Max Vel:"
+                selectEvent: "FilterVelSelectChanged"
+                enableMethod: "sendGuiTrackFilterVelEnableUpdated"
+                maxHint: "Vel Max"
+                minHint: "Vel Min"
+                validator: Style.velFilterValidator
+                tip: "0m/s to 1000m/s"
+                lower: 0
+                upper: 1000
+                defaultMax: 100
+                defaultMin: 0
+                maxProperty: "trackFilterVelMax"
+                minProperty: "trackFilterVelMin"
+                maxMethod: "sendGuiTrackFilterVelMaxUpdated"
+                minMethod: "sendGuiTrackFilterVelMinUpdated"
+            }
+            FilterRow {
+                id: rcsFilter
+                text: "Min/Max RCS:"
+                selectEvent: "FilterRcsSelectChanged"
+                enableMethod: "sendGuiTrackFilterRcsEnableUpdated"
+                maxHint: "RCS Max"
+                minHint: "RCS Min"
+                validator: Style.rcsFilterValidator
+                tip: "-130dBsm to 100dBsm"
+                lower: -130
+                upper: 100
+                defaultMax: -5
+                defaultMin: -25
+                maxProperty: "trackFilterRcsMax"
+                minProperty: "trackFilterRcsMin"
+                maxMethod: "sendGuiTrackFilterRcsMaxUpdated"
+                minMethod: "sendGuiTrackFilterRcsMinUpdated"
+            }
+            LabelledCheck {
+                id: unconfirmedFilter
+                text: "Filter Unconfirmed Tracks"
+                onToggled: {
+                    guiMgr.raise("FilterUnconfirmedSelectChanged")
+                    guiMgrModel.sendGuiTrackFilterStateUpdated(checked)
+                }
+            }
+            Column {
+                id: radarFilterRow
+                spacing: 6
+                visible: false
+                SectionLabel {
+                    text: "Show tracks from radar(s):"
+                }
+                Row {
+                    spacing: 16
+                    Repeater {
+                        id: radarFilterRepeater
+                        model: 4
+                        Column {
+                            property alias box: radarCheck.checkboxId
+                            spacing: 4
+                            SectionLabel {
+                                text: "Radar " + (index + 1)
+                            }
+                            CorvaneCheckbox {
+                                id: radarCheck
+                                onCheckboxChecked: {
+                                    guiMgrModel.sendFilterRadarSelectChanged(index)
+                                    guiMgrModel.sendGuiTrackFilterRadarUpdated(index, checked)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Section {
             title: "Track Metadata"
 
             SectionLabel {
@@ -365,6 +705,58 @@ Flickable {
             if (!enable && autoClear)
                 showDet.box.checked = false
             showDet.enabled = enable
+        }
+        function onGuiInitClassifier() {
+            thresholdSlider.value = guiMgrModel.getDisplayConfigValue(
+                        GuiMgrModel.DisplayTabConfigId.CLASS_DECLARATION_THRESHOLD)
+            var mask = guiMgrModel.getDisplayConfigValue(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK)
+            for (var i = 0; i < classRepeater.count; ++i) {
+                var item = classRepeater.itemAt(i)
+                item.box.checked = (mask & (1 << item.field)) !== 0
+            }
+        }
+        function onGuiInitTrackFilterConf(value) {
+            confFilter.load(false, value)
+        }
+        function onGuiInitTrackFilterConfEnable(check) {
+            confFilter.box.checked = check
+        }
+        function onGuiInitTrackFilterAglEnable(check) {
+            aglFilter.box.checked = check
+        }
+        function onGuiInitTrackFilterAglMin(min_value) {
+            aglFilter.load(false, min_value)
+        }
+        function onGuiInitTrackFilterAglMax(max_value) {
+            aglFilter.load(true, max_value)
+        }
+        function onGuiInitTrackFilterVelEnable(check) {
+            velFilter.box.checked = check
+        }
+        function onGuiInitTrackFilterVelMin(min_value) {
+            velFilter.load(false, min_value)
+        }
+        function onGuiInitTrackFilterVelMax(max_value) {
+            velFilter.load(true, max_value)
+        }
+        function onGuiInitTrackFilterRcsEnable(check) {
+            rcsFilter.box.checked = check
+        }
+        function onGuiInitTrackFilterRcsMin(min_value) {
+            rcsFilter.load(false, min_value)
+        }
+        function onGuiInitTrackFilterRcsMax(max_value) {
+            rcsFilter.load(true, max_value)
+        }
+        function onGuiInitTrackFilterState(check) {
+            unconfirmedFilter.box.checked = check
+        }
+        function onGuiInitTrackFilterRadar(selected) {
+            for (var i = 0; i < radarFilterRepeater.count; ++i)
+                radarFilterRepeater.itemAt(i).box.checked = (selected & (1 << i)) !== 0
+        }
+        function onEnableEngMode() {
+            radarFilterRow.visible = true
         }
         function onDisableAimAssist() {
             aimSection.enabled = false

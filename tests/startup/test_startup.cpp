@@ -37,6 +37,8 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
         kelda::Config config;
         config.setDefaults(kelda::Config::DEFAULT_NUM_RADARS, kelda::Config::DEFAULT_NUM_WAYPOINTS);
         config.application.logLevel = static_cast<uint32_t>(*logLevel);
+        // Offline: the stored map is shown at start, and no test creates an online tile source.
+        config.display.map = QStringLiteral("None");
         QDir(root.path()).mkpath(QStringLiteral("RadarConfig"));
         // The paths inside are relative to bin/, the program's working folder.
         EXPECT_TRUE(config.saveRadarConfig(root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"))));
