@@ -54,6 +54,7 @@ protected:
         m_gui.start();
         m_harness.setContextProperty("guiMgr", &m_gui);
         m_harness.setContextProperty("guiMgrModel", &m_gui.getModel());
+        m_harness.setContextProperty("guiMgrTerminalModel", &m_gui.getTerminalModel());
         for (int slot = 0; slot < 4; ++slot) {
             m_harness.setContextProperty(
                 QByteArray("guiMgrRadarModel" + QByteArray::number(slot)).constData(),
