@@ -32,6 +32,7 @@
 #include "events/RadarMgrDataLostInd.h"
 #include "events/RadarMgrDeactivateInd.h"
 #include "events/RadarMgrDeactivateRsp.h"
+#include "events/RadarMgrDetDataInd.h"
 #include "events/RadarMgrDetDisableRsp.h"
 #include "events/RadarMgrDetEnableRsp.h"
 #include "events/RadarMgrDisconnectInd.h"
@@ -40,6 +41,7 @@
 #include "events/RadarMgrInsDataInd.h"
 #include "events/RadarMgrKinemDisableRsp.h"
 #include "events/RadarMgrKinemEnableRsp.h"
+#include "events/RadarMgrMeasDataInd.h"
 #include "events/RadarMgrMeasDisableRsp.h"
 #include "events/RadarMgrMeasEnableRsp.h"
 #include "events/RadarMgrProgramRsp.h"
@@ -97,20 +99,22 @@ template <typename... T> QHash<int, Access> accessTable() {
 
 // Every class whose slot index, sender, sequence number or status the chart tests.
 const QHash<int, Access>& knownEvents() {
-    static const QHash<int, Access> table = accessTable<
-        GuiConnectReq, GuiDisconnectReq, GuiStartReq, GuiStopReq, GuiFail, GuiDisconnected, GuiStarted,
-        GuiStopped, GuiCmdDone, GuiDeactivated, GuiReturnToStarted, GuiCmdResponseWait,
-        GuiScanRegionChoiceTransitionTrue, GuiScanRegionChoiceTransitionFalse,
-        GuiCmdRegionChoiceTransitionTrue, GuiCmdRegionChoiceTransitionFalse, GuiDrawZoneMaskInd,
-        GuiImuStartCollectReq, GuiImuStopCollectReq, GuiGetGpsDataReq, FilterRadarSelectChangedInd,
-        GuiMgrRadarModel::GuiZoneMaskUpdated, GuiMgrRadarModel::GuiRadarFovSettingsUpdated,
-        GuiMgrRadarModel::RadarSettingsUpdated, GuiMgrRadarModel::RadarChannelUpdated, RadarMgrConnectRsp,
-        RadarMgrDisconnectRsp, RadarMgrActivateRsp, RadarMgrDeactivateRsp, RadarMgrConnectInd,
-        RadarMgrConnLostInd, RadarMgrDisconnectInd, RadarMgrActivateInd, RadarMgrDeactivateInd,
-        RadarMgrErrorInd, RadarMgrDataLostInd, RadarMgrInsDataInd, RadarMgrTrackEnableRsp,
-        RadarMgrMeasEnableRsp, RadarMgrDetEnableRsp, RadarMgrKinemEnableRsp, RadarMgrStatusEnableRsp,
-        RadarMgrStatusRecEnableRsp, RadarMgrTrackDisableRsp, RadarMgrMeasDisableRsp, RadarMgrDetDisableRsp,
-        RadarMgrKinemDisableRsp, RadarMgrStatusRecDisableRsp, RadarMgrProgramRsp, TimerEvent>();
+    static const QHash<int, Access> table =
+        accessTable<GuiConnectReq, GuiDisconnectReq, GuiStartReq, GuiStopReq, GuiFail, GuiDisconnected,
+                    GuiStarted, GuiStopped, GuiCmdDone, GuiDeactivated, GuiReturnToStarted,
+                    GuiCmdResponseWait, GuiScanRegionChoiceTransitionTrue, GuiScanRegionChoiceTransitionFalse,
+                    GuiCmdRegionChoiceTransitionTrue, GuiCmdRegionChoiceTransitionFalse, GuiDrawZoneMaskInd,
+                    GuiImuStartCollectReq, GuiImuStopCollectReq, GuiGetGpsDataReq,
+                    FilterRadarSelectChangedInd, GuiMgrRadarModel::GuiZoneMaskUpdated,
+                    GuiMgrRadarModel::GuiRadarFovSettingsUpdated, GuiMgrRadarModel::RadarSettingsUpdated,
+                    GuiMgrRadarModel::RadarChannelUpdated, RadarMgrConnectRsp, RadarMgrDisconnectRsp,
+                    RadarMgrActivateRsp, RadarMgrDeactivateRsp, RadarMgrConnectInd, RadarMgrConnLostInd,
+                    RadarMgrDisconnectInd, RadarMgrActivateInd, RadarMgrDeactivateInd, RadarMgrErrorInd,
+                    RadarMgrDataLostInd, RadarMgrInsDataInd, RadarMgrMeasDataInd, RadarMgrDetDataInd,
+                    RadarMgrTrackEnableRsp, RadarMgrMeasEnableRsp, RadarMgrDetEnableRsp,
+                    RadarMgrKinemEnableRsp, RadarMgrStatusEnableRsp, RadarMgrStatusRecEnableRsp,
+                    RadarMgrTrackDisableRsp, RadarMgrMeasDisableRsp, RadarMgrDetDisableRsp,
+                    RadarMgrKinemDisableRsp, RadarMgrStatusRecDisableRsp, RadarMgrProgramRsp, TimerEvent>();
     return table;
 }
 

@@ -34,17 +34,6 @@ private:
     size_t m_next = 0;
 };
 
-// Earth-centred coordinates of a WGS-84 position, to write packets from places on the map.
-inline std::array<double, 3> geodeticToEcef(double latDeg, double lonDeg, double h) {
-    const double a = 6378137.0;
-    const double e2 = 6.69437999014e-3;
-    const double lat = latDeg * M_PI / 180.0;
-    const double lon = lonDeg * M_PI / 180.0;
-    const double n = a / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
-    return {(n + h) * std::cos(lat) * std::cos(lon), (n + h) * std::cos(lat) * std::sin(lon),
-            (n * (1.0 - e2) + h) * std::sin(lat)};
-}
-
 // One radar view alone under a controller named like the GUI manager's, placed at a known spot.
 class RadarViewFixture : public ::testing::Test {
 protected:

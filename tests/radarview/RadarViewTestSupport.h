@@ -42,7 +42,6 @@
 
 namespace kelda::test {
 
-// A packet reader that is never read: the views only keep it, and hand its number back.
 // The slot of a stored event when it is one of the classes T, else -1.
 template <typename... T> int guiIndication(const QVariant& v) {
     int index = -1;
@@ -52,9 +51,12 @@ template <typename... T> int guiIndication(const QVariant& v) {
     return index;
 }
 
+// A packet reader that holds nothing: the views keep it, hand its number back and drain it.
 template <typename T> class IdleReader : public IPktReader<T> {
 public:
-    void read(uint32_t, const typename IPktReader<T>::ReadCallback&) override {}
+    void read(uint32_t id, const typename IPktReader<T>::ReadCallback&) override { m_reads.push_back(id); }
+    // The reader number of every read, in order.
+    std::vector<uint32_t> m_reads;
 };
 
 // Stands in for the GUI manager's controller: a probe chart first (where the GUI manager's own chart

@@ -8,6 +8,7 @@
 #include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrDeactivateInd.h"
 #include "events/RadarMgrDeactivateRsp.h"
+#include "events/RadarMgrDetDataInd.h"
 #include "events/RadarMgrDetDisableReq.h"
 #include "events/RadarMgrDetDisableRsp.h"
 #include "events/RadarMgrDetEnableRsp.h"
@@ -17,6 +18,7 @@
 #include "events/RadarMgrKinemDisableReq.h"
 #include "events/RadarMgrKinemDisableRsp.h"
 #include "events/RadarMgrKinemEnableRsp.h"
+#include "events/RadarMgrMeasDataInd.h"
 #include "events/RadarMgrMeasDisableReq.h"
 #include "events/RadarMgrMeasDisableRsp.h"
 #include "events/RadarMgrMeasEnableRsp.h"
@@ -524,6 +526,38 @@ TEST_F(RadarViewChartTest, ADisconnectWhileWaitingForTheConnectIsReplayedAfterIt
     ASSERT_TRUE(waitFor([&] { return inState(0, "disconnected"); }));
     // The replayed request goes ahead of the connected slot's own first steps: the GUI only learns the end.
     EXPECT_GUI(0, QStringList{"GuiRadarDisconnectedInd"});
+}
+
+// A data indication of the slot's own manager drains that stream's reader of the slot's family; one from
+// another slot's manager drains nothing.
+TEST_F(RadarViewChartTest, DataIndicationsOfTheOwnManagerDrainTheirStream) {
+    Config::getInstance()->dataPortEnable.measurement = true;
+    Config::getInstance()->dataPortEnable.detection = true;
+    for (int slot : {0, 2}) {
+        connect(slot);
+        start(slot);
+    }
+    const std::vector<uint32_t> measReader{4};
+    const std::vector<uint32_t> detReader{5};
+
+    indicate(0, RadarMgrMeasDataInd(QStringLiteral("GuiMgr"), 4));
+    ASSERT_TRUE(waitFor([&] { return !m_meas.m_reads.empty(); }));
+    indicate(0, RadarMgrDetDataInd(QStringLiteral("GuiMgr"), 5));
+    ASSERT_TRUE(waitFor([&] { return !m_det.m_reads.empty(); }));
+    indicate(2, RadarMgrMeasDataInd(QStringLiteral("GuiMgr"), 4));
+    ASSERT_TRUE(waitFor([&] { return !m_orvMeas.m_reads.empty(); }));
+    indicate(2, RadarMgrDetDataInd(QStringLiteral("GuiMgr"), 5));
+    ASSERT_TRUE(waitFor([&] { return !m_orvDet.m_reads.empty(); }));
+
+    RadarMgrMeasDataInd foreign(QStringLiteral("GuiMgr"), 4);
+    EventBroker::getInstance().send(foreign, QStringLiteral("GuiMgr"), QStringLiteral("RadarMgr1"), 0);
+    RadarMgrDetDataInd foreignOrv(QStringLiteral("GuiMgr"), 5);
+    EventBroker::getInstance().send(foreignOrv, QStringLiteral("GuiMgr"), QStringLiteral("RadarOrvMgr3"), 0);
+    settle(50);
+    EXPECT_EQ(m_meas.m_reads, measReader);
+    EXPECT_EQ(m_det.m_reads, detReader);
+    EXPECT_EQ(m_orvMeas.m_reads, measReader);
+    EXPECT_EQ(m_orvDet.m_reads, detReader);
 }
 
 } // namespace

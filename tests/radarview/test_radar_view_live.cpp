@@ -1,5 +1,6 @@
 // Each family's slot runs its whole sequence through the GUI manager's radar views against the real radar
-// managers and fake radars: connect, start with the streams, stop, disconnect.
+// managers and fake radars: connect, start with the streams, the radars' data in the views' models, stop,
+// disconnect.
 
 #include "common/EventBroker.h"
 #include "common/FrameworkTest.h"
@@ -13,16 +14,27 @@
 #include "events/GuiStartReq.h"
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrInitReq.h"
+#include "models/MeasModel.h"
+#include "models/TrackMetaDataModel.h"
+#include "models/TrackModel.h"
+#include "radarpackets/PacketBuilder.h"
 
+#include "FakeOrvelDataPort.h"
 #include "FakeOrvelRadar.h"
 #include "fake_radar.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 using namespace kelda;
 using namespace kelda::test;
@@ -31,6 +43,13 @@ namespace {
 
 constexpr int TALVEX_SLOT = 0;
 constexpr int BRENVO_SLOT = 2;
+// Where the Brenvo radar stands; its packets place their targets around it.
+constexpr double BRENVO_LAT = 47.5;
+constexpr double BRENVO_LON = 10.5;
+constexpr double BRENVO_ALT = 500.0;
+// Slow on a loaded machine under the sanitizers, never a fixed pause.
+constexpr int SEQUENCE_MS = 15000;
+constexpr int DATA_MS = 10000;
 
 QString slotAddress(int slot) {
     return QStringLiteral("127.0.0.%1").arg(2 + slot);
@@ -40,6 +59,76 @@ QString slotAddress(int slot) {
 const fakeorvel::RsaKeyPair& roleKeys() {
     static const fakeorvel::RsaKeyPair keys = fakeorvel::generateRsaKeyPair(2048);
     return keys;
+}
+
+// The value a view reads from a row, by the role name QML uses.
+QVariant roleValue(const QAbstractItemModel& model, int row, const char* role) {
+    return model.data(model.index(row, 0), model.roleNames().key(QByteArray(role), -1));
+}
+
+// The rows of a fixed-size point or tail model that hold something.
+std::vector<int> rowsInUse(const QAbstractItemModel& model) {
+    std::vector<int> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (roleValue(model, row, "isInUse").toBool()) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+// The metadata row of a track, -1 when it has none.
+int metaRowOf(const QAbstractItemModel& model, uint32_t id) {
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (roleValue(model, row, "id").toUInt() == id) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+float f32At(const std::vector<uint8_t>& bytes, size_t offset) {
+    const uint32_t raw = arlink_fake::get_u32(bytes, offset);
+    float value;
+    std::memcpy(&value, &raw, sizeof value);
+    return value;
+}
+
+std::string wire(const PacketBuilder& packet) {
+    return std::string(reinterpret_cast<const char*>(packet.data()), packet.size());
+}
+
+// A Brenvo track update `north` metres north of the radar and 100 m above it, level, moving north.
+PacketBuilder orvTrack(uint64_t id, double north) {
+    const double lat = BRENVO_LAT + north / 111200.0;
+    const auto e = geodeticToEcef(lat, BRENVO_LON, BRENVO_ALT + 100.0);
+    PacketBuilder p(656);
+    p.tag("<tracks>").u32(8, 656).u32(20, 2).f32(28, 90.0f);
+    p.f32(32, 0.0f).f32(36, 100.0f).f32(40, float(north));
+    p.f64(56, e[0]).f64(64, e[1]).f64(72, e[2]);
+    p.f32(80, 0.0f).f32(84, 0.0f).f32(88, 4.0f).f32(100, 100.0f).f32(116, -12.0f).f32(128, 0.97f);
+    p.u64(176, id).i64(184, 1700000000000000000LL);
+    return p;
+}
+
+PacketBuilder orvMeasurement(double north) {
+    const auto e = geodeticToEcef(BRENVO_LAT + north / 111200.0, BRENVO_LON, BRENVO_ALT);
+    PacketBuilder p(4232);
+    p.tag("<measur>").u32(8, 4232).u64(24, 9).f32(52, -2.5f).f32(64, -7.0f);
+    p.f64(80, e[0]).f64(88, e[1]).f64(96, e[2]).i32(116, 4);
+    return p;
+}
+
+PacketBuilder orvDetections(uint32_t count) {
+    PacketBuilder p(180264);
+    p.tag("<detect>").u32(8, 180264).u32(12, count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t r = 40 + 176 * size_t(i);
+        const auto e = geodeticToEcef(BRENVO_LAT, BRENVO_LON + 0.01 * (i + 1), BRENVO_ALT);
+        p.f32(r + 20, 1.5f).f64(r + 32, e[0]).f64(r + 40, e[1]).f64(r + 48, e[2]).f32(r + 84, -3.0f);
+        p.u64(r + 144, 100 + i);
+    }
+    return p;
 }
 
 class RadarViewLiveTest : public ::testing::Test {
@@ -73,6 +162,9 @@ protected:
             config.radars[i].general.ipAddress = slotAddress(i);
         }
         config.radars[BRENVO_SLOT].general.productMode = ProductModeId::BRENVO;
+        config.radars[BRENVO_SLOT].physical.latitude = float(BRENVO_LAT);
+        config.radars[BRENVO_SLOT].physical.longitude = float(BRENVO_LON);
+        config.radars[BRENVO_SLOT].physical.altitudeMeter = float(BRENVO_ALT);
         config.dataRecordEnable.recordingFolder = root.filePath(QStringLiteral("recordings"));
         config.dataPortEnable.track = true;
         config.dataPortEnable.measurement = true;
@@ -84,6 +176,10 @@ protected:
         talvex.address = slotAddress(TALVEX_SLOT).toStdString();
         talvex.command_port = 29978;
         talvex.sysparam_password = password.toStdString();
+        // The library dials its data kinds' fixed ports.
+        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
+            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
+        }
         m_talvexRadar = std::make_unique<arlink_fake::fake_radar>(talvex);
 
         fakeorvel::Options brenvo;
@@ -94,6 +190,12 @@ protected:
         m_brenvoRadar->setRoleKey("CORVANE_ONLY", roleKeys().privatePem);
         std::string error;
         ASSERT_TRUE(m_brenvoRadar->start(&error)) << error;
+        for (int kind :
+             {TAVIK_TRACKS, TAVIK_DETECTIONS, TAVIK_MEASUREMENTS, TAVIK_STATUS, TAVIK_KINEMATICS}) {
+            m_brenvoPorts.push_back(std::make_unique<fakeorvel::FakeDataPort>(
+                kind, brenvo.host, fakeorvel::dataKind(kind).radarPort));
+            ASSERT_TRUE(m_brenvoPorts.back()->start(&error)) << error;
+        }
 
         m_grp.start();
         m_gui.start();
@@ -135,34 +237,181 @@ protected:
         EventBroker::getInstance().send(e, QStringLiteral("GuiMgr"), QStringLiteral("GuiMgr"), 0);
     }
 
-    void runWholeSequence(int slot) {
+    fakeorvel::FakeDataPort& brenvoPort(int kind) {
+        for (auto& port : m_brenvoPorts) {
+            if (port->kind() == kind) {
+                return *port;
+            }
+        }
+        throw std::invalid_argument("no such port");
+    }
+
+    // Connected, with the status stream, then scanning with every stream's reader held.
+    void connectAndStart(int slot) {
         GuiMgrRadarModel& view = m_gui.getRadarModel(slot);
         request<GuiConnectReq>(slot);
-        ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, SEQUENCE_MS));
         ASSERT_NE(view.getRadarInfo(), nullptr);
-        // The Talvex and Miraxa manager does not hand out stream readers yet: only the Brenvo slot's are
-        // checked.
-        if (slot == BRENVO_SLOT) {
-            ASSERT_TRUE(waitFor([&] { return view.m_orvStatusReader.isHeld(); }, 5000));
-        }
+        ASSERT_TRUE(waitFor([&] { return view.m_orvStatusReader.isHeld() || view.m_statusReader.isHeld(); },
+                            SEQUENCE_MS));
+        EXPECT_EQ(view.m_orvStatusReader.isHeld(), slot == BRENVO_SLOT);
 
         request<GuiStartReq>(slot);
-        ASSERT_TRUE(waitFor([&] { return in(slot, "scanning") && in(slot, "started"); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return in(slot, "scanning") && in(slot, "started"); }, SEQUENCE_MS));
         if (slot == BRENVO_SLOT) {
             ASSERT_TRUE(waitFor([&] {
                 return view.m_orvTrackReader.isHeld() && view.m_orvMeasReader.isHeld() &&
                        view.m_orvDetReader.isHeld() && view.m_orvKinemReader.isHeld();
             }));
+        } else {
+            ASSERT_TRUE(waitFor([&] {
+                return view.m_trackReader.isHeld() && view.m_measReader.isHeld() && view.m_detReader.isHeld();
+            }));
         }
+    }
 
+    void stopAndDisconnect(int slot) {
+        GuiMgrRadarModel& view = m_gui.getRadarModel(slot);
         request<GuiStopReq>(slot);
-        ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, SEQUENCE_MS));
         EXPECT_FALSE(view.m_trackReader.isHeld() || view.m_orvTrackReader.isHeld());
         EXPECT_FALSE(view.m_orvKinemReader.isHeld());
 
         request<GuiDisconnectReq>(slot);
-        ASSERT_TRUE(waitFor([&] { return in(slot, "disconnected"); }, 15000));
+        ASSERT_TRUE(waitFor([&] { return in(slot, "disconnected"); }, SEQUENCE_MS));
         EXPECT_EQ(view.getRadarInfo(), nullptr);
+        EXPECT_TRUE(rowsInUse(*view.getTrackModel()).empty());
+        EXPECT_EQ(view.getTrackMetaModel()->rowCount(), 0);
+        EXPECT_TRUE(rowsInUse(*view.getMeasModel()).empty());
+        EXPECT_TRUE(rowsInUse(*view.getDetModel()).empty());
+    }
+
+    // The Talvex radar's tracks, measurements and detections, written on its data ports, as the view shows
+    // them: each target where its own azimuth, elevation and range put it.
+    void expectTalvexData() {
+        GuiMgrRadarModel& view = m_gui.getRadarModel(TALVEX_SLOT);
+        const TrackModel& tails = *view.getTrackModel();
+        const TrackMetaDataModel& meta = *view.getTrackMetaModel();
+        auto& trackPort = m_talvexRadar->data(arlink_fake::data_kind::track);
+        ASSERT_TRUE(trackPort.wait_client(std::chrono::milliseconds(DATA_MS)));
+
+        // Two pictures of three tracks: three labels, each with a tail of two points.
+        const arlink_fake::bytes first = arlink_fake::make_tracks(0, 3, true);
+        ASSERT_TRUE(trackPort.write(first));
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(tails).size() == 3; }, DATA_MS));
+        const arlink_fake::bytes second = arlink_fake::make_tracks(40, 3, true);
+        ASSERT_TRUE(trackPort.write(second));
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(tails).size() == 6; }, DATA_MS));
+        ASSERT_EQ(meta.rowCount(), 3);
+        std::vector<uint32_t> tailIds;
+        for (int row : rowsInUse(tails)) {
+            tailIds.push_back(roleValue(tails, row, "id").toUInt());
+        }
+        EXPECT_EQ(tailIds, (std::vector<uint32_t>{1, 2, 3, 1, 2, 3}));
+        for (uint32_t i = 0; i < 3; ++i) {
+            const size_t at = 40 + 424 * i;
+            const int row = metaRowOf(meta, i + 1);
+            ASSERT_GE(row, 0) << "track " << i + 1;
+            const float az = f32At(second, at + 8);
+            const float el = f32At(second, at + 12);
+            const float range = f32At(second, at + 16);
+            EXPECT_FLOAT_EQ(roleValue(meta, row, "range").toFloat(), range);
+            EXPECT_FALSE(roleValue(meta, row, "autoHidden").toBool());
+            const QGeoCoordinate expected = view.atRadarAzElR(az, el, range);
+            EXPECT_NEAR(roleValue(meta, row, "latitude").toDouble(), expected.latitude(), 1e-5);
+            EXPECT_NEAR(roleValue(meta, row, "longitude").toDouble(), expected.longitude(), 1e-5);
+        }
+
+        // Measurements, then detections: every record of the packet a point where its angles put it.
+        const arlink_fake::bytes meas = arlink_fake::make_measurements(7, 4);
+        ASSERT_TRUE(m_talvexRadar->data(arlink_fake::data_kind::measurement)
+                        .wait_client(std::chrono::milliseconds(DATA_MS)));
+        ASSERT_TRUE(m_talvexRadar->data(arlink_fake::data_kind::measurement).write(meas));
+        const MeasModel& measModel = *view.getMeasModel();
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(measModel).size() == 4; }, DATA_MS));
+        for (int i = 0; i < 4; ++i) {
+            const size_t at = 64 + 380 * size_t(i);
+            const QGeoCoordinate expected =
+                view.atRadarAzElR(f32At(meas, at + 12), f32At(meas, at + 16), f32At(meas, at + 20));
+            EXPECT_NEAR(roleValue(measModel, i, "latitude").toDouble(), expected.latitude(), 1e-5);
+            EXPECT_NEAR(roleValue(measModel, i, "longitude").toDouble(), expected.longitude(), 1e-5);
+            EXPECT_FLOAT_EQ(roleValue(measModel, i, "vradial").toFloat(), f32At(meas, at + 28));
+            EXPECT_EQ(roleValue(measModel, i, "nDetections").toInt(), 3);
+        }
+
+        const arlink_fake::bytes dets = arlink_fake::make_detections(9, 5);
+        ASSERT_TRUE(m_talvexRadar->data(arlink_fake::data_kind::detection)
+                        .wait_client(std::chrono::milliseconds(DATA_MS)));
+        ASSERT_TRUE(m_talvexRadar->data(arlink_fake::data_kind::detection).write(dets));
+        const MeasModel& detModel = *view.getDetModel();
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(detModel).size() == 5; }, DATA_MS));
+        for (int i = 0; i < 5; ++i) {
+            const size_t at = 44 + 64 * size_t(i);
+            const QGeoCoordinate expected =
+                view.atRadarAzElR(f32At(dets, at + 20), f32At(dets, at + 24), f32At(dets, at + 32));
+            EXPECT_NEAR(roleValue(detModel, i, "latitude").toDouble(), expected.latitude(), 1e-5);
+            EXPECT_NEAR(roleValue(detModel, i, "longitude").toDouble(), expected.longitude(), 1e-5);
+            EXPECT_FLOAT_EQ(roleValue(detModel, i, "rcs").toFloat(), f32At(dets, at + 44));
+            EXPECT_EQ(roleValue(detModel, i, "nDetections").toInt(), 0);
+        }
+    }
+
+    // The Brenvo radar's packets on its data ports: every other update of a track is shown, each at its
+    // earth-centred position.
+    void expectBrenvoData() {
+        GuiMgrRadarModel& view = m_gui.getRadarModel(BRENVO_SLOT);
+        const TrackModel& tails = *view.getTrackModel();
+        const TrackMetaDataModel& meta = *view.getTrackMetaModel();
+        fakeorvel::FakeDataPort& trackPort = brenvoPort(TAVIK_TRACKS);
+        ASSERT_TRUE(trackPort.waitForConnections(1, DATA_MS));
+
+        // Four updates of three tracks, each 10 m further north than the one before.
+        std::string updates;
+        for (int k = 0; k < 4; ++k) {
+            for (uint64_t id = 101; id <= 103; ++id) {
+                updates += wire(orvTrack(id, 1000.0 * double(id - 100) + 10.0 * k));
+            }
+        }
+        ASSERT_TRUE(trackPort.send(updates));
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(tails).size() == 6 && meta.rowCount() == 3; }, DATA_MS));
+        for (uint32_t id = 101; id <= 103; ++id) {
+            const int row = metaRowOf(meta, id);
+            ASSERT_GE(row, 0) << "track " << id;
+            // The third update is the last one shown.
+            const double north = 1000.0 * double(id - 100) + 20.0;
+            EXPECT_NEAR(roleValue(meta, row, "latitude").toDouble(), BRENVO_LAT + north / 111200.0, 1e-6);
+            EXPECT_NEAR(roleValue(meta, row, "longitude").toDouble(), BRENVO_LON, 1e-6);
+            EXPECT_NEAR(roleValue(meta, row, "range").toFloat(), std::sqrt(100.0 * 100.0 + north * north),
+                        0.5);
+            EXPECT_EQ(roleValue(meta, row, "trackColor").toInt(), 0);
+            EXPECT_NEAR(roleValue(meta, row, "heading").toDouble(), 0.0, 0.5);
+        }
+        std::vector<uint32_t> tailIds;
+        for (int row : rowsInUse(tails)) {
+            tailIds.push_back(roleValue(tails, row, "id").toUInt());
+        }
+        EXPECT_EQ(tailIds, (std::vector<uint32_t>{101, 102, 103, 101, 102, 103}));
+
+        fakeorvel::FakeDataPort& measPort = brenvoPort(TAVIK_MEASUREMENTS);
+        ASSERT_TRUE(measPort.waitForConnections(1, DATA_MS));
+        ASSERT_TRUE(measPort.send(wire(orvMeasurement(2500.0))));
+        const MeasModel& measModel = *view.getMeasModel();
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(measModel).size() == 1; }, DATA_MS));
+        EXPECT_NEAR(roleValue(measModel, 0, "latitude").toDouble(), BRENVO_LAT + 2500.0 / 111200.0, 1e-6);
+        EXPECT_FLOAT_EQ(roleValue(measModel, 0, "rcs").toFloat(), -7.0f);
+        EXPECT_FLOAT_EQ(roleValue(measModel, 0, "vradial").toFloat(), -2.5f);
+        EXPECT_EQ(roleValue(measModel, 0, "nDetections").toInt(), 4);
+
+        fakeorvel::FakeDataPort& detPort = brenvoPort(TAVIK_DETECTIONS);
+        ASSERT_TRUE(detPort.waitForConnections(1, DATA_MS));
+        ASSERT_TRUE(detPort.send(wire(orvDetections(3))));
+        const MeasModel& detModel = *view.getDetModel();
+        ASSERT_TRUE(waitFor([&] { return rowsInUse(detModel).size() == 3; }, DATA_MS));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(roleValue(detModel, i, "longitude").toDouble(), BRENVO_LON + 0.01 * (i + 1), 1e-6);
+            EXPECT_FLOAT_EQ(roleValue(detModel, i, "rcs").toFloat(), -3.0f);
+            EXPECT_FLOAT_EQ(roleValue(detModel, i, "vradial").toFloat(), 1.5f);
+        }
     }
 
     QTemporaryDir m_root;
@@ -170,6 +419,7 @@ protected:
     Config m_savedConfig;
     std::unique_ptr<arlink_fake::fake_radar> m_talvexRadar;
     std::unique_ptr<fakeorvel::FakeOrvelRadar> m_brenvoRadar;
+    std::vector<std::unique_ptr<fakeorvel::FakeDataPort>> m_brenvoPorts;
     ProbeController m_grp{QStringLiteral("RadarGrp"), 1};
     GuiMgr m_gui{QStringLiteral("GuiMgr")};
     RadarMgr m_radarMgr{QStringLiteral("RadarMgr0")};
@@ -177,11 +427,26 @@ protected:
 };
 
 TEST_F(RadarViewLiveTest, ATalvexSlotConnectsScansStopsAndDisconnects) {
-    runWholeSequence(TALVEX_SLOT);
+    connectAndStart(TALVEX_SLOT);
+    stopAndDisconnect(TALVEX_SLOT);
 }
 
 TEST_F(RadarViewLiveTest, ABrenvoSlotConnectsScansStopsAndDisconnects) {
-    runWholeSequence(BRENVO_SLOT);
+    connectAndStart(BRENVO_SLOT);
+    stopAndDisconnect(BRENVO_SLOT);
+}
+
+// Both families scan at once; what their radars send reaches the models the map draws.
+TEST_F(RadarViewLiveTest, BothFamiliesShowTheirRadarsDataInTheViewsModels) {
+    connectAndStart(TALVEX_SLOT);
+    connectAndStart(BRENVO_SLOT);
+    expectTalvexData();
+    expectBrenvoData();
+    // Neither slot drew the other's data.
+    EXPECT_EQ(metaRowOf(*m_gui.getRadarModel(TALVEX_SLOT).getTrackMetaModel(), 101), -1);
+    EXPECT_EQ(metaRowOf(*m_gui.getRadarModel(BRENVO_SLOT).getTrackMetaModel(), 1), -1);
+    stopAndDisconnect(TALVEX_SLOT);
+    stopAndDisconnect(BRENVO_SLOT);
 }
 
 } // namespace
