@@ -55,6 +55,8 @@ GuiMgrModel::GuiMgrModel(Controller* ctrl)
     qRegisterMetaType<StartBtnText>();
     qRegisterMetaType<ScanImageStatus>();
     qRegisterMetaType<AlertWindowTitle>();
+    qRegisterMetaType<FileDialogMode>();
+    qRegisterMetaType<SettingsTabIndex>();
     m_radarConnectionStatus.fill(DISCONNECTED);
     m_radarScanStatus.fill(NOT_SCANNING);
     m_configTableModel = std::make_unique<ConfigTableModel>(this);

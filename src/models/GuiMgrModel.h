@@ -10,6 +10,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 
@@ -33,8 +34,10 @@ class RadarInfoSource;
 // backup, storage), GuiMgrModelToolbar.cpp (clock and alerts), GuiMgrModelDisplay.cpp (writing display
 // settings back into the configuration), GuiMgrModelDisplayTab.cpp (the display tab and the map types),
 // GuiMgrModelMapToken.cpp (the map service's access token), GuiMgrModelSettings.cpp (the settings window's
-// staging copy and its checks), GuiMgrModelEngineering.cpp (the engineering panel: label artifacts and
-// monitor-mode serial numbers). GUI thread only.
+// staging copy and its checks), GuiMgrModelSettingsSave.cpp (the settings window's regions: save, open,
+// cancel, radar programming, pages), GuiMgrModelSettingsActions.cpp (additional commands, script
+// generation, GPS and sensor synchronisation, recording folder), GuiMgrModelEngineering.cpp (the engineering
+// panel: label artifacts and monitor-mode serial numbers). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     // Enumerator names repeat across the enum classes (HEADING, max, TRACK_FILTER_AGL_MAX): QML reaches
@@ -371,13 +374,36 @@ public:
     Q_INVOKABLE void sendGuiTrackFilterRadarUpdated(int radarIdx, bool check);
     Q_INVOKABLE void sendFilterRadarSelectChanged(int radarIndex);
 
-    // The settings window (GuiMgrModelSettings.cpp). The staging copy is what the window edits; it is
-    // empty until the settings region is first entered.
+    // ---- Settings window (GuiMgrModelSettings.cpp, GuiMgrModelSettingsSave.cpp,
+    // GuiMgrModelSettingsActions.cpp). The staging copy is what the window edits; it is empty until the
+    // settings region is first entered.
     std::shared_ptr<Config> getStagingConfig() const { return m_stagingConfig; }
-    bool stagingChanged() const { return m_stagingChanged; }
+    bool settingsModified() const { return m_settingsModified; }
     ConfigTableModel* getConfigTableModel() const { return m_configTableModel.get(); }
-    // Replaces the staging copy with a fresh copy of the live configuration, nothing unsaved.
+    // Replaces the staging copy with a fresh copy of the live configuration, nothing unsaved, and sends
+    // the views the field texts of the shown page.
     void resetStagingConfig();
+    const QStringList& settingsValues() const { return m_settingsValues; }
+    const std::array<QString, NUM_SLOTS>& addCmdsText() const { return m_addCmdsText; }
+    // Tests shorten the waits for the radars' programming answers and for the sensor and GPS answers.
+    void setSettingsTimeoutsMs(int programMs, int imuCollectMs, int imuResponseMs) {
+        m_programTimeoutMs = programMs;
+        m_imuCollectMs = imuCollectMs;
+        m_imuResponseMs = imuResponseMs;
+    }
+    // "..." and the last 50 characters of a path longer than 50.
+    static QString elidePath(const QString& path);
+    // The folder a file dialog opens in for a configured path (a file's folder, or the folder itself,
+    // created when missing), as a local file URL.
+    static QUrl dialogFolderUrl(const QString& path);
+
+    Q_INVOKABLE void fileSelected(QString filePath);
+    Q_INVOKABLE void wpCopyClicked(int index);
+    Q_INVOKABLE QString getFpgaVersion() const;
+    Q_INVOKABLE void sendGuiAddCmdsTabClicked(QString prevText, int radarIndex);
+    Q_INVOKABLE void sendAddCmdsSaveText(QString text);
+    Q_INVOKABLE void sendAddCmdsCloneText(QString text);
+    Q_INVOKABLE void sendGuiAddCmdsCloseClicked(QString text);
     // Writes one field of the staging copy from its text; a text that does not parse, or lies outside
     // what the field can hold, is refused and answers false. `radarIdx` selects the radar of the radar
     // fields; the way points carry their own number.
@@ -386,7 +412,8 @@ public:
     Q_INVOKABLE bool settingsSetValue(kelda::GuiMgrModel::SettingsConfigId field, const QString& value);
     // Checks the staging copy; the names of the invalid fields are kept for the dialog text.
     Q_INVOKABLE bool validateSettings();
-    const QStringList& invalidSettings() const { return m_invalidSettings; }
+    const QStringList& invalidFields() const { return m_invalidFields; }
+    // ---- end of the settings window
 
     // The decrypted access token of the Mapbox tile service, or an empty text (GuiMgrModelMapToken.cpp).
     Q_INVOKABLE QString getMapboxAccessToken() const;
@@ -486,6 +513,41 @@ signals:
     void enableAimAssist();
     void headingSelectRadarIdx(int radarIdx);
 
+    // ---- Settings window.
+    void settingsDialog(QString title, QString message, int buttonFlag);
+    void displaySettingsDialog(bool connected);
+    void closeSettingsDialog();
+    void openFileDialog(kelda::GuiMgrModel::FileDialogMode mode, QUrl folder = QUrl());
+    void openFolderDialog(QUrl root = QUrl());
+    void settingsReadValues(kelda::GuiMgrModel::SettingsTabIndex settingsTabIdx, QStringList newValuesList);
+    void setSettingsDisconnectedState(int radarIdx);
+    void setSettingsConnectedState(int radarIdx, bool isOrvel);
+    void setSettingsScanningState(int radarIdx, bool isOrvel);
+    void setSettingsErrorState(int radarIdx);
+    void setSettingsPlaybackState(int radarIdx);
+    void setSettingsPlaybackInitialize();
+    void replaceWithPlaybackSettings();
+    void replaceWithGlobalSettings();
+    void setWpLatLong(int wpIdx, float latitude, float longitude);
+    void enableIpField(bool enable);
+    void enableSettingsFields(bool enable);
+    void setSettingsDefaultState();
+    void scriptSelected(QString filePath);
+    void displayAddCmdsDialog();
+    void closeAddCmdsDialog();
+    void updateAddCmdsDisplay(int radarIdx, QString text);
+    void updateAddCmdsToolTip(QString text);
+    void settingsAddCmdsEnable();
+    void settingsAddCmdsDisable();
+    void settingsAddCmdsConnected();
+    void setImuBtnAvail(int radarIdx);
+    void setImuBtnWaiting(int radarIdx);
+    void setGpsBtnAvailToughbook();
+    void setGpsBtnWaitingToughbook();
+    void setGpsBtnNotAvailToughbook();
+    void folderSelected(QString filePath);
+    // ---- end of the settings window
+
 protected:
     // Lifecycle and main state (GuiMgrModel.cpp).
     void onGuiResetTimeout();
@@ -562,6 +624,82 @@ protected:
     void onDisplayTabSetting();
     void onClearCache();
 
+    // ---- Settings window: control region (GuiMgrModelSettingsSave.cpp).
+    void logSettingsEvent(const char* eventName);
+    void logSettingsButton(const char* eventName);
+    void enterSettingsControl();
+    void enterSettingsIdle();
+    void onWpCopyClicked();
+    void enterSettingsOpen();
+    void onOpenFileSelected();
+    bool isLoadRsp() const;
+    void onLoadRsp();
+    void enterSettingsSave();
+    void enterSettingsSaveAs();
+    void onSaveAsFileSelected();
+    bool isSaveRsp() const;
+    void onSaveRsp();
+    bool ownUpdateExpected() const { return m_ownUpdateExpected; }
+    void onSettingsUpdateComplete();
+    void enterSettingsRadarSave();
+    void exitSettingsRadarSave();
+    bool isProgramRsp() const;
+    void onProgramRsp();
+    bool isCmdResponseTimeoutCurrent() const;
+    void onCmdResponseTimeout();
+    void enterSettingsCancel();
+    void onSettingsCancelYes();
+    // Display and visibility regions.
+    void enterSettingsDisplay();
+    void onSettingsRadarState();
+    void onSettingsCoordInd();
+    void onSettingsPage(kelda::GuiMgrModel::SettingsTabIndex page);
+    void onLiveRadarConfigLoaded();
+    void onPlaybackControlClicked();
+    void enterSettingsDialogOpened();
+
+    // Settings actions (GuiMgrModelSettingsActions.cpp).
+    bool isSettingsSlotEvent() const;
+    void onAddCmdsEditClicked();
+    void enterAddCmdsEdit();
+    void chooseAddCmdsMode();
+    void onAddCmdsDone();
+    void onAddCmdsTabEdit();
+    void onAddCmdsTabConnected();
+    void onAddCmdsClone();
+    void onAddCmdsClear();
+    void onAddCmdsCloseEdit();
+    void onAddCmdsSave();
+    void enterAddCmdsClose();
+    void onAddCmdsCancelYes();
+    void enterAddCmdsConfig();
+    void onAddCmdsConfigDone();
+    void onGenerateClicked();
+    void enterGenerateScript();
+    void onGenerateFileSelected();
+    bool isGenScriptRsp() const;
+    void onGenScriptRsp();
+    void onSyncGpsClicked();
+    void enterSyncGps();
+    void exitSyncGps();
+    bool isImuResponseTimeoutCurrent() const;
+    void onGpsTimeout();
+    bool isCoordRsp() const;
+    void onCoordRsp();
+    bool isGpsDataForSync() const;
+    void onGpsData();
+    void onSyncImuClicked();
+    void enterSyncImu();
+    void exitSyncImu();
+    bool isSyncImuTimeoutCurrent() const;
+    void onSyncImuTimeout();
+    void onImuTimeout();
+    bool isImuDataForSync() const;
+    void onImuData();
+    void enterRecordSelect();
+    void onRecordFolderSelected();
+    // ---- end of the settings window
+
 private:
     enum class Batch { Connect, Disconnect, Start, Stop };
 
@@ -597,10 +735,23 @@ private:
     // GuiMgrModelDisplay.cpp: the one writer of display settings into the configuration.
     void applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot);
 
-    // GuiMgrModelSettings.cpp
+    // ---- Settings window (GuiMgrModelSettings*.cpp).
     bool setRadarField(SettingsConfigId field, const QString& value, uint32_t radarIdx);
     void applyProductMode(uint32_t radarIdx);
     void resetFieldsOfView(uint32_t radarIdx);
+    void readSettingsValues();
+    QString invalidInputMessage() const;
+    void refreshStagingFromElsewhere();
+    void mergeStagingWithLive();
+    void sendSettingsUpdate();
+    bool slotIsBrenvo(uint32_t radarIdx) const;
+    void loadAddCmdsText();
+    bool storeAddCmdsText();
+    void applyGpsPosition(double latitude, double longitude, double altitude, float heading);
+    void applyImuOrientation(float pitch, float roll);
+    static bool imuWithinLimits(float pitch, float roll);
+    static QString imuWarningText();
+    // ---- end of the settings window
 
     // GuiMgrModelMapToken.cpp: both credential files are read anew on every call.
     bool readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const;
@@ -661,10 +812,48 @@ private:
     Timestamp m_lastClockTime;
     std::function<int64_t()> m_clock;
 
-    std::shared_ptr<Config> m_stagingConfig;
-    bool m_stagingChanged = false;
-    QStringList m_invalidSettings;
     std::unique_ptr<ConfigTableModel> m_configTableModel;
+
+    // ---- Settings window (GuiMgrModelSettings*.cpp).
+    std::shared_ptr<Config> m_stagingConfig;
+    // The live configuration as it was when the staging copy was taken or last merged: what tells the
+    // operator's edits from a change made elsewhere meanwhile.
+    std::shared_ptr<const Config> m_stagingBase;
+    bool m_settingsModified = false;
+    QStringList m_invalidFields;
+    SettingsTabIndex m_settingsTabIdx = GLOBAL;
+    QStringList m_settingsValues;
+    // A save or an open of this window: the next configuration update is its own, not one from elsewhere.
+    bool m_ownUpdateExpected = false;
+    bool m_saveApplied = false;
+    bool m_savePending = false;
+    uint32_t m_saveSeq = 0;
+    bool m_loadPending = false;
+    uint32_t m_loadSeq = 0;
+    // Radars to program on the next entry of settingsRadarSave, and those whose answer is awaited.
+    std::set<uint32_t> m_programTargets;
+    std::set<uint32_t> m_programPending;
+    uint32_t m_programSeq = 0;
+    int m_programTimeoutMs = 3000;
+    Timer m_cmdResponseTimer{QStringLiteral("CmdResponseTimeout"), m_ctrl->getName()};
+    // Chosen on the playback page; empty until then.
+    QString m_playbackConfig;
+
+    std::array<QString, NUM_SLOTS> m_addCmdsText;
+    int m_addCmdsTabIdx = 0;
+    bool m_addCmdsModified = false;
+    bool m_addCmdsOpen = false;
+    int m_genScriptRadarIdx = 0;
+    QString m_genScriptReceiver;
+    uint32_t m_genScriptSeq = 0;
+    int m_gpsSyncRadarIdx = 0;
+    uint32_t m_coordSeq = 0;
+    int m_imuSyncRadarIdx = 0;
+    int m_imuCollectMs = 5000;
+    int m_imuResponseMs = 7000;
+    Timer m_syncImuTimer{QStringLiteral("SyncImuTimeout"), m_ctrl->getName()};
+    Timer m_imuResponseTimer{QStringLiteral("ImuResponseTimeout"), m_ctrl->getName()};
+    // ---- end of the settings window
 };
 
 } // namespace kelda

@@ -86,9 +86,76 @@ Limits limitsOf(ProductModeId mode, const QString& fpga) {
 } // namespace
 
 void GuiMgrModel::resetStagingConfig() {
-    m_stagingChanged = false;
-    m_stagingConfig = std::make_shared<Config>(*Config::getInstance());
+    m_settingsModified = false;
+    m_stagingBase = std::make_shared<const Config>(*Config::getInstance());
+    // A fresh object: an update request still in flight keeps the copy it was given.
+    m_stagingConfig = std::make_shared<Config>(*m_stagingBase);
+    // Texts edited in the open additional-commands window are the operator's: they stay.
+    if (!m_addCmdsModified) {
+        loadAddCmdsText();
+        if (m_addCmdsOpen) {
+            emit updateAddCmdsDisplay(m_addCmdsTabIdx, m_addCmdsText[static_cast<size_t>(m_addCmdsTabIdx)]);
+        }
+    }
+    readSettingsValues();
     m_configTableModel->refresh();
+}
+
+void GuiMgrModel::readSettingsValues() {
+    if (!m_stagingConfig) {
+        return;
+    }
+    const Config& cfg = *m_stagingConfig;
+    while (m_settingsValues.size() < static_cast<int>(Id::max)) {
+        m_settingsValues << QString();
+    }
+    auto put = [this](Id id, const QString& text) { m_settingsValues[static_cast<int>(id)] = text; };
+    auto flag = [](bool value) { return value ? QStringLiteral("1") : QStringLiteral("0"); };
+    put(Id::radarConfigPath, cfg.application.radarConfigPath);
+    switch (m_settingsTabIdx) {
+    case GLOBAL: {
+        put(Id::fpgaVersion, cfg.fpgaVersion);
+        const DataStreamFlags& port = cfg.dataPortEnable;
+        put(Id::dataPortEnableDetection, flag(port.detection));
+        put(Id::dataPortEnableMeasurement, flag(port.measurement));
+        put(Id::dataPortEnableRvmap, flag(port.rvmap));
+        put(Id::dataPortEnableRvmapRadarNum, QString::number(cfg.dataPortEnable.rvmapRadarNum));
+        put(Id::dataPortEnableStatus, flag(port.status));
+        put(Id::dataPortEnableTrack, flag(port.track));
+        put(Id::dataPortEnableCookies, flag(port.cookies));
+        put(Id::dataPortEnableBeams, flag(port.beams));
+        put(Id::dataPortEnableKinematics, flag(port.kinematics));
+        const DataStreamFlags& rec = cfg.dataRecordEnable;
+        put(Id::dataRecordEnableDetections, flag(rec.detection));
+        put(Id::dataRecordEnableMeasurement, flag(rec.measurement));
+        put(Id::dataRecordEnableRecordingFolder, cfg.dataRecordEnable.recordingFolder);
+        put(Id::dataRecordEnableRvmap, flag(rec.rvmap));
+        put(Id::dataRecordEnableStatus, flag(rec.status));
+        put(Id::dataRecordEnableTrack, flag(rec.track));
+        put(Id::dataRecordEnableCookies, flag(rec.cookies));
+        put(Id::dataRecordEnableBeams, flag(rec.beams));
+        put(Id::dataRecordEnableKinematics, flag(rec.kinematics));
+        put(Id::radarMon, flag(cfg.application.radarMon));
+        put(Id::radarSim, flag(cfg.application.radarSim));
+        break;
+    }
+    case WAYPOINTS:
+        for (int n = 0; n < WAYPOINTMAX_COUNT && n < cfg.wayPoints.size(); ++n) {
+            const WayPointConfig& wp = cfg.wayPoints[n];
+            const int first = static_cast<int>(Id::waypoint1Label) + 3 * n;
+            m_settingsValues[first] = wp.label;
+            // The C locale, so that the text typed back reads as the same number.
+            m_settingsValues[first + 1] = QString::number(wp.latitude, 'f', 6);
+            m_settingsValues[first + 2] = QString::number(wp.longitude, 'f', 6);
+        }
+        break;
+    case TABLEVIEW:
+        m_configTableModel->refresh();
+        break;
+    case PLAYBACK:
+        break;
+    }
+    emit settingsReadValues(m_settingsTabIdx, m_settingsValues);
 }
 
 bool GuiMgrModel::settingsSetValue(SettingsConfigId field, const QString& value) {
@@ -199,7 +266,7 @@ bool GuiMgrModel::settingsSetValue(SettingsConfigId field, const QString& value,
         break;
     }
     }
-    m_stagingChanged = m_stagingChanged || differs;
+    m_settingsModified = m_settingsModified || differs;
     return true;
 }
 
@@ -264,6 +331,7 @@ bool GuiMgrModel::setRadarField(SettingsConfigId field, const QString& value, ui
             differs = true;
             radar.general.operationMode = static_cast<int8_t>(number);
             resetFieldsOfView(radarIdx);
+            readSettingsValues();
         }
         break;
     }
@@ -356,7 +424,7 @@ bool GuiMgrModel::setRadarField(SettingsConfigId field, const QString& value, ui
     if (!ok) {
         return false;
     }
-    m_stagingChanged = m_stagingChanged || differs;
+    m_settingsModified = m_settingsModified || differs;
     return true;
 }
 
@@ -411,7 +479,7 @@ void GuiMgrModel::applyProductMode(uint32_t radarIdx) {
 }
 
 bool GuiMgrModel::validateSettings() {
-    m_invalidSettings.clear();
+    m_invalidFields.clear();
     if (!m_stagingConfig) {
         return true;
     }
@@ -419,7 +487,7 @@ bool GuiMgrModel::validateSettings() {
     for (int n = 0; n < cfg.radars.size(); ++n) {
         const RadarConfig& radar = cfg.radars[n];
         const QString prefix = QStringLiteral("Radar %1").arg(n + 1);
-        auto fail = [&](const char* suffix) { m_invalidSettings << prefix + QString::fromUtf8(suffix); };
+        auto fail = [&](const char* suffix) { m_invalidFields << prefix + QString::fromUtf8(suffix); };
         auto inside = [](double v, double low, double high) { return v >= low && v <= high; };
         const bool brenvo = radar.general.productMode == ProductModeId::BRENVO;
         const RadarPhysicalConfig& p = radar.physical;
@@ -474,13 +542,13 @@ bool GuiMgrModel::validateSettings() {
             continue;
         }
         if (wp.latitude < LATITUDE_MIN || wp.latitude > LATITUDE_MAX) {
-            m_invalidSettings << QStringLiteral("Waypoint %1: Latitude").arg(n + 1);
+            m_invalidFields << QStringLiteral("Waypoint %1: Latitude").arg(n + 1);
         }
         if (wp.longitude < LONGITUDE_MIN || wp.longitude > LONGITUDE_MAX) {
-            m_invalidSettings << QStringLiteral("Waypoint %1: Longitude").arg(n + 1);
+            m_invalidFields << QStringLiteral("Waypoint %1: Longitude").arg(n + 1);
         }
     }
-    return m_invalidSettings.isEmpty();
+    return m_invalidFields.isEmpty();
 }
 
 } // namespace kelda

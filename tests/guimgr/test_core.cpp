@@ -249,7 +249,8 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
         h.deliver(indication, QStringLiteral("ConfigMgr"));
         settle();
 
-        QStringList expected = c.signalNames + wayPoints;
+        // The settings window takes its staging copy anew after every change and sends its page's texts.
+        QStringList expected = c.signalNames + wayPoints + QStringList{"settingsReadValues"};
         expected.sort();
         EXPECT_EQ(h.m_signals.emitted(), expected);
         QStringList raised = h.m_views.receivedNames();

@@ -264,7 +264,7 @@ TEST_F(Settings, SetValueConvertsRefusesAndMarksChanges) {
         model().resetStagingConfig();
         EXPECT_EQ(model().settingsSetValue(c.field, c.text, c.radar), c.accepted)
             << static_cast<int>(c.field) << " " << c.text.toStdString();
-        EXPECT_EQ(model().stagingChanged(), c.changed)
+        EXPECT_EQ(model().settingsModified(), c.changed)
             << static_cast<int>(c.field) << " " << c.text.toStdString();
     }
     model().resetStagingConfig();
@@ -291,7 +291,7 @@ TEST_F(Settings, MissionSetResetsTheFieldOfView) {
         radar(0).fov.fovAzMinSearchDegree = -10;
         radar(0).fov.minRangeMeter = 50;
         model().settingsSetValue(Id::missionSet, QString::fromLatin1(c.mission), 0);
-        EXPECT_TRUE(model().stagingChanged());
+        EXPECT_TRUE(model().settingsModified());
         EXPECT_EQ(radar(0).fov.fovAzMinSearchDegree, -60);
         EXPECT_EQ(radar(0).fov.fovElMinSearchDegree, -24);
         EXPECT_EQ(radar(0).fov.fovElMaxSearchDegree, c.searchElMax);
@@ -352,7 +352,7 @@ TEST_F(Settings, ValidationNamesEveryInvalidField) {
         model().resetStagingConfig();
         c.edit(staged());
         EXPECT_EQ(model().validateSettings(), c.invalid.isEmpty()) << c.name;
-        EXPECT_EQ(model().invalidSettings(), c.invalid) << c.name;
+        EXPECT_EQ(model().invalidFields(), c.invalid) << c.name;
     }
 }
 

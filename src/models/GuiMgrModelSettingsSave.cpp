@@ -1,0 +1,572 @@
+// The settings window's regions: save, save as, open and cancel of the staging copy, the programming of
+// the connected radars after a configuration change, the pages and the radar states shown to the views,
+// and the window's visibility.
+
+#include "common/Log.h"
+#include "common/Timer.h"
+#include "config/Config.h"
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
+#include "events/GuiConnectError.h"
+#include "events/GuiMgrDialogReq.h"
+#include "events/GuiMgrFileSelectedInd.h"
+#include "events/GuiRadarConnectedInd.h"
+#include "events/GuiRadarDisconnectedInd.h"
+#include "events/GuiScanStartedInd.h"
+#include "events/GuiScanStoppedInd.h"
+#include "events/GuiWpCopyClickedInd.h"
+#include "events/PlatformMgrCoordInd.h"
+#include "events/RadarMgrProgramReq.h"
+#include "events/RadarMgrProgramRsp.h"
+#include "models/GuiMgrModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kelda {
+
+namespace {
+
+const char* const CONFIG_MGR = "ConfigMgr";
+// Program types: the platform's orientation and height for the Talvex and Miraxa family, position and
+// orientation (kinematics) for the Brenvo radars.
+constexpr int32_t PROGRAM_PLATFORM = 9;
+constexpr int32_t PROGRAM_KINEMATICS = 14;
+
+QByteArray local(const QString& text) {
+    return text.toLocal8Bit();
+}
+
+// The radar slot of a radar manager by its name, or -1.
+int slotOfManager(const QString& name) {
+    static const QString orvel = QStringLiteral("RadarOrvMgr");
+    static const QString arlink = QStringLiteral("RadarMgr");
+    QString number;
+    if (name.startsWith(orvel) && name.size() > orvel.size()) {
+        number = name.mid(orvel.size());
+    } else if (name.startsWith(arlink)) {
+        number = name.mid(arlink.size());
+    } else {
+        return -1;
+    }
+    bool ok = false;
+    const int slot = number.toInt(&ok);
+    return ok && slot >= 0 && slot < GuiMgrModel::NUM_SLOTS ? slot : -1;
+}
+
+template <typename T> int slotOfEvent(const QScxmlEvent& scxml) {
+    bool ok = false;
+    const T event = Event::FromVariant<T>(scxml, &ok);
+    return ok && event.getIndex() >= 0 && event.getIndex() < GuiMgrModel::NUM_SLOTS ? event.getIndex() : -1;
+}
+
+// Copies into `merged` (the new live configuration) every field the settings window edits whose staged
+// value differs from the value the staging copy was taken from.
+template <typename T> void keepEdit(T& merged, const T& staged, const T& base) {
+    if (!(staged == base)) {
+        merged = staged;
+    }
+}
+
+void keepStreamEdits(DataStreamFlags& merged, const DataStreamFlags& staged, const DataStreamFlags& base) {
+    for (bool DataStreamFlags::*flag :
+         {&DataStreamFlags::detection, &DataStreamFlags::measurement, &DataStreamFlags::status,
+          &DataStreamFlags::track, &DataStreamFlags::cookies, &DataStreamFlags::beams,
+          &DataStreamFlags::kinematics, &DataStreamFlags::rvmap}) {
+        keepEdit(merged.*flag, staged.*flag, base.*flag);
+    }
+}
+
+void keepRadarEdits(RadarConfig& merged, const RadarConfig& staged, const RadarConfig& base) {
+    keepEdit(merged.general.label, staged.general.label, base.general.label);
+    keepEdit(merged.general.ipAddress, staged.general.ipAddress, base.general.ipAddress);
+    keepEdit(merged.general.operationMode, staged.general.operationMode, base.general.operationMode);
+    keepEdit(merged.general.productMode, staged.general.productMode, base.general.productMode);
+    keepEdit(merged.general.additionalCmdsEnable, staged.general.additionalCmdsEnable,
+             base.general.additionalCmdsEnable);
+    keepEdit(merged.additionalCmds, staged.additionalCmds, base.additionalCmds);
+    for (float RadarPhysicalConfig::*field :
+         {&RadarPhysicalConfig::latitude, &RadarPhysicalConfig::longitude,
+          &RadarPhysicalConfig::altitudeMeter, &RadarPhysicalConfig::headingDegree,
+          &RadarPhysicalConfig::pitchDegree, &RadarPhysicalConfig::rollDegree}) {
+        keepEdit(merged.physical.*field, staged.physical.*field, base.physical.*field);
+    }
+    for (int32_t RadarFovConfig::*field :
+         {&RadarFovConfig::fovAzMinSearchDegree, &RadarFovConfig::fovAzMaxSearchDegree,
+          &RadarFovConfig::fovElMinSearchDegree, &RadarFovConfig::fovElMaxSearchDegree,
+          &RadarFovConfig::fovAzMinTrackDegree, &RadarFovConfig::fovAzMaxTrackDegree,
+          &RadarFovConfig::fovElMinTrackDegree, &RadarFovConfig::fovElMaxTrackDegree,
+          &RadarFovConfig::minRangeMeter, &RadarFovConfig::maxRangeMeter}) {
+        keepEdit(merged.fov.*field, staged.fov.*field, base.fov.*field);
+    }
+    for (int8_t RadarChannelConfig::*field :
+         {&RadarChannelConfig::freqChannel, &RadarChannelConfig::tcmChannel,
+          &RadarChannelConfig::vexilMaxChannels, &RadarChannelConfig::vexilChannel}) {
+        keepEdit(merged.channel.*field, staged.channel.*field, base.channel.*field);
+    }
+    keepEdit(merged.channel.tcmEnable, staged.channel.tcmEnable, base.channel.tcmEnable);
+    keepEdit(merged.channel.vexilEnable, staged.channel.vexilEnable, base.channel.vexilEnable);
+}
+
+} // namespace
+
+void GuiMgrModel::logSettingsEvent(const char* eventName) {
+    Log::getInstance().print(DEBUG, UI, "%s: %s", local(getId()).constData(), eventName);
+}
+
+void GuiMgrModel::logSettingsButton(const char* eventName) {
+    Log::getInstance().print(DEBUG, UI, "%s, %s", local(getId()).constData(), eventName);
+}
+
+bool GuiMgrModel::slotIsBrenvo(uint32_t radarIdx) const {
+    const Config* config = Config::getInstance();
+    return radarIdx < static_cast<uint32_t>(config->radars.size()) &&
+           config->radars[static_cast<int>(radarIdx)].general.productMode == ProductModeId::BRENVO;
+}
+
+QString GuiMgrModel::getFpgaVersion() const {
+    return Config::getInstance()->fpgaVersion;
+}
+
+void GuiMgrModel::fileSelected(QString filePath) {
+    Log::getInstance().print(INFO, CONFIG, "File selected: %s", Config::logText(filePath).constData());
+    std::optional<GuiMgrFileSelectedInd> event = GuiMgrFileSelectedInd::fromDialogUrl(filePath);
+    if (event) {
+        m_ctrl->raise(*event, true);
+    }
+}
+
+void GuiMgrModel::wpCopyClicked(int index) {
+    Log::getInstance().print(DEBUG, UI, "---waypoint selected %d: ", index);
+    GuiWpCopyClickedInd event(index);
+    m_ctrl->raise(event, true);
+}
+
+QString GuiMgrModel::elidePath(const QString& path) {
+    constexpr int KEEP = 50;
+    return path.size() <= KEEP ? path : QStringLiteral("...") + path.right(KEEP);
+}
+
+QUrl GuiMgrModel::dialogFolderUrl(const QString& path) {
+    QString folder = path.isEmpty() ? QDir::currentPath() + QStringLiteral("/..") : path;
+    const QFileInfo info(folder);
+    if (info.isFile() || (!info.exists() && !info.suffix().isEmpty())) {
+        // A file, or a file that is gone: its folder, never a folder named like the file.
+        folder = info.absolutePath();
+    }
+    QDir().mkpath(folder);
+    return QUrl::fromLocalFile(QFileInfo(folder).absoluteFilePath());
+}
+
+QString GuiMgrModel::invalidInputMessage() const {
+    QString message = QStringLiteral("The following input fields are invalid:");
+    for (const QString& name : m_invalidFields) {
+        message += QStringLiteral("\n     ") + name;
+    }
+    return message;
+}
+
+// ---- control region ----------------------------------------------------------------------------
+
+void GuiMgrModel::enterSettingsControl() {
+    logState();
+    resetStagingConfig();
+}
+
+void GuiMgrModel::enterSettingsIdle() {
+    logState();
+    // Radars whose platform changed elsewhere while an action ran are programmed now.
+    if (!m_programTargets.empty()) {
+        m_ctrl->raise(QStringLiteral("SettingsProgramRadars"));
+    }
+}
+
+void GuiMgrModel::onWpCopyClicked() {
+    logSettingsEvent("GuiWpCopyClickedInd");
+    bool ok = false;
+    const GuiWpCopyClickedInd event = Event::FromVariant<GuiWpCopyClickedInd>(scxmlEvent(), &ok);
+    const int index = event.getWpIdx();
+    if (!ok || index < 0 || index >= NUM_SLOTS || !m_stagingConfig ||
+        index >= m_stagingConfig->radars.size()) {
+        return;
+    }
+    const RadarPhysicalConfig& p = m_stagingConfig->radars[index].physical;
+    emit setWpLatLong(index, p.latitude, p.longitude);
+}
+
+void GuiMgrModel::enterSettingsOpen() {
+    logState();
+    emit openFileDialog(OPEN, dialogFolderUrl(Config::getInstance()->application.radarConfigPath));
+}
+
+void GuiMgrModel::onOpenFileSelected() {
+    logSettingsEvent("GuiMgrFileSelectedInd");
+    bool ok = false;
+    const GuiMgrFileSelectedInd selected = Event::FromVariant<GuiMgrFileSelectedInd>(scxmlEvent(), &ok);
+    if (!ok) {
+        return;
+    }
+    ConfigMgrLoadReq request(selected.getFilePath(), QString());
+    m_loadSeq = m_ctrl->getSequenceMap().nextSeq();
+    m_loadPending = true;
+    m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), m_loadSeq);
+}
+
+bool GuiMgrModel::isLoadRsp() const {
+    bool ok = false;
+    const ConfigMgrLoadRsp response = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent(), &ok);
+    return ok && m_loadPending && response.getSeq() == m_loadSeq &&
+           response.getSender() == QLatin1String(CONFIG_MGR);
+}
+
+void GuiMgrModel::onLoadRsp() {
+    const ConfigMgrLoadRsp response = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
+    m_loadPending = false;
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
+    // The configuration manager tells the update right after its answer; that update is this open's.
+    m_ownUpdateExpected = response.getStatus() == QLatin1String(STATUS_SUCCESS);
+}
+
+void GuiMgrModel::sendSettingsUpdate() {
+    ConfigMgrUpdateReq request(m_stagingConfig);
+    m_saveSeq = m_ctrl->getSequenceMap().nextSeq();
+    m_savePending = true;
+    m_saveApplied = false;
+    m_ownUpdateExpected = true;
+    m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), m_saveSeq);
+}
+
+void GuiMgrModel::enterSettingsSave() {
+    logState();
+    if (validateSettings()) {
+        sendSettingsUpdate();
+    } else {
+        emit settingsDialog(QStringLiteral("Incorrect Inputs"), invalidInputMessage(),
+                            GuiMgrDialogReq::BUTTONS_OK);
+    }
+}
+
+void GuiMgrModel::enterSettingsSaveAs() {
+    logState();
+    if (validateSettings()) {
+        emit openFileDialog(SAVE_AS, dialogFolderUrl(Config::getInstance()->application.radarConfigPath));
+    } else {
+        emit settingsDialog(QStringLiteral("Incorrect Inputs"), invalidInputMessage(),
+                            GuiMgrDialogReq::BUTTONS_OK);
+    }
+}
+
+void GuiMgrModel::onSaveAsFileSelected() {
+    logSettingsEvent("GuiMgrFileSelectedInd");
+    bool ok = false;
+    const GuiMgrFileSelectedInd selected = Event::FromVariant<GuiMgrFileSelectedInd>(scxmlEvent(), &ok);
+    if (!ok) {
+        return;
+    }
+    const QString path = selected.getFilePath();
+    if (!Config::isRadarConfigPath(path)) {
+        // The system file would name a file that no later start or open accepts.
+        emit settingsDialog(QStringLiteral("Save As"),
+                            QStringLiteral("A radar configuration file must end in .json:\n") +
+                                elidePath(path),
+                            GuiMgrDialogReq::BUTTONS_OK);
+        return;
+    }
+    m_stagingConfig->application.radarConfigPath = path;
+    if (path != Config::getInstance()->application.radarConfigPath) {
+        m_settingsModified = true;
+    }
+    sendSettingsUpdate();
+}
+
+bool GuiMgrModel::isSaveRsp() const {
+    bool ok = false;
+    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent(), &ok);
+    return ok && m_savePending && response.getSeq() == m_saveSeq &&
+           response.getSender() == QLatin1String(CONFIG_MGR);
+}
+
+void GuiMgrModel::onSaveRsp() {
+    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
+    m_savePending = false;
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
+    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
+        return;
+    }
+    m_ownUpdateExpected = false;
+    if (m_saveApplied) {
+        // Live for this run but not in the files (the configuration manager has said so): the window
+        // keeps counting it as unsaved.
+        m_settingsModified = true;
+        return;
+    }
+    emit settingsDialog(QStringLiteral("Save Failed"),
+                        QStringLiteral("The configuration was not saved.\nReason: ") + response.getReason(),
+                        GuiMgrDialogReq::BUTTONS_OK);
+}
+
+void GuiMgrModel::onSettingsUpdateComplete() {
+    Log::getInstance().print(TRACE, UI, "%s: SettingsUpdateComplete", local(getId()).constData());
+    // Radars of a programming run that is cut short are asked again, under the new run's number.
+    m_programTargets.insert(m_programPending.begin(), m_programPending.end());
+    m_programPending.clear();
+
+    if (m_ownUpdateExpected) {
+        m_ownUpdateExpected = false;
+        m_saveApplied = m_savePending;
+        resetStagingConfig();
+        for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+            if (isConnected(slot)) {
+                m_programTargets.insert(slot);
+            }
+        }
+    } else {
+        refreshStagingFromElsewhere();
+    }
+    // Save and Save As leave their states for the programming themselves; an open has ended by now.
+    if (!m_programTargets.empty() && stateMachine()->isActive(QStringLiteral("settingsIdle"))) {
+        m_ctrl->raise(QStringLiteral("SettingsProgramRadars"));
+    }
+}
+
+void GuiMgrModel::refreshStagingFromElsewhere() {
+    // From elsewhere (display tab, masks, zones): only a radar whose own platform settings changed is
+    // programmed, and the operator's unsaved edits stay.
+    const Config& live = *Config::getInstance();
+    if (m_stagingBase) {
+        const Config& base = *m_stagingBase;
+        for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+            const int i = static_cast<int>(slot);
+            if (!isConnected(slot) || i >= base.radars.size() || i >= live.radars.size()) {
+                continue;
+            }
+            if (!(base.radars[i].physical == live.radars[i].physical) ||
+                base.radars[i].general.productMode != live.radars[i].general.productMode) {
+                m_programTargets.insert(slot);
+            }
+        }
+    }
+    if (m_settingsModified && m_stagingConfig && m_stagingBase) {
+        mergeStagingWithLive();
+    } else {
+        resetStagingConfig();
+    }
+}
+
+void GuiMgrModel::mergeStagingWithLive() {
+    const Config& base = *m_stagingBase;
+    const Config& staged = *m_stagingConfig;
+    auto merged = std::make_shared<Config>(*Config::getInstance());
+    keepEdit(merged->fpgaVersion, staged.fpgaVersion, base.fpgaVersion);
+    keepEdit(merged->application.radarConfigPath, staged.application.radarConfigPath,
+             base.application.radarConfigPath);
+    keepEdit(merged->application.radarMon, staged.application.radarMon, base.application.radarMon);
+    keepEdit(merged->application.radarSim, staged.application.radarSim, base.application.radarSim);
+    keepStreamEdits(merged->dataPortEnable, staged.dataPortEnable, base.dataPortEnable);
+    keepEdit(merged->dataPortEnable.rvmapRadarNum, staged.dataPortEnable.rvmapRadarNum,
+             base.dataPortEnable.rvmapRadarNum);
+    keepStreamEdits(merged->dataRecordEnable, staged.dataRecordEnable, base.dataRecordEnable);
+    keepEdit(merged->dataRecordEnable.recordingFolder, staged.dataRecordEnable.recordingFolder,
+             base.dataRecordEnable.recordingFolder);
+    for (int i = 0; i < merged->radars.size() && i < staged.radars.size() && i < base.radars.size(); ++i) {
+        keepRadarEdits(merged->radars[i], staged.radars[i], base.radars[i]);
+    }
+    for (int n = 0; n < merged->wayPoints.size() && n < staged.wayPoints.size() && n < base.wayPoints.size();
+         ++n) {
+        keepEdit(merged->wayPoints[n].label, staged.wayPoints[n].label, base.wayPoints[n].label);
+        keepEdit(merged->wayPoints[n].latitude, staged.wayPoints[n].latitude, base.wayPoints[n].latitude);
+        keepEdit(merged->wayPoints[n].longitude, staged.wayPoints[n].longitude, base.wayPoints[n].longitude);
+    }
+    m_stagingBase = std::make_shared<const Config>(*Config::getInstance());
+    m_stagingConfig = merged;
+    readSettingsValues();
+    m_configTableModel->refresh();
+}
+
+void GuiMgrModel::enterSettingsRadarSave() {
+    logState();
+    m_programPending.clear();
+    m_programSeq = m_ctrl->getSequenceMap().nextSeq();
+    for (uint32_t slot : m_programTargets) {
+        if (!isConnected(slot)) {
+            continue;
+        }
+        const bool brenvo = slotIsBrenvo(slot);
+        m_cmdResponseTimer.start(m_programTimeoutMs, false, 0);
+        RadarMgrProgramReq request(brenvo ? PROGRAM_KINEMATICS : PROGRAM_PLATFORM);
+        const QString receiver =
+            QString::fromLatin1(brenvo ? "RadarOrvMgr" : "RadarMgr") + QString::number(slot);
+        // One number for every request of the run: the answers are told by it and by their sender.
+        m_ctrl->send(request, receiver, m_ctrl->getName(), m_programSeq);
+        m_programPending.insert(slot);
+    }
+    m_programTargets.clear();
+    if (m_programPending.empty()) {
+        m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    }
+}
+
+void GuiMgrModel::exitSettingsRadarSave() {
+    m_cmdResponseTimer.stop();
+}
+
+bool GuiMgrModel::isProgramRsp() const {
+    bool ok = false;
+    const RadarMgrProgramRsp response = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent(), &ok);
+    if (!ok || response.getSeq() != m_programSeq) {
+        return false;
+    }
+    const int slot = slotOfManager(response.getSender());
+    return slot >= 0 && m_programPending.count(static_cast<uint32_t>(slot)) > 0;
+}
+
+void GuiMgrModel::onProgramRsp() {
+    const RadarMgrProgramRsp response = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent());
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
+    const uint32_t slot = static_cast<uint32_t>(slotOfManager(response.getSender()));
+    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
+        m_programPending.erase(slot);
+        if (m_programPending.empty()) {
+            m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+        }
+        return;
+    }
+    m_programPending.clear();
+    sendDialogToSelf(QStringLiteral("Radar Error"),
+                     QStringLiteral("Failed to send platform settings to radar %1.").arg(slot + 1),
+                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+}
+
+bool GuiMgrModel::isCmdResponseTimeoutCurrent() const {
+    return Timer::isCurrent(m_cmdResponseTimer.getId(), scxmlEvent());
+}
+
+void GuiMgrModel::onCmdResponseTimeout() {
+    Log::getInstance().print(TRACE, UI, "%s: CmdResponseTimeout", local(getId()).constData());
+    QStringList radars;
+    for (uint32_t slot : m_programPending) {
+        radars << QString::number(slot + 1);
+    }
+    m_programPending.clear();
+    sendDialogToSelf(QStringLiteral("Radar Error"),
+                     QStringLiteral("Failed to send platform settings to radar(s) ") +
+                         radars.join(QStringLiteral(", ")) + QStringLiteral("."),
+                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+}
+
+void GuiMgrModel::enterSettingsCancel() {
+    logState();
+    if (m_settingsModified) {
+        emit settingsDialog(QStringLiteral("Changes"),
+                            QStringLiteral("Config changes have been made, are you sure you want to cancel?"),
+                            0x14000);
+    } else {
+        m_ctrl->raise(QStringLiteral("SettingsCancelYes"));
+    }
+}
+
+void GuiMgrModel::onSettingsCancelYes() {
+    logSettingsEvent("SettingsCancelYes");
+    resetStagingConfig();
+    emit closeSettingsDialog();
+    m_ctrl->raise(QStringLiteral("SettingsDialogClosed"));
+}
+
+// ---- display region ----------------------------------------------------------------------------
+
+void GuiMgrModel::enterSettingsDisplay() {
+    logState();
+    for (int slot = 0; slot < NUM_SLOTS; ++slot) {
+        emit setSettingsDisconnectedState(slot);
+    }
+}
+
+void GuiMgrModel::onSettingsRadarState() {
+    const QScxmlEvent& event = scxmlEvent();
+    const QString name = event.name();
+    if (name == QLatin1String("GuiRadarDisconnectedInd")) {
+        const int slot = slotOfEvent<GuiRadarDisconnectedInd>(event);
+        if (slot >= 0) {
+            emit setSettingsDisconnectedState(slot);
+        }
+    } else if (name == QLatin1String("GuiConnectError")) {
+        const int slot = slotOfEvent<GuiConnectError>(event);
+        if (slot >= 0) {
+            emit setSettingsErrorState(slot);
+        }
+    } else if (name == QLatin1String("GuiRadarConnectedInd")) {
+        const int slot = slotOfEvent<GuiRadarConnectedInd>(event);
+        if (slot >= 0) {
+            emit setSettingsConnectedState(slot, slotIsBrenvo(static_cast<uint32_t>(slot)));
+        }
+    } else if (name == QLatin1String("GuiScanStartedInd")) {
+        const int slot = slotOfEvent<GuiScanStartedInd>(event);
+        if (slot >= 0) {
+            emit setSettingsScanningState(slot, slotIsBrenvo(static_cast<uint32_t>(slot)));
+        }
+    } else if (name == QLatin1String("GuiScanStoppedInd")) {
+        const int slot = slotOfEvent<GuiScanStoppedInd>(event);
+        if (slot >= 0) {
+            emit setSettingsConnectedState(slot, slotIsBrenvo(static_cast<uint32_t>(slot)));
+        }
+    }
+}
+
+void GuiMgrModel::onSettingsCoordInd() {
+    logSettingsEvent("PlatformMgrCoordInd");
+    bool ok = false;
+    const PlatformMgrCoordInd ind = Event::FromVariant<PlatformMgrCoordInd>(scxmlEvent(), &ok);
+    if (!ok) {
+        return;
+    }
+    if (ind.getValid() != 0) {
+        emit setGpsBtnAvailToughbook();
+    } else {
+        emit setGpsBtnWaitingToughbook();
+    }
+}
+
+void GuiMgrModel::onSettingsPage(SettingsTabIndex page) {
+    static const char* const EVENTS[] = {"GlobalTabClicked", "WaypointsTabClicked", "RadarTableTabClicked",
+                                         "PlaybackTabClicked"};
+    logSettingsEvent(EVENTS[page]);
+    m_settingsTabIdx = page;
+    if (page != PLAYBACK) {
+        readSettingsValues();
+    }
+}
+
+void GuiMgrModel::onLiveRadarConfigLoaded() {
+    Log::getInstance().print(TRACE, UI, "%s: LiveRadarConfigLoaded", local(getId()).constData());
+    m_settingsTabIdx = GLOBAL;
+    emit replaceWithGlobalSettings();
+    for (int slot = 0; slot < NUM_SLOTS; ++slot) {
+        emit setSettingsDisconnectedState(slot);
+    }
+    readSettingsValues();
+}
+
+void GuiMgrModel::onPlaybackControlClicked() {
+    logSettingsEvent("PlaybackControlClicked");
+    m_settingsTabIdx = PLAYBACK;
+    emit replaceWithPlaybackSettings();
+    for (int slot = 0; slot < NUM_SLOTS; ++slot) {
+        emit setSettingsPlaybackState(slot);
+    }
+    if (m_playbackConfig.isEmpty()) {
+        emit setSettingsPlaybackInitialize();
+    }
+}
+
+// ---- visibility region -------------------------------------------------------------------------
+
+void GuiMgrModel::enterSettingsDialogOpened() {
+    logState();
+    emit displaySettingsDialog(getAnyRadarIsConnected());
+}
+
+} // namespace kelda
