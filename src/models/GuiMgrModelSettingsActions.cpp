@@ -273,6 +273,9 @@ void GuiMgrModel::enterAddCmdsConfig() {
 void GuiMgrModel::onAddCmdsConfigDone() {
     Log::getInstance().print(TRACE, UI, "%s: AddCmdsConfigDone ", local(getId()).constData());
     m_addCmdsModified = false;
+    // The window shows what was stored: line ends of another convention come back as plain breaks.
+    loadAddCmdsText();
+    emit updateAddCmdsDisplay(m_addCmdsTabIdx, m_addCmdsText[static_cast<size_t>(m_addCmdsTabIdx)]);
 }
 
 // ---- script generation -------------------------------------------------------------------------

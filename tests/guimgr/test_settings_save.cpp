@@ -5,7 +5,19 @@
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
+#include "events/GuiAddCmdsEditClicked.h"
+#include "events/GuiGetGpsDataReq.h"
+#include "events/GuiGpsDataInd.h"
+#include "events/GuiImuDataInd.h"
+#include "events/GuiImuStartCollectReq.h"
 #include "events/GuiRadarConnectedInd.h"
+#include "events/GuiSettingsGenerateBtnClicked.h"
+#include "events/GuiSettingsSyncGpsBtnClicked.h"
+#include "events/GuiSettingsSyncImuBtnClicked.h"
+#include "events/PlatformMgrCoordReq.h"
+#include "events/PlatformMgrCoordRsp.h"
+#include "events/RadarMgrGenScriptReq.h"
+#include "events/RadarMgrGenScriptRsp.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 
@@ -366,6 +378,308 @@ TEST_F(SettingsSave, PagesAndRadarStatesReachTheViews) {
     ASSERT_EQ(h.m_signals.count("setWpLatLong"), 1);
     EXPECT_EQ(h.m_signals.of("setWpLatLong").first()[0].toInt(), 1);
     EXPECT_EQ(model().getFpgaVersion(), Config::getInstance()->fpgaVersion);
+}
+
+} // namespace
+
+namespace {
+
+// ---- the settings actions -----------------------------------------------------------------------
+
+class SettingsActions : public SettingsSave {
+protected:
+    template <typename T> void click(int slot) {
+        T event(slot);
+        model().raiseEvent(event);
+        settle();
+    }
+    QString lines(int count, const QString& stem = QStringLiteral("CMD ")) {
+        QStringList out;
+        for (int i = 0; i < count; ++i) {
+            out << stem + QString::number(i);
+        }
+        return out.join(QLatin1Char('\n'));
+    }
+    QVariantList lastOf(const char* signal) { return h.m_signals.of(QString::fromLatin1(signal)).last(); }
+
+    ProbeController m_platform{QStringLiteral("PlatformMgr"), 1};
+};
+
+TEST_F(SettingsActions, TheEditorKeepsAtMost199LinesPerRadarAndChecksEveryRadarBeforeStoringAny) {
+    h.start();
+    click<GuiAddCmdsEditClicked>(1);
+    EXPECT_TRUE(h.active("addCmdsEdit"));
+    EXPECT_EQ(h.m_signals.count("displayAddCmdsDialog"), 1);
+    EXPECT_EQ(lastOf("updateAddCmdsDisplay"), (QVariantList{1, QString()}));
+
+    model().sendAddCmdsCloneText(QStringLiteral("A\n\nB"));
+    settle();
+    model().sendGuiAddCmdsTabClicked(QStringLiteral("A\n\nB"), 3);
+    settle();
+    struct Case {
+        int lineCount;
+        bool stored;
+    };
+    for (const Case& c : {Case{200, false}, Case{199, true}}) {
+        SCOPED_TRACE(c.lineCount);
+        h.m_signals.clear();
+        model().sendAddCmdsSaveText(lines(c.lineCount));
+        settle();
+        EXPECT_EQ(h.m_signals.count("settingsAddCmdsDisable"), 1);
+        if (!c.stored) {
+            EXPECT_EQ(settingsDialogs(),
+                      QStringList{"Warning: Exceeded number of Additional Commands. Please try again."});
+            // The three radars before the refused one are untouched too.
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_TRUE(staged().radars[i].additionalCmds.isEmpty()) << i;
+            }
+            h.raise("SettingsReturnToIdle"); // OK
+        } else {
+            EXPECT_TRUE(settingsDialogs().isEmpty());
+            EXPECT_EQ(staged().radars[3].additionalCmds.size(), 199);
+            EXPECT_EQ(staged().radars[0].additionalCmds, (QStringList{"A", "", "B"}));
+            EXPECT_TRUE(model().settingsModified());
+        }
+        EXPECT_TRUE(h.active("addCmdsEdit"));
+    }
+
+    // A pasted text with CR LF line ends gives the same commands, without carriage returns.
+    model().sendAddCmdsSaveText(QStringLiteral("X\r\nY"));
+    settle();
+    EXPECT_EQ(staged().radars[3].additionalCmds, (QStringList{"X", "Y"}));
+    model().sendGuiAddCmdsCloseClicked(QStringLiteral("X\nY"));
+    settle();
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_EQ(h.m_signals.count("closeAddCmdsDialog"), 1);
+    click<GuiAddCmdsEditClicked>(0);
+    EXPECT_EQ(lastOf("updateAddCmdsDisplay"), (QVariantList{0, QStringLiteral("A\n\nB")}));
+}
+
+TEST_F(SettingsActions, ClosingAfterEditsAsksAndYesRestoresEveryText) {
+    Config::getInstance()->radars[0].additionalCmds = QStringList{"ONE", "TWO"};
+    h.start();
+    click<GuiAddCmdsEditClicked>(0);
+    model().sendGuiAddCmdsTabClicked(QStringLiteral("ONE"), 1);
+    settle();
+    h.m_signals.clear();
+    model().sendGuiAddCmdsCloseClicked(QString());
+    settle();
+    ASSERT_EQ(h.m_signals.count("settingsDialog"), 1);
+    EXPECT_EQ(lastOf("settingsDialog")[1].toString(),
+              "Additional Commands have been changed, are you sure you want to cancel?");
+    EXPECT_EQ(lastOf("settingsDialog")[2].toInt(), 0x14000);
+    h.raise("SettingsReturnToIdle"); // No: back to the edits
+    EXPECT_TRUE(h.active("addCmdsEdit"));
+    EXPECT_EQ(model().addCmdsText()[0], "ONE");
+    h.raise("AddCmdsClearInd");
+    for (const QString& text : model().addCmdsText()) {
+        EXPECT_TRUE(text.isEmpty());
+    }
+    model().sendGuiAddCmdsCloseClicked(QString());
+    settle();
+    h.raise("SettingsCancelYes");
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_EQ(model().addCmdsText()[0], "ONE\nTWO");
+    EXPECT_EQ(staged().radars[0].additionalCmds, (QStringList{"ONE", "TWO"}));
+    EXPECT_FALSE(model().settingsModified());
+}
+
+TEST_F(SettingsActions, WithARadarConnectedTheEditorOnlyShows) {
+    Config::getInstance()->radars[2].additionalCmds = QStringList{"SHOWN"};
+    h.start();
+    connectSlots({0});
+    click<GuiAddCmdsEditClicked>(0);
+    EXPECT_TRUE(h.active("addCmdsConnected"));
+    EXPECT_EQ(h.m_signals.count("settingsAddCmdsConnected"), 1);
+    model().sendGuiAddCmdsTabClicked(QStringLiteral("edited"), 2);
+    settle();
+    EXPECT_EQ(lastOf("updateAddCmdsDisplay"), (QVariantList{2, QStringLiteral("SHOWN")}));
+    model().sendAddCmdsSaveText(QStringLiteral("edited"));
+    settle();
+    EXPECT_EQ(staged().radars[2].additionalCmds, QStringList{"SHOWN"});
+    model().sendGuiAddCmdsCloseClicked(QStringLiteral("edited"));
+    settle();
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+}
+
+TEST_F(SettingsActions, ScriptGenerationAsksForASaveFirstAndReportsTheOutcome) {
+    h.start();
+    model().settingsSetValue(Id::radarLabel, QStringLiteral("Unsaved"), 1);
+    click<GuiSettingsGenerateBtnClicked>(1);
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{"Changes: Config changes have been made, please save before generating script."});
+    EXPECT_TRUE(h.m_signals.of("openFileDialog").isEmpty());
+    h.raise("SettingsCancelBtnClicked"); // not handled while the notice is up
+    h.raise("SettingsReturnToIdle");
+    h.raise("SettingsCancelBtnClicked");
+    h.raise("SettingsCancelYes");
+    EXPECT_FALSE(model().settingsModified());
+
+    h.m_signals.clear();
+    click<GuiSettingsGenerateBtnClicked>(1);
+    ASSERT_FALSE(h.m_signals.of("openFileDialog").isEmpty());
+    EXPECT_EQ(lastOf("openFileDialog")[0].toInt(), GuiMgrModel::GENERATE);
+    const QString path = QStringLiteral("/tmp/") + QString(51, QLatin1Char('s')) + QStringLiteral(".txt");
+    ASSERT_EQ(path.size(), 60);
+    model().fileSelected(QUrl::fromLocalFile(path).toString());
+    settle();
+    const auto requests = h.sentTo(*m_arlink[1], "RadarMgrGenScriptReq");
+    ASSERT_EQ(requests.size(), 1u);
+    const RadarMgrGenScriptReq request = decoded<RadarMgrGenScriptReq>(*requests[0]);
+    EXPECT_EQ(request.getPath(), path);
+    // Only the answer of the radar asked, under its number, counts.
+    RadarMgrGenScriptRsp foreign(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
+                                 m_arlink[2]->getName(), path);
+    foreign.setSeq(request.getSeq());
+    h.deliver(foreign, m_arlink[2]->getName());
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+    RadarMgrGenScriptRsp done(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
+                              m_arlink[1]->getName(), path);
+    done.setSeq(request.getSeq());
+    h.deliver(done, m_arlink[1]->getName());
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{"Script Generation Complete!: Generated script at:\n..." + path.right(50)});
+    h.raise("SettingsReturnToIdle");
+
+    click<GuiSettingsGenerateBtnClicked>(1);
+    model().fileSelected(QUrl::fromLocalFile(path).toString());
+    settle();
+    const RadarMgrGenScriptReq again =
+        decoded<RadarMgrGenScriptReq>(*h.sentTo(*m_arlink[1], "RadarMgrGenScriptReq").back());
+    RadarMgrGenScriptRsp failed(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_FILE),
+                                m_arlink[1]->getName());
+    failed.setSeq(again.getSeq());
+    h.deliver(failed, m_arlink[1]->getName());
+    EXPECT_EQ(mainDialogs(), QStringList{"Script Generation: Failed to generate script."});
+    EXPECT_TRUE(h.active("settingsIdle"));
+}
+
+TEST_F(SettingsActions, GpsFromThePlatformOrFromABrenvoRadar) {
+    RadarConfig& brenvo = Config::getInstance()->radars[1];
+    brenvo.general.productMode = ProductModeId::BRENVO;
+    const float talvexHeading = Config::getInstance()->radars[0].physical.headingDegree;
+    m_platform.start();
+    h.start();
+
+    click<GuiSettingsSyncGpsBtnClicked>(0);
+    auto answerPlatform = [&](const char* status, const char* reason, const QGeoCoordinate& where) {
+        const auto requests = h.sentTo(m_platform, "PlatformMgrCoordReq");
+        ASSERT_FALSE(requests.empty());
+        PlatformMgrCoordRsp response(QString::fromLatin1(status), QString::fromLatin1(reason),
+                                     QStringLiteral("PlatformMgr"), 1, where);
+        response.setSeq(decoded<PlatformMgrCoordReq>(*requests.back()).getSeq());
+        h.deliver(response, QStringLiteral("PlatformMgr"));
+    };
+    answerPlatform(STATUS_FAIL, REASON_HARDWARE, QGeoCoordinate());
+    EXPECT_EQ(settingsDialogs(), QStringList{"GPS Error: GPS could not be synced.\nError: HARDWARE"});
+    EXPECT_EQ(h.m_signals.count("setGpsBtnNotAvailToughbook"), 1);
+    h.raise("SettingsReturnToIdle");
+    click<GuiSettingsSyncGpsBtnClicked>(0);
+    answerPlatform(STATUS_SUCCESS, REASON_NONE, QGeoCoordinate(10.5, 20.25, 30.0));
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.latitude, 10.5f);
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.longitude, 20.25f);
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.altitudeMeter, 30.0f);
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.headingDegree, talvexHeading);
+    EXPECT_TRUE(model().settingsModified());
+
+    click<GuiSettingsSyncGpsBtnClicked>(1);
+    EXPECT_EQ(h.slotsOf<GuiGetGpsDataReq>("GuiGetGpsDataReq"), QList<int>{1});
+    GuiGpsDataInd otherSlot(2, QGeoCoordinate(1, 1, 1), 5.0f);
+    h.deliver(otherSlot);
+    EXPECT_TRUE(h.active("settingsSyncGps"));
+    GuiGpsDataInd data(1, QGeoCoordinate(-33.0, 151.0, -20.0), 45.0f);
+    h.deliver(data);
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_FLOAT_EQ(staged().radars[1].physical.headingDegree, 45.0f);
+    EXPECT_FLOAT_EQ(staged().radars[1].physical.altitudeMeter, -20.0f);
+
+    h.m_signals.clear();
+    click<GuiSettingsSyncGpsBtnClicked>(1);
+    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{"GPS Error: GPS could not be synced.\nError: GPS response timeout."});
+}
+
+TEST_F(SettingsActions, SensorOrientationIsStoredAndOutOfLimitValuesAreReported) {
+    Config::getInstance()->radars[3].general.productMode = ProductModeId::BRENVO;
+    h.start();
+    click<GuiSettingsSyncImuBtnClicked>(0);
+    EXPECT_EQ(lastOf("setImuBtnWaiting"), QVariantList{0});
+    EXPECT_EQ(h.slotsOf<GuiImuStartCollectReq>("GuiImuStartCollectReq"), QList<int>{0});
+    // The collection window closes on its own.
+    EXPECT_TRUE(waitFor([&] { return !h.raised("GuiImuStopCollectReq").empty(); }, 2000));
+    GuiImuDataInd limit(0, 30.0f, 1.0f); // the limits are strict
+    h.deliver(limit);
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.pitchDegree, 30.0f);
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{QString::fromUtf8("IMU Warning: Pitch and/or roll not within suggested "
+                                            "limits.\n\t30.0° > pitch > -30.0°\n\t5.0° > roll > -5.0°")});
+    EXPECT_TRUE(h.active("settingsSyncImu"));
+    h.raise("SettingsReturnToIdle");
+    EXPECT_EQ(lastOf("setImuBtnAvail"), QVariantList{0});
+
+    click<GuiSettingsSyncImuBtnClicked>(0);
+    GuiImuDataInd level(0, 2.0f, -1.0f);
+    h.deliver(level);
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.rollDegree, -1.0f);
+
+    // A Brenvo radar's own values are never questioned.
+    h.m_signals.clear();
+    click<GuiSettingsSyncImuBtnClicked>(3);
+    GuiImuDataInd steep(3, 40.0f, 9.0f);
+    h.deliver(steep);
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+
+    click<GuiSettingsSyncImuBtnClicked>(1);
+    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{"IMU Error: IMU could not be synced.\nError: IMU response timeout."});
+}
+
+TEST_F(SettingsActions, ARecordingFolderMustExistAndBeWritable) {
+    h.start();
+    const QString before = staged().dataRecordEnable.recordingFolder;
+    h.raise("SettingsRecordSelectBtnClicked");
+    EXPECT_EQ(lastOf("openFileDialog")[0].toInt(), GuiMgrModel::RECORD_SELECT);
+    const QString missing = QDir::current().absoluteFilePath(QStringLiteral("no-such-folder"));
+    model().fileSelected(QUrl::fromLocalFile(missing).toString());
+    settle();
+    EXPECT_EQ(mainDialogs(),
+              QStringList{"Radar Config Warning: Recording folder\n" + missing + "\nis not accessible.\n"});
+    EXPECT_EQ(staged().dataRecordEnable.recordingFolder, before);
+    EXPECT_TRUE(h.active("settingsIdle"));
+
+    QDir().mkpath(QStringLiteral("chosen"));
+    const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("chosen"));
+    h.raise("SettingsRecordSelectBtnClicked");
+    model().fileSelected(QUrl::fromLocalFile(chosen).toString());
+    settle();
+    EXPECT_EQ(staged().dataRecordEnable.recordingFolder, chosen);
+    EXPECT_EQ(lastOf("folderSelected"), QVariantList{chosen});
+    EXPECT_TRUE(model().settingsModified());
+}
+
+TEST(SettingsPaths, ElideAndDialogFolders) {
+    WorkFolder work;
+    EXPECT_EQ(GuiMgrModel::elidePath(QString(50, QLatin1Char('p'))), QString(50, QLatin1Char('p')));
+    EXPECT_EQ(GuiMgrModel::elidePath(QString(10, QLatin1Char('a')) + QString(50, QLatin1Char('b'))),
+              "..." + QString(50, QLatin1Char('b')));
+    QDir().mkpath(QStringLiteral("cfg"));
+    QFile file(QStringLiteral("cfg/Radar.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString cfg = QDir::current().absoluteFilePath(QStringLiteral("cfg"));
+    EXPECT_EQ(GuiMgrModel::dialogFolderUrl(QStringLiteral("cfg/Radar.json")), QUrl::fromLocalFile(cfg));
+    // A configured file that is gone opens its folder; a missing folder is made.
+    EXPECT_EQ(GuiMgrModel::dialogFolderUrl(QStringLiteral("cfg/Gone.json")), QUrl::fromLocalFile(cfg));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("cfg/Gone.json")));
+    EXPECT_EQ(GuiMgrModel::dialogFolderUrl(QStringLiteral("rec/a")),
+              QUrl::fromLocalFile(QDir::current().absoluteFilePath(QStringLiteral("rec/a"))));
+    EXPECT_TRUE(QFileInfo(QStringLiteral("rec/a")).isDir());
 }
 
 } // namespace
