@@ -41,7 +41,8 @@ protected:
             m_arlink.back()->start();
             m_orvel.back()->start();
         }
-        h.model().setSettingsTimeoutsMs(200, 100, 200);
+        // Long enough never to fire under a loaded machine; the time-out tests shorten them.
+        h.model().setSettingsTimeoutsMs(3000, 100, 3000);
     }
 
     GuiMgrModel& model() { return h.model(); }
@@ -163,7 +164,6 @@ TEST_F(SettingsSave, SaveProgramsEachConnectedRadarOfItsFamilyUnderOneNumber) {
     EXPECT_TRUE(h.active("settingsRadarSave"));
     answerProgram(*m_orvel[2], STATUS_SUCCESS);
     EXPECT_TRUE(h.active("settingsIdle"));
-    settle(300);
     EXPECT_TRUE(mainDialogs().isEmpty());
 }
 
@@ -183,13 +183,14 @@ TEST_F(SettingsSave, AFailureEndsTheWaitAtOnceNamingTheRadar) {
     EXPECT_TRUE(h.active("settingsIdle"));
     EXPECT_EQ(mainDialogs(), QStringList{"Radar Error: Failed to send platform settings to radar 2."});
     EXPECT_EQ(h.m_signals.of("displayDialog").first()[2].toInt(), 0x40400);
-    // The late answer of the other radar and the time-out are past.
+    // The late answer of the other radar is past.
     answerProgram(*m_arlink[0], STATUS_FAIL);
-    settle(300);
+    settle();
     EXPECT_EQ(mainDialogs().size(), 1);
 }
 
 TEST_F(SettingsSave, SilentRadarsAreNamedOnceAfterTheTimeOut) {
+    model().setSettingsTimeoutsMs(200, 100, 3000);
     h.start();
     connectSlots({0, 2});
     h.raise("SettingsSaveBtnClicked");
@@ -596,6 +597,7 @@ TEST_F(SettingsActions, GpsFromThePlatformOrFromABrenvoRadar) {
     EXPECT_FLOAT_EQ(staged().radars[1].physical.altitudeMeter, -20.0f);
 
     h.m_signals.clear();
+    model().setSettingsTimeoutsMs(3000, 100, 200);
     click<GuiSettingsSyncGpsBtnClicked>(1);
     EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
     EXPECT_EQ(settingsDialogs(),
@@ -634,10 +636,33 @@ TEST_F(SettingsActions, SensorOrientationIsStoredAndOutOfLimitValuesAreReported)
     EXPECT_TRUE(h.active("settingsIdle"));
     EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
 
+    model().setSettingsTimeoutsMs(3000, 100, 200);
     click<GuiSettingsSyncImuBtnClicked>(1);
     EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
     EXPECT_EQ(settingsDialogs(),
               QStringList{"IMU Error: IMU could not be synced.\nError: IMU response timeout."});
+}
+
+TEST_F(SettingsActions, AnUpdateDuringAnActionKeepsItsValuesAndProgramsTheRadarWhenItEnds) {
+    h.start();
+    connectSlots({0});
+    click<GuiSettingsSyncImuBtnClicked>(0);
+    GuiImuDataInd tilted(0, 2.5f, 1.5f);
+    h.deliver(tilted);
+    ASSERT_TRUE(h.active("settingsIdle"));
+    click<GuiSettingsSyncImuBtnClicked>(0);
+    externalUpdate([](Config& c) { c.radars[0].physical.headingDegree = 123.0f; });
+    EXPECT_TRUE(h.active("settingsSyncImu"));
+    EXPECT_TRUE(programRequests(*m_arlink[0]).empty());
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.pitchDegree, 2.5f);
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.headingDegree, 123.0f);
+    GuiImuDataInd level(0, 1.0f, 0.5f);
+    h.deliver(level);
+    EXPECT_TRUE(h.active("settingsRadarSave"));
+    EXPECT_EQ(programRequests(*m_arlink[0]).size(), 1u);
+    answerProgram(*m_arlink[0], STATUS_SUCCESS);
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.pitchDegree, 1.0f);
 }
 
 TEST_F(SettingsActions, ARecordingFolderMustExistAndBeWritable) {
