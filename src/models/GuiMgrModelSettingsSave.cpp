@@ -172,6 +172,16 @@ QString GuiMgrModel::invalidInputMessage() const {
 
 void GuiMgrModel::enterSettingsControl() {
     logState();
+    // Entered with the main state: nothing of a run before a reset is still awaited.
+    m_settingsTabIdx = GLOBAL;
+    m_ownUpdateExpected = false;
+    m_savePending = false;
+    m_loadPending = false;
+    m_programTargets.clear();
+    m_programPending.clear();
+    m_addCmdsOpen = false;
+    m_addCmdsModified = false;
+    m_genScriptReceiver.clear();
     resetStagingConfig();
 }
 
