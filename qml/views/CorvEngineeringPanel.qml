@@ -1,6 +1,7 @@
 import QtQuick 2.11
 import QtQuick.Controls 2.4
 import QtQuick.Controls 1.4 as Controls1
+import QtQuick.Controls.Styles 1.4 as Styles1
 import QtQuick.Layouts 1.11
 import QtQml.Models 2.3
 import style 1.0
@@ -206,27 +207,22 @@ Item {
                         text: "Monitor Mode Radar S/N:"
                     }
 
-                    Grid {
-                        columns: 2
-                        columnSpacing: root.marginSize
-                        rowSpacing: 6
-                        verticalItemAlignment: Grid.AlignVCenter
+                    // Two columns: each slot's label beside its field.
+                    Column {
+                        spacing: 6
 
                         Repeater {
                             id: serialFields
                             model: 4
 
-                            Item {
-                                // Each slot's label and field share one grid row.
+                            Row {
                                 property alias field: field
                                 property bool configured: false
-                                width: label.width + root.marginSize + field.width
-                                height: field.height
+                                spacing: root.marginSize
 
                                 Text {
-                                    id: label
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: 70
+                                    width: 70 * root.uiScaleFactor
                                     text: "Radar " + (index + 1)
                                     textFormat: Text.PlainText
                                     font.pointSize: Style.fontSize
@@ -234,8 +230,6 @@ Item {
                                 }
                                 CorvaneTextField {
                                     id: field
-                                    anchors.left: label.right
-                                    anchors.leftMargin: root.marginSize
                                     fieldWidth: root.serialNumFieldWidth
                                     hintText: "0000" + index
                                     toolTipEnable: true
@@ -299,7 +293,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
-                Layout.preferredHeight: 4 * 32 * root.uiScaleFactor
+                Layout.preferredHeight: 3 * 32 * root.uiScaleFactor
+                Layout.minimumHeight: 32 * root.uiScaleFactor
                 clip: true
                 spacing: 2
                 model: recentModel
@@ -324,7 +319,11 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
+                // Half the panel where there is room; on a short screen the lists below keep a few rows.
+                Layout.fillHeight: true
                 Layout.preferredHeight: root.panelHeight / 2
+                Layout.maximumHeight: root.panelHeight / 2
+                Layout.minimumHeight: 100 * root.uiScaleFactor
                 model: guiMgrModel.labelModel
                 backgroundVisible: false
                 alternatingRowColors: false
@@ -344,6 +343,19 @@ Item {
                     movable: false
                 }
 
+                // The default branch arrows are dark: on this panel they would not be seen.
+                style: Styles1.TreeViewStyle {
+                    branchDelegate: Text {
+                        width: 16
+                        height: 16
+                        verticalAlignment: Text.AlignVCenter
+                        text: styleData.isExpanded ? "\u02c5" : ">"
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pointSize: Style.fontSize
+                        color: Style.textColor
+                    }
+                }
                 headerDelegate: Rectangle {
                     height: headerText.implicitHeight + 8
                     color: Style.buttonColor
@@ -383,6 +395,7 @@ Item {
                 id: artifacts
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumHeight: 2 * 20 * root.uiScaleFactor
                 Layout.leftMargin: root.marginSize
                 Layout.rightMargin: root.marginSize
                 Layout.bottomMargin: root.marginSize

@@ -1,5 +1,6 @@
 import QtQuick 2.11
 import QtQuick.Controls 2.4
+import QtQuick.Window 2.2
 import style 1.0
 import components 1.0
 
@@ -69,9 +70,15 @@ ApplicationWindow {
     color: Style.backgroundColor
     minimumWidth: tabBar.implicitWidth + radarSelect.implicitWidth + 200
     minimumHeight: 400 * uiScaleFactor
+    // On a high-DPI laptop twice the minimum height can exceed the screen, which would put the
+    // command line out of reach.
     Component.onCompleted: {
-        width = minimumWidth * 1.5
-        height = minimumHeight * 2
+        width = fitScreen(minimumWidth * 1.5, Screen.desktopAvailableWidth)
+        height = fitScreen(minimumHeight * 2, Screen.desktopAvailableHeight)
+    }
+
+    function fitScreen(wanted, available) {
+        return available > 0 ? Math.min(wanted, available) : wanted
     }
 
     onClosing: guiMgr.raise("TermClosed")
