@@ -89,6 +89,7 @@ ApplicationWindow {
         function onOpenTerm() {
             corvTerminal.show()
             corvTerminal.raise()
+            corvTerminal.requestActivate()
         }
         function onCloseTerm() {
             corvTerminal.hide()
@@ -199,6 +200,8 @@ ApplicationWindow {
                     radioButtonText: "R" + (index + 1)
                     radioTextId.font.pointSize: Style.terminalFontSize
                     radioButtonEnabled: false
+                    // Typing goes on in the command line, also after a click on the chosen slot.
+                    focusPolicy: Qt.NoFocus
                     onRadioButtonClicked: {
                         guiMgrTerminalModel.termRadarSelectAccept(index)
                         commandInput.forceActiveFocus()
@@ -295,6 +298,15 @@ ApplicationWindow {
         id: commandLine
         color: Style.backgroundColor
         height: (commandInput.height + 18) * corvTerminal.uiScaleFactor
+
+        // The whole bar, not only the line of text, takes the operator to the input.
+        MouseArea {
+            anchors.fill: parent
+            onPressed: {
+                commandInput.forceActiveFocus()
+                mouse.accepted = false
+            }
+        }
 
         Text {
             id: prompt

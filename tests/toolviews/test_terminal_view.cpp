@@ -196,7 +196,8 @@ TEST_F(TerminalViewTest, RadioButtonsAndPagesFollowTheAvailableRadars) {
     EXPECT_EQ(selected.size(), 0);
 
     clickRadio(1);
-    EXPECT_TRUE(eval("commandInput.enabled").toBool());
+    clickRadio(1); // the chosen one again: typing goes on in the command line
+    EXPECT_TRUE(eval("commandInput.enabled && commandInput.activeFocus").toBool());
     from(2, RadarMgrDisconnectInd());
     EXPECT_FALSE(radioEnabled(2));
     EXPECT_FALSE(radioChecked(2));
