@@ -134,21 +134,15 @@ Item {
             artifacts.positionViewAtEnd()
             root.useLabel(artifact.class_code)
         }
-        // A radar that connects or goes away changes whether the serial numbers may be edited.
-        function onRadarBtnIndicator(index, status) {
-            root.updateSerialStates()
-        }
-    }
-
-    // The settings' connection signals come with the settings staging.
-    Connections {
-        target: guiMgrModel
-        ignoreUnknownSignals: true
-
+        // A radar that connects or goes away changes whether the serial numbers may be edited. The
+        // lamp follows the connection state itself, so it is asked too.
         function onSetSettingsConnectedState(radarIdx, isOrvel) {
             root.updateSerialStates()
         }
         function onSetSettingsDisconnectedState(radarIdx) {
+            root.updateSerialStates()
+        }
+        function onRadarBtnIndicator(index, status) {
             root.updateSerialStates()
         }
     }
