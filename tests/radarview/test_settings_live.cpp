@@ -1,0 +1,164 @@
+// The settings window's back end end to end: the operator's edits are saved through the real
+// configuration manager into the files, a connected fake Talvex radar is programmed with them, and a
+// saved file opened again brings them back and programs the radar again.
+
+#include "common/EventBroker.h"
+#include "common/FrameworkTest.h"
+#include "common/ProbeController.h"
+#include "config/Config.h"
+#include "configfile/WorkFolder.h"
+#include "controllers/ConfigMgr.h"
+#include "controllers/GuiMgr.h"
+#include "controllers/RadarMgr.h"
+#include "events/ConfigMgrInitReq.h"
+#include "events/GuiMgrInitReq.h"
+#include "events/RadarMgrInitReq.h"
+
+#include "fake_radar.h"
+
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+using namespace kelda;
+using namespace kelda::test;
+
+namespace {
+
+constexpr int SLOT = 0;
+// Slow on a loaded machine under the sanitizers, never a fixed pause.
+constexpr int SEQUENCE_MS = 15000;
+
+class SettingsLiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString password =
+            QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
+        m_work.write(QStringLiteral("../.cred-store/radar-passwords.json"),
+                     QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
+                                    "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
+                         .arg(password)
+                         .toUtf8());
+        Config files;
+        files.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
+        files.radars[SLOT].general.ipAddress = QStringLiteral("127.0.0.2");
+        files.dataRecordEnable.recordingFolder = m_work.path(QStringLiteral("../recordings"));
+        QDir().mkpath(files.dataRecordEnable.recordingFolder);
+        m_work.writeDefaults(files);
+
+        arlink_fake::fake_radar::options talvex;
+        talvex.address = "127.0.0.2";
+        talvex.command_port = 29978;
+        talvex.sysparam_password = password.toStdString();
+        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
+            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
+        }
+        m_radar = std::make_unique<arlink_fake::fake_radar>(talvex);
+
+        for (const char* name : {"RadarMgr1", "RadarMgr2", "RadarMgr3", "RadarOrvMgr0", "RadarOrvMgr1",
+                                 "RadarOrvMgr2", "RadarOrvMgr3"}) {
+            m_otherManagers.push_back(std::make_unique<ProbeController>(QString::fromLatin1(name), 1));
+            m_otherManagers.back()->start();
+        }
+        m_sys.start();
+        m_grp.start();
+        m_config.start();
+        m_gui.start();
+        RadarMgrModel::Periods periods;
+        periods.connect = 2500;
+        periods.disconnect = 1500;
+        periods.reconnect = 150;
+        periods.keepalive = 60000;
+        periods.pollRsp = 1500;
+        periods.libConnect = 1000;
+        m_radarMgr.getModel().setPeriods(periods);
+        m_radarMgr.start();
+
+        ConfigMgrInitReq configInit;
+        m_sys.send(configInit, QStringLiteral("ConfigMgr"));
+        ASSERT_TRUE(waitFor([&] { return m_sys.model(0).receivedNames().contains("ConfigMgrInitRsp"); }));
+        RadarMgrInitReq radarInit;
+        m_grp.send(radarInit, m_radarMgr.getName());
+        ASSERT_TRUE(waitFor([&] { return m_grp.model(0).receivedNames().contains("RadarMgrInitRsp"); }));
+        GuiMgrInitReq guiInit;
+        m_sys.send(guiInit, QStringLiteral("GuiMgr"));
+        ASSERT_TRUE(waitFor([&] { return m_gui.getChart().isActive(QStringLiteral("settingsIdle")); }));
+    }
+
+    GuiMgrModel& model() { return m_gui.getModel(); }
+    bool idle() { return m_gui.getChart().isActive(QStringLiteral("settingsIdle")); }
+
+    // The orientation lines the radar received, without their password.
+    QStringList orientations() {
+        QStringList out;
+        for (const std::string& line : m_radar->command().received()) {
+            const QString text = QString::fromStdString(line);
+            if (text.startsWith(QLatin1String("PLATFORM:STATE:ORIENTATION "))) {
+                out << text.section(QLatin1Char(' '), 2);
+            }
+        }
+        return out;
+    }
+
+    // Raises a button of the settings window and waits until its save or open has programmed the radar.
+    void saveOrOpen(const char* button, const QString& file, int orientationLines) {
+        m_gui.raise(QString::fromLatin1(button));
+        if (!file.isEmpty()) {
+            model().fileSelected(QUrl::fromLocalFile(file).toString());
+        }
+        ASSERT_TRUE(waitFor([&] { return orientations().size() == orientationLines && idle(); }, SEQUENCE_MS))
+            << orientations().join(QLatin1Char('|')).toStdString();
+    }
+
+    WorkFolder m_work;
+    ProbeController m_sys{QStringLiteral("SysMgr"), 1};
+    ProbeController m_grp{QStringLiteral("RadarGrp"), 1};
+    // The other radar managers, which every configuration change is told to.
+    std::vector<std::unique_ptr<ProbeController>> m_otherManagers;
+    std::unique_ptr<arlink_fake::fake_radar> m_radar;
+    ConfigMgr m_config{QStringLiteral("ConfigMgr")};
+    GuiMgr m_gui{QStringLiteral("GuiMgr")};
+    RadarMgr m_radarMgr{QStringLiteral("RadarMgr0")};
+};
+
+TEST_F(SettingsLiveTest, SavedSettingsReachTheFilesAndTheConnectedRadarAndComeBackWhenOpened) {
+    model().sendGuiRadarClicked(SLOT, true);
+    m_gui.raise(QStringLiteral("ConnectBtnClicked"));
+    ASSERT_TRUE(waitFor([&] { return model().getAnyRadarIsConnected(); }, SEQUENCE_MS));
+    m_gui.raise(QStringLiteral("SettingsBtnClicked"));
+    QSignalSpy dialogs(&model(), &GuiMgrModel::displayDialog);
+
+    using Id = GuiMgrModel::SettingsConfigId;
+    ASSERT_TRUE(model().settingsSetValue(Id::headingDegree, QStringLiteral("45.5"), SLOT));
+    ASSERT_TRUE(model().settingsSetValue(Id::pitchDegree, QStringLiteral("1.5"), SLOT));
+    ASSERT_TRUE(model().settingsSetValue(Id::waypoint1Label, QStringLiteral("Gate")));
+    ASSERT_TRUE(model().settingsSetValue(Id::waypoint1Latitude, QStringLiteral("12.25")));
+    saveOrOpen("SettingsSaveBtnClicked", QString(), 1);
+    EXPECT_EQ(orientations().last(), "45.500000, 1.500000, 0.000000");
+
+    const QString first = Config::getInstance()->application.radarConfigPath;
+    Config stored;
+    ASSERT_TRUE(stored.load(Config::sysConfigPath()));
+    EXPECT_FLOAT_EQ(stored.radars[SLOT].physical.headingDegree, 45.5f);
+    EXPECT_EQ(stored.wayPoints[0].label, "Gate");
+    EXPECT_FLOAT_EQ(stored.wayPoints[0].latitude, 12.25f);
+
+    // Saved under another name with another heading, then the first file opened again.
+    model().settingsSetValue(Id::headingDegree, QStringLiteral("10"), SLOT);
+    const QString other = m_work.path(QStringLiteral("../RadarConfig/Other.json"));
+    saveOrOpen("SettingsSaveAsBtnClicked", other, 2);
+    EXPECT_EQ(orientations().last(), "10.000000, 1.500000, 0.000000");
+    EXPECT_EQ(QFileInfo(Config::getInstance()->application.radarConfigPath), QFileInfo(other));
+
+    saveOrOpen("SettingsOpenBtnClicked", QFileInfo(first).absoluteFilePath(), 3);
+    EXPECT_EQ(orientations().last(), "45.500000, 1.500000, 0.000000");
+    EXPECT_FLOAT_EQ(model().getStagingConfig()->radars[SLOT].physical.headingDegree, 45.5f);
+    EXPECT_FALSE(model().settingsModified());
+    EXPECT_EQ(dialogs.count(), 0);
+}
+
+} // namespace
