@@ -17,6 +17,7 @@ Item {
     property color delegateTextColor: Style.textColor
     property color delegateTextHighlightedColor: Style.textColor
     property int delegateFontSize: Style.fontSize
+    property int selectedFontSize: Style.fontSize
     property color selectedTextColor: Style.textColor
     property color selectedTextPressedColor: Style.textPressedColor
     property color indicatorColor: Style.textColor
@@ -72,7 +73,7 @@ Item {
             rightPadding: comboBox.indicator.width + 10
             text: comboBox.displayText
             textFormat: Text.PlainText
-            font.pointSize: Style.fontSize
+            font.pointSize: root.selectedFontSize
             color: !comboBox.enabled ? Style.textGrayColor
                                      : comboBox.pressed ? root.selectedTextPressedColor : root.selectedTextColor
             verticalAlignment: Text.AlignVCenter

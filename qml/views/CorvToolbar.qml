@@ -231,10 +231,9 @@ ToolBar {
         }
     }
 
-    // The settings window's signals come with the settings views; until then there are none to follow.
+    // The toolbar owns the settings window: it shows it with the read-only line when a radar is connected.
     Connections {
         target: guiMgrModel
-        ignoreUnknownSignals: true
 
         function onDisplaySettingsDialog(connected) {
             settingsDialog.showWarningMsg = connected

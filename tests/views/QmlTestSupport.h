@@ -1,12 +1,16 @@
 #pragma once
 
 #include "common/FrameworkTest.h"
+#include "models/ConfigTableModel.h"
+#include "models/GuiMgrModel.h"
+#include "models/MapModelTypes.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,12 +36,31 @@ inline QStringList qmlMessages(const QStringList& messages) {
     return result;
 }
 
+// The QML types the program registers before it loads the main window.
+inline void registerProgramTypes() {
+    static const bool registered = [] {
+        qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
+                                                QStringLiteral("enums only"));
+        ConfigTableModel::registerTypes();
+        // The map's track heads and labels use the map models' types.
+        registerMapModelTypes();
+        return true;
+    }();
+    (void)registered;
+}
+
 // A QML engine that resolves the program's modules and views from its resources, with the given
 // objects as context properties. Objects are created from QML text as if it were a file of the views
 // folder, so the views can be used by their names.
 class QmlHarness {
 public:
-    QmlHarness() { m_engine.addImportPath(QStringLiteral("qrc:/")); }
+    QmlHarness() {
+        m_engine.addImportPath(QStringLiteral("qrc:/"));
+        // The file dialogs keep their last folders in the application's settings, which need the
+        // organisation's name as the program gives it; tests keep theirs apart from the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setOrganizationName(QStringLiteral("Corvane Corp."));
+    }
 
     void setContextProperty(const char* name, QObject* object) {
         m_engine.rootContext()->setContextProperty(QString::fromLatin1(name), object);

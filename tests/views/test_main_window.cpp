@@ -28,14 +28,7 @@ constexpr int OK_ABORT = 0x40400;
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
-                                                    QStringLiteral("enums only"));
-            // As the program does: the map's track heads and labels use the map models' types.
-            registerMapModelTypes();
-            return true;
-        }();
-        (void)registered;
+        registerProgramTypes();
         ASSERT_TRUE(m_root.isValid());
         QDir(m_root.path()).mkpath(QStringLiteral("bin"));
         QDir(m_root.path()).mkpath(QStringLiteral("rec"));
