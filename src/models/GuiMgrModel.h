@@ -383,7 +383,6 @@ public:
     // Replaces the staging copy with a fresh copy of the live configuration, nothing unsaved, and sends
     // the views the field texts of the shown page.
     void resetStagingConfig();
-    const QStringList& settingsValues() const { return m_settingsValues; }
     const std::array<QString, NUM_SLOTS>& addCmdsText() const { return m_addCmdsText; }
     // Tests shorten the waits for the radars' programming answers and for the sensor and GPS answers.
     void setSettingsTimeoutsMs(int programMs, int imuCollectMs, int imuResponseMs) {
