@@ -35,6 +35,8 @@ struct EngHarness {
         config->application.radarMon = monitor;
         h.model().setClock([] { return NOW_MS; });
         h.start();
+        h.raise("GuiToolbarCurrTimeDisableReq"); // the clock's ticks are not what this is about
+        settle();
         h.model().setSelectedLabel(QStringLiteral("uav/multirotor"));
         h.m_signals.clear();
     }
