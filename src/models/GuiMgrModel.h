@@ -7,6 +7,7 @@
 #include "models/LabelModel.h"
 #include "models/LifecycleModel.h"
 
+#include <QList>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
@@ -18,12 +19,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 namespace kelda {
 
 class Config;
+class GuiStatusEvents;
+namespace test {
+class PlaybackAccess;
+}
 class RadarInfo;
 class RadarInfoSource;
 
@@ -425,6 +431,35 @@ public:
     Q_INVOKABLE void setMonitorSerialNumber(int radarIdx, QString serialNumber);
     Q_INVOKABLE QString getMonitorSerialNumberTooltip(int radarIdx) const;
 
+    // ==== Playback controls (GuiMgrModelPlayback.cpp, GuiMgrModelPlaybackBatch.cpp) ====
+    static constexpr int PLAYBACK_RSP_TIMEOUT_MS = 30000;
+    static constexpr int PLAYBACK_SEEK_DELAY_MS = 10;
+    // Status, track, measurement, detection and kinematics; never the range-velocity map.
+    static constexpr uint32_t PLAYBACK_DATA_KINDS = 31;
+    // Intervals and positions come from the view as numbers of any size; out-of-range ones are refused.
+    Q_INVOKABLE void sendGuiPlaybackJumpClicked(float intervalMs);
+    Q_INVOKABLE void sendGuiPlaybackSliderMoved(float offsetPermil);
+    Q_INVOKABLE void sendGuiPlaybackSliderDragged(float offsetPermil);
+    Q_INVOKABLE void sendGuiPlaybackRadarClicked(int index, bool state);
+    Q_INVOKABLE void selectPlaybackRadarFolder(int radarIndex);
+    // Whether the playback tab's box of a slot is ticked; the radar views show only ticked slots.
+    bool isPlaybackRadarSelected(uint32_t index) const;
+    // Tests shorten the batch time-out and the seek delay.
+    void setPlaybackTimes(int rspTimeoutMs, int seekDelayMs) {
+        m_playbackRspTimeoutMs = rspTimeoutMs;
+        m_playbackSeekDelayMs = seekDelayMs;
+    }
+    int64_t playbackOffset() const { return m_playbackOffset; }
+    int64_t playbackDuration() const { return m_playbackDuration; }
+    uint32_t playbackSpeed() const { return m_playbackSpeed; }
+    const QStringList& playbackRadarFolders() const { return m_playbackRadarFolders; }
+    const QString& playbackConfig() const { return m_playbackConfig; }
+    // The slider's per-mille of a position; 0 for a recording without duration.
+    static double playbackSliderPermil(int64_t offsetMs, int64_t durationMs);
+    // The next speed factor after a fast-forward click: 1, 2, 4, 8, 16, then 1 again.
+    static uint32_t nextPlaybackSpeed(uint32_t speed);
+    // ==== End of playback controls ====
+
 signals:
     // Main state, way points, dialogs.
     void updateModeName(bool mon);
@@ -546,6 +581,25 @@ signals:
     void setGpsBtnNotAvailToughbook();
     void folderSelected(QString filePath);
     // ---- end of the settings window
+    // ==== Playback controls and their configuration ====
+    void disablePlaybackControls();
+    void clearPlaybackFields();
+    void enablePlaybackControls(QStringList radarFolders, QList<bool> checkboxState, bool playbackRepeat);
+    void setPlaybackSpeed(int speed);
+    void setPlaybackEndTime(QString str);
+    void setPlaybackCurrentTime(QString str);
+    void setPlaybackSliderPos(double posPermil);
+    void setPlaybackDraggedTime(QString str);
+    void playbackShowPlay();
+    void playbackShowPause();
+    void disablePlaybackSlider();
+    void enablePlaybackSlider();
+    void setRepeatBtn(bool playbackRepeat);
+    void playbackConfigImported(QString playbackConfig);
+    void playbackConfigUseCurrent(QString playbackConfig);
+    void playbackDataFolderAvailable(QString dataFolder, QStringList radarFolders);
+    void playbackRadarFolderSelect(int radarIdx, QString radarFolder);
+    // ==== End of playback signals ====
 
 protected:
     // Lifecycle and main state (GuiMgrModel.cpp).
@@ -698,6 +752,53 @@ protected:
     void enterRecordSelect();
     void onRecordFolderSelected();
     // ---- end of the settings window
+    // ==== Playback controls (GuiMgrModelPlayback.cpp, GuiMgrModelPlaybackBatch.cpp) ====
+    enum class PlaybackBatch { Start, Stop, Pause, Resume, SetSpeed, Seek };
+    void enterPlaybackDisabled();
+    void enterPlaybackEntered();
+    void exitPlaybackEntered();
+    void raisePlaybackInitialChoice();
+    void onPlaybackConfigWait();
+    void enterPlaybackConfigLoad();
+    void onPlaybackConfigLoadFailed();
+    void enterPlaybackFolderWaiting();
+    void enterPlaybackAvailable();
+    void onPlaybackRadarClicked();
+    void onPlaybackRepeatChanged();
+    void onPlaybackConfigAvailableAgain();
+    void enterPlaybackInit();
+    void stopPlaybackRspTimer();
+    void deferPlaybackEvent();
+    bool isPlaybackRspCurrent() const;
+    bool isPlaybackRspTimeoutCurrent() const;
+    bool isPlaybackSeekDelayCurrent() const;
+    bool isPlaybackLoadFailure() const;
+    void onPlaybackStartRsp();
+    void onPlaybackRspTimeout(const char* message, const char* outcome);
+    void enterPlaybackStopping();
+    void exitPlaybackStopping();
+    void onPlaybackStopRsp();
+    void enterPlaybackReady();
+    void exitPlaybackReady();
+    void onPlaybackSliderMoved();
+    void onPlaybackJumpClicked();
+    void onPlaybackStopClicked();
+    void onPlaybackSliderDragged();
+    void clearAllPlaybackTracks();
+    void sendPlaybackBatch(PlaybackBatch batch);
+    void onPlaybackFastFwdClicked();
+    void onPlaybackSetOffset(bool seek);
+    void raisePlaybackSetOffset(int64_t offsetMs);
+    void onPlaybackTimeInd();
+    void onPlaybackEndInd();
+    void enterPlaybackOpWait();
+    void exitPlaybackOpWait();
+    void onPlaybackOpRsp();
+    void enterPlaybackLoadLive();
+    void enterPlaybackErrorRecover();
+    void onLiveConfigReloaded(const char* outcome);
+    void onLiveConfigReloadFailed();
+    // ==== End of playback controls ====
 
 private:
     enum class Batch { Connect, Disconnect, Start, Stop };
@@ -853,6 +954,46 @@ private:
     Timer m_syncImuTimer{QStringLiteral("SyncImuTimeout"), m_ctrl->getName()};
     Timer m_imuResponseTimer{QStringLiteral("ImuResponseTimeout"), m_ctrl->getName()};
     // ---- end of the settings window
+    // ==== Playback controls and their configuration ====
+    // Tests put a playback choice in place without the settings window.
+    friend class test::PlaybackAccess;
+    // GuiMgrModelPlayback.cpp, GuiMgrModelPlaybackBatch.cpp
+    std::optional<GuiStatusEvents> currentPlaybackRsp() const;
+    void clearPlaybackRadarFolders();
+    bool allPlaybackFoldersEmpty() const;
+    void showPlaybackTime();
+    void sendPlaybackConfigLoad(const QString& path);
+    void sendPlaybackDialog(const QString& message);
+    void playbackBatchDone(const char* doneEvent);
+    void clearPlaybackTrack(uint32_t slot);
+
+    QString m_liveRadarConfigPath;
+    QString m_liveRecordingFolder;
+    // m_playbackConfig: with the settings window's members above.
+    QString m_playbackDataFolder;
+    QString m_playbackRadarInfoPath;
+    QStringList m_playbackRadarFolders{QString(), QString(), QString(), QString()};
+    QList<bool> m_playbackRadarChkBoxState{false, false, false, false};
+    uint32_t m_playbackSeq = 0;
+    std::set<uint32_t> m_playbackPending;
+    std::vector<uint32_t> m_playbackRadars;
+    Timestamp m_playbackStartTime;
+    Timestamp m_playbackEndTime;
+    int64_t m_playbackDuration = 0;
+    int64_t m_playbackOffset = 0;
+    bool m_playbackRepeat = false;
+    uint32_t m_playbackSpeed = 1;
+    Timer m_playbackRspTimer{QStringLiteral("PlaybackRspTimeout"), m_ctrl->getName()};
+    Timer m_playbackSeekDelayTimer{QStringLiteral("PlaybackSeekDelayTimeout"), m_ctrl->getName()};
+    EventQueue m_playbackQueue{m_ctrl};
+    int m_playbackRspTimeoutMs = PLAYBACK_RSP_TIMEOUT_MS;
+    int m_playbackSeekDelayMs = PLAYBACK_SEEK_DELAY_MS;
+    // The configuration singleton holds a playback copy that leaving playback must replace.
+    bool m_liveConfigReplaced = false;
+    // The configuration load this region waits for; its failure is told here.
+    uint32_t m_playbackLoadSeq = 0;
+    bool m_playbackLoadPending = false;
+    // ==== End of playback ====
 };
 
 } // namespace kelda
