@@ -3,8 +3,11 @@
 #include "common/EventQueue.h"
 #include "common/IPktReader.h"
 #include "common/Timer.h"
+#include "common/Timestamp.h"
 #include "controllers/Controller.h"
 #include "events/DeclareEvent.h"
+#include "events/GuiRadarPlaybackStartReq.h"
+#include "events/GuiRadarPlaybackStopReq.h"
 #include "events/PacketRecords.h"
 #include "models/FaultMonitoring.h"
 #include "models/InsData.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace kelda {
@@ -294,6 +298,34 @@ protected:
     void showZoneMasks();
     void hideAimAssist();
 
+    // ==== Playback of a recording in this slot (GuiMgrRadarModelPlayback.cpp) ====
+    bool isPlaybackMgr() const;
+    bool isPlaybackSeq() const;
+    void refusePlaybackReq();
+    void answerPlaybackStopWhenIdle();
+    void savePlaybackStartReq();
+    void savePlaybackStopReq();
+    void deferPlaybackStopReq();
+    void enterPlayback();
+    void exitPlayback();
+    void sendPlaybackStartReq();
+    void onPlaybackStartRsp();
+    void onPlaybackStartTimeout();
+    void sendPlaybackStopReq();
+    void onPlaybackStopRsp();
+    void onPlaybackStopTimeout();
+    void enterPlaybackStarted();
+    void exitPlaybackStarted();
+    void onPlaybackDataInd();
+    void onPlaybackTrackReadTimeout();
+    void onPlaybackKinemReadTimeout();
+    void onPlaybackEndInd();
+    void onPlaybackClearTrackReq();
+    void forwardPlaybackReq();
+    void forwardPlaybackRsp();
+    template <typename MgrRsp, typename GuiRsp> void raisePlaybackAnswer();
+    // ==== End of playback ====
+
 public:
     // Readable by tests and by the parts of the view that read packets and draw the map.
     Controller* m_ctrl;
@@ -415,7 +447,8 @@ public:
     void applyMetaDataMask();
     static bool hasDistinctScores(const OrvTrackFields& t);
     bool isEngineeringMode() const;
-    bool isPlaybackRadarSelected() const { return m_playbackRadarSelected; }
+    // The slot plays a recording and the playback tab's box of the slot is ticked.
+    bool isPlaybackRadarSelected() const;
     int32_t metaDataMask() const;
 
     // ---- Measurements, detections and kinematics (GuiMgrRadarModelPoints.cpp).
@@ -451,9 +484,20 @@ public:
 
     // The GUI manager's model, for the label mask; unset in tests that run a view alone.
     const GuiMgrModel* m_guiMgrModel = nullptr;
-    // The slot plays a recording back, at `m_playbackTimeMs`.
-    bool m_playbackRadarSelected = false;
-    int64_t m_playbackTimeMs = 0;
+    // ==== Playback of a recording in this slot ====
+    // While the slot plays back, its readers above are those of its playback manager.
+    bool m_playingBack = false;
+    // The slot's playback box, for a view that runs without the GUI manager's model (tests).
+    bool m_playbackBoxTicked = true;
+    GuiRadarPlaybackStartReq m_savedPlaybackStartReq;
+    // The GUI's stop request still to be answered; none when the view stops on its own.
+    std::optional<GuiRadarPlaybackStopReq> m_savedPlaybackStopReq;
+    uint32_t m_playbackSeq = 0;
+    Timestamp m_playbackStartTime;
+    Timestamp m_playbackEndTime;
+    Timestamp m_playbackTime;
+    int64_t m_playbackDuration = 0;
+    // ==== End of playback ====
     // Configured placement, refreshed by updateFov.
     ConfiguredPlacement m_radarPlacement;
     double m_radarHeading = 0.0;

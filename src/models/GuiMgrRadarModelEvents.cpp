@@ -17,6 +17,13 @@
 #include "events/GuiGetGpsDataReq.h"
 #include "events/GuiImuStartCollectReq.h"
 #include "events/GuiImuStopCollectReq.h"
+#include "events/GuiRadarPlaybackClearTrackReq.h"
+#include "events/GuiRadarPlaybackPauseReq.h"
+#include "events/GuiRadarPlaybackResumeReq.h"
+#include "events/GuiRadarPlaybackSeekPktReq.h"
+#include "events/GuiRadarPlaybackSetSpeedReq.h"
+#include "events/GuiRadarPlaybackStartReq.h"
+#include "events/GuiRadarPlaybackStopReq.h"
 #include "events/GuiReturnToStarted.h"
 #include "events/GuiScanRegionChoiceTransitionFalse.h"
 #include "events/GuiScanRegionChoiceTransitionTrue.h"
@@ -24,6 +31,14 @@
 #include "events/GuiStarted.h"
 #include "events/GuiStopReq.h"
 #include "events/GuiStopped.h"
+#include "events/PlaybackMgrDataInd.h"
+#include "events/PlaybackMgrEndInd.h"
+#include "events/PlaybackMgrPauseRsp.h"
+#include "events/PlaybackMgrResumeRsp.h"
+#include "events/PlaybackMgrSeekPktRsp.h"
+#include "events/PlaybackMgrSetSpeedRsp.h"
+#include "events/PlaybackMgrStartRsp.h"
+#include "events/PlaybackMgrStopRsp.h"
 #include "events/RadarMgrActivateInd.h"
 #include "events/RadarMgrActivateRsp.h"
 #include "events/RadarMgrConnLostInd.h"
@@ -114,7 +129,14 @@ const QHash<int, Access>& knownEvents() {
                     RadarMgrTrackEnableRsp, RadarMgrMeasEnableRsp, RadarMgrDetEnableRsp,
                     RadarMgrKinemEnableRsp, RadarMgrStatusEnableRsp, RadarMgrStatusRecEnableRsp,
                     RadarMgrTrackDisableRsp, RadarMgrMeasDisableRsp, RadarMgrDetDisableRsp,
-                    RadarMgrKinemDisableRsp, RadarMgrStatusRecDisableRsp, RadarMgrProgramRsp, TimerEvent>();
+                    RadarMgrKinemDisableRsp, RadarMgrStatusRecDisableRsp, RadarMgrProgramRsp, TimerEvent,
+                    // Playback: the GUI's requests, "RadarStarted" and "RadarStopped" (plain GuiEvents),
+                    // the manager's answers.
+                    GuiEvents, GuiRadarPlaybackStartReq, GuiRadarPlaybackStopReq, GuiRadarPlaybackPauseReq,
+                    GuiRadarPlaybackResumeReq, GuiRadarPlaybackSetSpeedReq, GuiRadarPlaybackSeekPktReq,
+                    GuiRadarPlaybackClearTrackReq, PlaybackMgrStartRsp, PlaybackMgrStopRsp, PlaybackMgrPauseRsp,
+                    PlaybackMgrResumeRsp, PlaybackMgrSetSpeedRsp, PlaybackMgrSeekPktRsp, PlaybackMgrDataInd,
+                    PlaybackMgrEndInd>();
     return table;
 }
 

@@ -399,7 +399,7 @@ TrackPoint GuiMgrRadarModel::buildTrackPoint(const TrackMetaData& record) const 
     p.latitude = record.position.latitude();
     p.longitude = record.position.longitude();
     p.altitude = record.position.altitude();
-    p.time = isPlaybackRadarSelected() ? m_playbackTimeMs : QDateTime::currentMSecsSinceEpoch();
+    p.time = isPlaybackRadarSelected() ? m_playbackTime.getTotalMs() : QDateTime::currentMSecsSinceEpoch();
     p.id = record.id;
     p.trackClass = record.trackColor;
     p.isInUse = true;

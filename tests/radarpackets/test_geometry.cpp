@@ -200,7 +200,7 @@ TEST_F(ViewGeometry, ConfiguredRadarOnTheMap) {
 TEST_F(ViewGeometry, KinematicsMoveTheRadar) {
     QueueReader<::kinematics_packet_t> kinem;
     view.m_orvKinemReader.reader = &kinem;
-    view.m_playbackRadarSelected = true;
+    view.m_playingBack = true;
     const auto e = geodeticToEcef(50.0, 8.0, 200.0);
     auto packet = [&](uint64_t id) {
         PacketBuilder p(96);
@@ -212,12 +212,12 @@ TEST_F(ViewGeometry, KinematicsMoveTheRadar) {
     EXPECT_FALSE(view.kinematicPlacement().isKnown()) << "an update id of 0 changes nothing";
 
     // Not in playback and not in the engineering mode: no update either.
-    view.m_playbackRadarSelected = false;
+    view.m_playingBack = false;
     kinem.push(packet(7));
     view.readKinematicsPackets();
     EXPECT_FALSE(view.kinematicPlacement().isKnown());
 
-    view.m_playbackRadarSelected = true;
+    view.m_playingBack = true;
     QSignalSpy cleared(&view, &GuiMgrRadarModel::guiClearFov);
     kinem.push(packet(3));
     kinem.push(packet(8));

@@ -290,7 +290,7 @@ TEST_F(TrackProcessing, DistinctScores) {
 
 TEST_F(TrackProcessing, ArlinkPacketsLiveAndRecorded) {
     // Recorded with standard records: read at a 128-byte stride.
-    view.m_playbackRadarSelected = true;
+    view.m_playingBack = true;
     arlinkTracks.push(arlinkPacket(3, 128, 40 + 3 * 128));
     drainArlink();
     EXPECT_EQ(metaCount(), 3);
@@ -301,7 +301,7 @@ TEST_F(TrackProcessing, ArlinkPacketsLiveAndRecorded) {
     EXPECT_EQ(countLines("WARN : GuiMgr: invalid total data size(300) with nTracks(3)"), 1);
     EXPECT_EQ(countLines("WARN : GuiMgr: track pkt size(20) < header size(40)"), 1);
 
-    view.m_playbackRadarSelected = false;
+    view.m_playingBack = false;
     view.clearMapData();
     // Live packets always carry widened records, whatever length they claim beyond the header; a track
     // missing from a packet is hidden.
@@ -341,8 +341,8 @@ TEST_F(TrackProcessing, TailsAreTrimmedToAtLeastOneSecond) {
     for (int32_t trail : {0, 500, 3000}) {
         view.clearMapData();
         view.m_trackTrailMs = trail;
-        view.m_playbackRadarSelected = true;
-        view.m_playbackTimeMs = 10000;
+        view.m_playingBack = true;
+        view.m_playbackTime = Timestamp(int64_t(10000));
         orvTracks.push(orvTrack(uint64_t(50 + trail)));
         drainOrv();
         ASSERT_EQ(metaCount(), 1);

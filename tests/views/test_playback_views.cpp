@@ -1,0 +1,154 @@
+#include "guimgr/GuiMgrHarness.h"
+#include "views/QmlTestSupport.h"
+
+#include "events/GuiPlaybackSliderDragged.h"
+#include "events/GuiPlaybackSliderMoved.h"
+
+#include <QQmlExpression>
+
+namespace {
+
+using namespace kelda;
+using namespace kelda::test;
+
+// The playback tab over a real GUI manager in its main state, shown offscreen; the probe beside the GUI
+// manager's chart records what the view raises.
+class PlaybackTabView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
+                                                    QStringLiteral("enums only"));
+            return true;
+        }();
+        (void)registered;
+        h.start();
+        m_qml.setContextProperty("guiMgr", &h.m_gui);
+        m_qml.setContextProperty("guiMgrModel", &h.model());
+        m_view = m_qml.createShown("import QtQuick 2.11\nItem { anchors.fill: parent; CorvTabPlayback {} }",
+                                   320, 400);
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    QQuickItem* child(const char* name) { return m_view->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    QVariant prop(const char* name, const char* property) { return child(name)->property(property); }
+    QString text(const char* name) { return prop(name, "text").toString(); }
+    bool enabled(const char* box) {
+        auto* item = child(box);
+        return item->property("checkboxId").value<QQuickItem*>()->isEnabled();
+    }
+    bool checked(const char* box) {
+        return child(box)->property("checkboxId").value<QQuickItem*>()->property("checked").toBool();
+    }
+    // A point on the slider's track for a value, in window coordinates.
+    QPoint sliderAt(double permil) {
+        QQuickItem* handle = sliderHandle();
+        QQuickItem* track = handle->parentItem();
+        const double x = handle->width() / 2 + (track->width() - handle->width()) * permil / 1000.0;
+        return track->mapToScene(QPointF(x, handle->y() + handle->height() / 2)).toPoint();
+    }
+    // The handle of the slider inside the common control: pressed there, the value does not jump.
+    QQuickItem* sliderHandle() {
+        for (QQuickItem* item : child("timeSlider")->childItems()) {
+            if (item->inherits("QQuickSlider")) {
+                return item->property("handle").value<QQuickItem*>();
+            }
+        }
+        ADD_FAILURE() << "no slider";
+        return nullptr;
+    }
+    QPoint handleCentre() { return centreOf(sliderHandle()); }
+    size_t count(const char* event) { return h.raised(event).size(); }
+
+    GuiMgrHarness h;
+    QmlHarness m_qml;
+    QQuickItem* m_view = nullptr;
+};
+
+TEST_F(PlaybackTabView, StartsDisabledAndFollowsTheControlsSignals) {
+    EXPECT_EQ(prop("recordingTimestamp", "textFieldId").value<QObject*>()->property("text"),
+              "Playback Configuration");
+    for (const char* box : {"radar1Select", "radar2Select", "radar3Select", "radar4Select"}) {
+        EXPECT_FALSE(enabled(box)) << box;
+    }
+    EXPECT_FALSE(child("timeSlider")->isEnabled());
+    EXPECT_EQ(text("currentTime"), "0:00");
+    EXPECT_EQ(text("endTime"), "0:00");
+    EXPECT_EQ(prop("playButton", "enableButton"), false);
+
+    emit h.model().enablePlaybackControls({"a", "", "b", ""}, {}, false);
+    settle(20);
+    EXPECT_TRUE(enabled("radar1Select") && checked("radar1Select"));
+    EXPECT_FALSE(enabled("radar2Select") || checked("radar2Select"));
+    EXPECT_TRUE(enabled("radar3Select") && checked("radar3Select"));
+    EXPECT_FALSE(enabled("radar4Select") || checked("radar4Select"));
+    EXPECT_TRUE(child("timeSlider")->isEnabled());
+    EXPECT_EQ(prop("playButton", "enableButton"), true);
+    // Setting the boxes is not an operator's click.
+    EXPECT_EQ(count("GuiPlaybackRadarClickedInd"), 0u);
+
+    struct Speed {
+        int value;
+        const char* shown;
+    };
+    for (const Speed& s : {Speed{1, "1x"}, Speed{16, "16x"}, Speed{3, "?x"}, Speed{0, "?x"}}) {
+        emit h.model().setPlaybackSpeed(s.value);
+        EXPECT_EQ(text("speedText"), s.shown) << s.value;
+    }
+    emit h.model().playbackShowPause();
+    EXPECT_EQ(prop("playButton", "text"), "ll");
+    QTest::mouseClick(m_qml.window(), Qt::LeftButton, {}, centreOf(child("playButton")));
+    settle(20);
+    EXPECT_EQ(count("GuiPlaybackPauseClicked"), 1u);
+    // The button shows play only when the model says so.
+    EXPECT_EQ(prop("playButton", "text"), "ll");
+    emit h.model().playbackShowPlay();
+    EXPECT_EQ(prop("playButton", "text"), "\u25B6");
+    QTest::mouseClick(m_qml.window(), Qt::LeftButton, {}, centreOf(child("playButton")));
+    settle(20);
+    EXPECT_EQ(count("GuiPlaybackResumeClicked"), 1u);
+
+    emit h.model().clearPlaybackFields();
+    EXPECT_FALSE(enabled("radar1Select") || checked("radar1Select"));
+    EXPECT_FALSE(child("timeSlider")->isEnabled());
+}
+
+TEST_F(PlaybackTabView, AHeldSliderIsNotOverwrittenAndAReleaseWhereItWasPressedSendsNothing) {
+    emit h.model().enablePlaybackControls({"a", "", "", ""}, {true, false, false, false}, false);
+    emit h.model().setPlaybackSliderPos(250.0);
+    settle(20);
+    EXPECT_DOUBLE_EQ(prop("timeSlider", "value").toDouble(), 250.0);
+
+    // Pressed and released on the spot: nothing is sent.
+    const QPoint at = handleCentre();
+    QTest::mousePress(m_qml.window(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(m_qml.window(), Qt::LeftButton, {}, at);
+    settle(20);
+    EXPECT_EQ(count("GuiPlaybackSliderMoved"), 0u);
+
+    // Held and dragged: the model's updates of position and time are ignored, the dragged time is shown.
+    QTest::mousePress(m_qml.window(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(m_qml.window(), sliderAt(500));
+    QTest::mouseMove(m_qml.window(), sliderAt(700));
+    settle(20);
+    EXPECT_GT(count("GuiPlaybackSliderDragged"), 0u);
+    emit h.model().setPlaybackSliderPos(100.0);
+    emit h.model().setPlaybackCurrentTime(QStringLiteral("0:10"));
+    EXPECT_NEAR(prop("timeSlider", "value").toDouble(), 700.0, 10.0);
+    EXPECT_NE(text("currentTime"), "0:10");
+    emit h.model().setPlaybackDraggedTime(QStringLiteral("7:00"));
+    EXPECT_EQ(text("currentTime"), "7:00");
+    QTest::mouseRelease(m_qml.window(), Qt::LeftButton, {}, sliderAt(700));
+    settle(20);
+    const auto moved = h.raised("GuiPlaybackSliderMoved");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NEAR(decoded<GuiPlaybackSliderMoved>(*moved[0]).getOffsetPermil(), 700, 10);
+
+    // Released, it follows the model again.
+    emit h.model().setPlaybackSliderPos(100.0);
+    emit h.model().setPlaybackCurrentTime(QStringLiteral("0:10"));
+    EXPECT_DOUBLE_EQ(prop("timeSlider", "value").toDouble(), 100.0);
+    EXPECT_EQ(text("currentTime"), "0:10");
+}
+
+} // namespace
