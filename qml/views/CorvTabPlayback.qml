@@ -28,7 +28,6 @@ Rectangle {
     property bool repeatOn: false
     property bool repeatEnabled: false
 
-    anchors.fill: parent
     color: Style.sidePanelColor
 
     readonly property var boxes: [radar1Select, radar2Select, radar3Select, radar4Select]

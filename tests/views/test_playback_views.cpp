@@ -25,8 +25,9 @@ protected:
         h.start();
         m_qml.setContextProperty("guiMgr", &h.m_gui);
         m_qml.setContextProperty("guiMgrModel", &h.model());
-        m_view = m_qml.createShown("import QtQuick 2.11\nItem { anchors.fill: parent; CorvTabPlayback {} }",
-                                   320, 400);
+        m_view = m_qml.createShown(
+            "import QtQuick 2.11\nItem { anchors.fill: parent; CorvTabPlayback { anchors.fill: parent } }",
+            320, 400);
         ASSERT_NE(m_view, nullptr);
     }
 
