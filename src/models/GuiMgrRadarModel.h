@@ -177,6 +177,26 @@ public:
     };
     static Attitude attitudeFromQuaternion(float x, float y, float z, float w);
     const FaultMonitoring& faultMonitoring() const { return m_faultMonitoring; }
+    // Status drains: every packet the reader has not read yet, decoded into faults and texts.
+    void readStatusPackets(IPktReader<arlink::status_packet>* reader, uint32_t id);
+    void readOrvStatusPackets(IPktReader<::status_packet_t>* reader, uint32_t id);
+    void onStatusPacket(const arlink::status_packet& packet);
+    void onOrvStatusPacket(const ::status_packet_t& packet);
+
+    // ---- Alerts and discrepancy checks (GuiMgrRadarModelAlerts.cpp).
+    // The configured and the INS attitude disagree by this many degrees or more.
+    static constexpr float ATTITUDE_TOLERANCE_DEG = 15.0f;
+    struct AttitudeCheck {
+        bool pitchMismatch = false;
+        bool rollMismatch = false;
+        float measuredPitch = 0.0f;
+        float configuredPitch = 0.0f;
+        float measuredRoll = 0.0f;
+        float configuredRoll = 0.0f;
+    };
+    void updateAlerts();
+    void checkAttitude();
+    void checkAccelCalibration();
 
 signals:
     void guiConfigureFov(QVariantList coordList);
@@ -276,6 +296,8 @@ protected:
     void sendStatusEnableReq();
     void onStatusEnableRsp();
     void onInsDataInd();
+    void onDataLostInd();
+    void onStatusDataInd();
     void onImuStartCollect();
     void onImuStopCollect();
     void onGetGpsData();
@@ -348,6 +370,8 @@ public:
 
     // Last INS record of an Orvel-platform radar; zero until one arrives.
     InsData m_insData;
+    // The last verdict on the INS attitude against the configured one; cleared on each connection.
+    AttitudeCheck m_attitudeCheck;
 
     // The item models the map draws, owned here and lent to QML.
     std::unique_ptr<TrackModel> m_trackModel;

@@ -231,6 +231,8 @@ void GuiMgrRadarModel::enterConnected() {
         showZoneMasks();
     }
     m_alertDialogTimer.start(ALERT_PERIOD_MS, true, int(m_instanceNo));
+    // The attitude of an earlier connection is no verdict on this one; the next INS record decides.
+    m_attitudeCheck = AttitudeCheck();
 }
 
 void GuiMgrRadarModel::exitConnected() {

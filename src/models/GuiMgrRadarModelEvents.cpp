@@ -60,6 +60,7 @@
 #include "events/RadarMgrMeasDisableRsp.h"
 #include "events/RadarMgrMeasEnableRsp.h"
 #include "events/RadarMgrProgramRsp.h"
+#include "events/RadarMgrStatusDataInd.h"
 #include "events/RadarMgrStatusEnableRsp.h"
 #include "events/RadarMgrStatusRecDisableRsp.h"
 #include "events/RadarMgrStatusRecEnableRsp.h"
@@ -125,8 +126,8 @@ const QHash<int, Access>& knownEvents() {
                     GuiMgrRadarModel::RadarChannelUpdated, RadarMgrConnectRsp, RadarMgrDisconnectRsp,
                     RadarMgrActivateRsp, RadarMgrDeactivateRsp, RadarMgrConnectInd, RadarMgrConnLostInd,
                     RadarMgrDisconnectInd, RadarMgrActivateInd, RadarMgrDeactivateInd, RadarMgrErrorInd,
-                    RadarMgrDataLostInd, RadarMgrInsDataInd, RadarMgrMeasDataInd, RadarMgrDetDataInd,
-                    RadarMgrTrackEnableRsp, RadarMgrMeasEnableRsp, RadarMgrDetEnableRsp,
+                    RadarMgrDataLostInd, RadarMgrInsDataInd, RadarMgrStatusDataInd, RadarMgrMeasDataInd,
+                    RadarMgrDetDataInd, RadarMgrTrackEnableRsp, RadarMgrMeasEnableRsp, RadarMgrDetEnableRsp,
                     RadarMgrKinemEnableRsp, RadarMgrStatusEnableRsp, RadarMgrStatusRecEnableRsp,
                     RadarMgrTrackDisableRsp, RadarMgrMeasDisableRsp, RadarMgrDetDisableRsp,
                     RadarMgrKinemDisableRsp, RadarMgrStatusRecDisableRsp, RadarMgrProgramRsp, TimerEvent,
@@ -134,9 +135,9 @@ const QHash<int, Access>& knownEvents() {
                     // the manager's answers.
                     GuiEvents, GuiRadarPlaybackStartReq, GuiRadarPlaybackStopReq, GuiRadarPlaybackPauseReq,
                     GuiRadarPlaybackResumeReq, GuiRadarPlaybackSetSpeedReq, GuiRadarPlaybackSeekPktReq,
-                    GuiRadarPlaybackClearTrackReq, PlaybackMgrStartRsp, PlaybackMgrStopRsp, PlaybackMgrPauseRsp,
-                    PlaybackMgrResumeRsp, PlaybackMgrSetSpeedRsp, PlaybackMgrSeekPktRsp, PlaybackMgrDataInd,
-                    PlaybackMgrEndInd>();
+                    GuiRadarPlaybackClearTrackReq, PlaybackMgrStartRsp, PlaybackMgrStopRsp,
+                    PlaybackMgrPauseRsp, PlaybackMgrResumeRsp, PlaybackMgrSetSpeedRsp, PlaybackMgrSeekPktRsp,
+                    PlaybackMgrDataInd, PlaybackMgrEndInd>();
     return table;
 }
 

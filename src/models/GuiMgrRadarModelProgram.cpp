@@ -122,11 +122,13 @@ void GuiMgrRadarModel::onInsDataInd() {
         return;
     }
     m_insData = ind.getInsData();
+    checkAttitude();
 }
 
 void GuiMgrRadarModel::onImuStartCollect() {
     debugEvent("GuiImuStartCollectReq");
     if (isOrvel()) {
+        checkAccelCalibration();
         // The radar measures its own attitude: the last INS record is the answer.
         GuiImuDataInd ind(int32_t(m_instanceNo), m_insData.pitch, m_insData.roll);
         m_ctrl->raise(ind, true);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace kelda {
 
@@ -60,6 +61,19 @@ const CbitFaultName kCbitFaultNames[] = {
 
 bool bitSet(uint32_t word, int bit) {
     return (word >> bit) & 1u;
+}
+
+// The reader's unread packets, copied out so that the texts and signals are built outside the buffer's
+// lock, where a writer thread never waits on the GUI.
+template <typename Pkt> std::vector<Pkt> takeUnread(IPktReader<Pkt>* reader, uint32_t id) {
+    std::vector<Pkt> packets;
+    if (reader != nullptr) {
+        reader->read(id, [&packets](const Pkt& packet) {
+            packets.push_back(packet);
+            return true;
+        });
+    }
+    return packets;
 }
 
 QString trxText(const TrackMetaDataModel& tracks) {
@@ -242,8 +256,44 @@ void GuiMgrRadarModel::statusTextOrvel(int32_t slot, const ::status_packet_t& pa
            (packet.safety_key_position > 3 ? QStringLiteral("?")
                                            : lookup(m_safetyKeyNames, int(packet.safety_key_position)));
 
-    const bool sysWarning = m_faultMonitoring.hasWarnings() || m_trackAlertActive;
+    const bool sysWarning = m_faultMonitoring.hasWarnings() || m_trackAlertActive ||
+                            m_attitudeCheck.pitchMismatch || m_attitudeCheck.rollMismatch;
     emit statusData(missionSet, trx, fps, tip, false, false, m_faultMonitoring.hasErrors(), sysWarning);
+}
+
+// ---- Status drains.
+
+void GuiMgrRadarModel::onStatusDataInd() {
+    debugEvent("RadarMgrStatusDataInd");
+    if (isOrvel()) {
+        readOrvStatusPackets(m_orvStatusReader.reader, m_orvStatusReader.id);
+    } else {
+        readStatusPackets(m_statusReader.reader, m_statusReader.id);
+    }
+}
+
+void GuiMgrRadarModel::readStatusPackets(IPktReader<arlink::status_packet>* reader, uint32_t id) {
+    for (const arlink::status_packet& packet : takeUnread(reader, id)) {
+        onStatusPacket(packet);
+    }
+}
+
+void GuiMgrRadarModel::readOrvStatusPackets(IPktReader<::status_packet_t>* reader, uint32_t id) {
+    for (const ::status_packet_t& packet : takeUnread(reader, id)) {
+        onOrvStatusPacket(packet);
+    }
+}
+
+void GuiMgrRadarModel::onStatusPacket(const arlink::status_packet& packet) {
+    statusTextArlink(int32_t(m_instanceNo), packet);
+    if (isEngineeringMode() && m_statusCbitSelected) {
+        cbitSummaryText(packet);
+    }
+}
+
+void GuiMgrRadarModel::onOrvStatusPacket(const ::status_packet_t& packet) {
+    m_faultMonitoring.checkStatus(packet, int32_t(m_instanceNo));
+    statusTextOrvel(int32_t(m_instanceNo), packet);
 }
 
 } // namespace kelda
