@@ -11,6 +11,7 @@
 #include "controllers/RadarOrvMgr.h"
 #include "events/GuiConnectReq.h"
 #include "events/GuiDisconnectReq.h"
+#include "events/GuiMgrInitReq.h"
 #include "events/GuiStartReq.h"
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrInitReq.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -447,6 +449,89 @@ TEST_F(RadarViewLiveTest, BothFamiliesShowTheirRadarsDataInTheViewsModels) {
     EXPECT_EQ(metaRowOf(*m_gui.getRadarModel(BRENVO_SLOT).getTrackMetaModel(), 1), -1);
     stopAndDisconnect(TALVEX_SLOT);
     stopAndDisconnect(BRENVO_SLOT);
+}
+
+// What the radars say about themselves reaches the operator: each family's status packets become the
+// slot's toolbar line, the Talvex radar's CBIT report fills the status tab, and a Brenvo fault opens the
+// alert window.
+TEST_F(RadarViewLiveTest, StatusAndFaultsOfBothFamiliesReachTheToolbarStatusTabAndAlertWindow) {
+    Config::getInstance()->application.appMode = QStringLiteral("engineering");
+    // The GUI manager's start stores the display settings with the configuration manager.
+    ProbeController configMgr(QStringLiteral("ConfigMgr"), 1);
+    configMgr.start();
+    GuiMgrInitReq init;
+    m_grp.send(init, m_gui.getName());
+    ASSERT_TRUE(waitFor([&] { return m_gui.getChart().isActive(QStringLiteral("toolbarRegion")); }));
+    GuiMgrRadarModel& talvex = m_gui.getRadarModel(TALVEX_SLOT);
+    GuiMgrRadarModel& brenvo = m_gui.getRadarModel(BRENVO_SLOT);
+    QSignalSpy talvexLine(&talvex, &GuiMgrRadarModel::statusData);
+    QSignalSpy talvexTab(&talvex, &GuiMgrRadarModel::statusTab);
+    QSignalSpy brenvoLine(&brenvo, &GuiMgrRadarModel::statusData);
+    qRegisterMetaType<GuiMgrModel::AlertWindowTitle>();
+    QSignalSpy alertWindow(&m_gui.getModel(), &GuiMgrModel::updateAlertInfoDialog);
+    // The status stream runs from the connection on; no scan is needed.
+    for (int slot : {TALVEX_SLOT, BRENVO_SLOT}) {
+        request<GuiConnectReq>(slot);
+        ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, SEQUENCE_MS));
+    }
+    ASSERT_TRUE(waitFor([&] { return talvex.m_statusReader.isHeld() && brenvo.m_orvStatusReader.isHeld(); },
+                        SEQUENCE_MS));
+
+    // The status tab's box ticked: the report follows the next packet.
+    Event tick(QStringLiteral("StatusCbitSelectChanged"));
+    m_gui.raise(tick, true);
+    arlink_fake::bytes status = arlink_fake::make_status(1, 4321);
+    arlink_fake::put_u32(status, 136, 1u << 3); // input voltage out of range
+    auto& statusPort = m_talvexRadar->data(arlink_fake::data_kind::status);
+    ASSERT_TRUE(statusPort.wait_client(std::chrono::milliseconds(DATA_MS)));
+    ASSERT_TRUE(statusPort.write(status));
+    ASSERT_TRUE(waitFor([&] { return !talvexLine.isEmpty() && !talvexTab.isEmpty(); }, DATA_MS));
+    const QList<QVariant> line = talvexLine.takeLast();
+    EXPECT_EQ(line.at(2).toString(), QStringLiteral("10.0 fps)"));
+    EXPECT_TRUE(line.at(3).toString().contains(QStringLiteral("\nSys State: Cmd Executing\n")));
+    const QString report = talvexTab.takeLast().at(0).toString();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("Packet Schema Version: 1.4.0.2\nSerial Number: 4321\n")))
+        << report.toStdString();
+    EXPECT_TRUE(report.endsWith(QStringLiteral("\n\nBIT ERRORS:\n - CBIT_VIN"))) << report.toStdString();
+
+    ::status_packet_t fault;
+    std::memset(&fault, 0, sizeof fault);
+    std::memcpy(fault.tag, fakeorvel::dataKind(TAVIK_STATUS).tag, sizeof fault.tag);
+    fault.length = uint32_t(sizeof fault);
+    fault.fps = 5.0f;
+    std::strcpy(fault.mode, "Fault");
+    std::strcpy(fault.fault_text, "Transmitter overheated");
+    fakeorvel::FakeDataPort& brenvoStatus = brenvoPort(TAVIK_STATUS);
+    ASSERT_TRUE(brenvoStatus.waitForConnections(1, DATA_MS));
+    ASSERT_TRUE(brenvoStatus.send(std::string(reinterpret_cast<const char*>(&fault), sizeof fault)));
+    ASSERT_TRUE(waitFor([&] { return !brenvoLine.isEmpty(); }, DATA_MS));
+    EXPECT_EQ(brenvoLine.last().at(2).toString(), QStringLiteral("5.0 fps)"));
+    EXPECT_TRUE(brenvoLine.last().at(6).toBool()); // the heading in the error colour
+
+    // The next alert tick of the Brenvo slot opens the window with its fault.
+    const QString faultText = QStringLiteral("Radar 3 fault: Transmitter overheated");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QList<QVariant>& a : alertWindow) {
+                if (a.at(2).toString() == faultText) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        DATA_MS));
+    bool opened = false;
+    for (const QList<QVariant>& a : alertWindow) {
+        if (a.at(2).toString() == faultText) {
+            opened = opened || a.at(0).toBool();
+            EXPECT_EQ(a.at(1).value<GuiMgrModel::AlertWindowTitle>(), GuiMgrModel::SYS_FAULT);
+        }
+    }
+    EXPECT_TRUE(opened);
+    for (int slot : {TALVEX_SLOT, BRENVO_SLOT}) {
+        request<GuiDisconnectReq>(slot);
+        ASSERT_TRUE(waitFor([&] { return in(slot, "disconnected"); }, SEQUENCE_MS));
+    }
 }
 
 } // namespace
