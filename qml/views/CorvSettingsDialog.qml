@@ -245,8 +245,12 @@ ApplicationWindow {
                 onStatusPortSelect: radarTable.statusPortChecked = checked
             }
         }
-        // The playback page joins here when the playback views are in place.
-        Item {}
+        Item {
+            PlaybackSettingsView {
+                id: playbackSettings
+                anchors.fill: parent
+            }
+        }
         Item {
             RadarTableView {
                 id: radarTable

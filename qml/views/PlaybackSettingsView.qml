@@ -62,6 +62,12 @@ Item {
                 root.folderFields[radarIdx].textFieldId.text = radarFolder
             }
         }
+        function onSetSettingsPlaybackInitialize() {
+            useCurrentButton.enableButton = true
+            importButton.enableButton = true
+            root.setDataFolder(dataDirectory.textFieldId.text, false)
+            root.setRadarFolders(false, false)
+        }
         function onClearPlaybackFields() {
             useCurrentButton.enableButton = true
             importButton.enableButton = true

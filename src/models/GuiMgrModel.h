@@ -798,6 +798,20 @@ protected:
     void enterPlaybackErrorRecover();
     void onLiveConfigReloaded(const char* outcome);
     void onLiveConfigReloadFailed();
+    // The settings window's playback page (GuiMgrModelPlaybackSelect.cpp).
+    bool isPlaybackEntered() const;
+    bool isPlaybackRadarFolderSel() const;
+    void enterSettingsPlaybackImport();
+    void onPlaybackImportFileSelected();
+    bool isPlaybackSelectRsp() const;
+    void onPlaybackImportRsp();
+    void enterSettingsPlaybackUseCurrent();
+    void onPlaybackUseCurrentRsp();
+    void enterSettingsPlaybackDataFolder();
+    void onPlaybackDataFolderSelected();
+    void onPlaybackRadarFolderSelInd();
+    void enterSettingsPlaybackRadarSelect();
+    void onPlaybackRadarFolderSelected();
     // ==== End of playback controls ====
 
 private:
@@ -993,6 +1007,16 @@ private:
     // The configuration load this region waits for; its failure is told here.
     uint32_t m_playbackLoadSeq = 0;
     bool m_playbackLoadPending = false;
+    // GuiMgrModelPlaybackSelect.cpp
+    bool findPlaybackRadarFolders(const QString& path);
+    void sendPlaybackSelectLoad();
+    // The time in the imported configuration's name, which the recording folders must match.
+    Timestamp m_playbackConfigTime;
+    // The slot whose folder is being chosen by hand.
+    int m_playbackFolderRadarIdx = 0;
+    // The import's or reuse's configuration load.
+    uint32_t m_playbackSelectSeq = 0;
+    bool m_playbackSelectPending = false;
     // ==== End of playback ====
 };
 

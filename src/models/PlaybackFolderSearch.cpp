@@ -76,6 +76,21 @@ QString PlaybackFolderSearch::serialFolderName(const QString& serialNumber, int 
     return serialNumber;
 }
 
+QStringList PlaybackFolderSearch::talvexFolderNames(const QString& serial) {
+    QStringList names{QLatin1String(KELDA_PREFIX) + serial};
+    // The radar library names its recordings by the serial number with at least six digits.
+    bool ok = false;
+    const int number = serial.toInt(&ok, 10);
+    if (ok && number >= 0) {
+        const QString padded =
+            QLatin1String(KELDA_PREFIX) + QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0'));
+        if (!names.contains(padded)) {
+            names << padded;
+        }
+    }
+    return names;
+}
+
 bool PlaybackFolderSearch::matches(const Timestamp& folderTime, const Timestamp& configTime) {
     // The epoch stands for a name that is no time: it matches nothing, not even itself.
     if (folderTime == Timestamp() || configTime == Timestamp()) {
@@ -121,9 +136,16 @@ bool PlaybackFolderSearch::find(const QString& path, const Timestamp& configTime
             }
             continue;
         }
-        const QString radarFolder = path + QLatin1Char('/') + QLatin1String(KELDA_PREFIX) + serial;
-        Log::getInstance().print(DEBUG, UI, "_____ radarFolder: %s", local(radarFolder).constData());
-        if (!QFileInfo(radarFolder).isDir()) {
+        QString radarFolder;
+        for (const QString& name : talvexFolderNames(serial)) {
+            radarFolder = path + QLatin1Char('/') + name;
+            Log::getInstance().print(DEBUG, UI, "_____ radarFolder: %s", local(radarFolder).constData());
+            if (QFileInfo(radarFolder).isDir()) {
+                break;
+            }
+            radarFolder.clear();
+        }
+        if (radarFolder.isEmpty()) {
             Log::getInstance().print(DEBUG, UI, "radarFolder doesn't exist, skip to next");
             continue;
         }

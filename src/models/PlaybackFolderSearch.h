@@ -42,6 +42,9 @@ public:
     // radars not found keep their text.
     static bool find(const QString& path, const Timestamp& configTime, const QList<Radar>& radars,
                      QStringList& folders, QString& dataFolder);
+    // The folder names a Talvex radar's recordings may lie in: "KELDA-" and the serial as configured, then
+    // as the radar library writes a number, with at least six digits.
+    static QStringList talvexFolderNames(const QString& serial);
     // Whether a hand-picked folder can be a recording of the radar's family.
     static bool isValidRadarFolder(bool brenvo, const QString& path);
 

@@ -1,7 +1,13 @@
+#include "GuiMgrHarness.h"
+
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
+#include "events/GuiRadarPlaybackStartReq.h"
 #include "models/PlaybackFolderSearch.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +61,20 @@ TEST_F(PlaybackFolders, AnImportFindsTheFoldersWithinTenSecondsInNameOrder) {
     const QStringList parentFind = searchFrom(config, {{1, false, "9"}}, dataFolder);
     EXPECT_EQ(parentFind[1], at("KELDA-9/2024-05-01T101500"));
     EXPECT_EQ(dataFolder, m_root.path());
+
+    // The radar library writes a numeric serial with six digits at least.
+    mk("rec/KELDA-000042/2024-05-01T101502");
+    EXPECT_EQ(searchFrom(config, {{3, false, "42"}}, dataFolder)[3],
+              at("rec/KELDA-000042/2024-05-01T101502"));
+    struct Names {
+        const char* serial;
+        QStringList names;
+    };
+    for (const Names& n : {Names{"1234", {"KELDA-1234", "KELDA-001234"}}, Names{"001234", {"KELDA-001234"}},
+                           Names{"AB12", {"KELDA-AB12"}}, Names{"1234567", {"KELDA-1234567"}}}) {
+        EXPECT_EQ(PlaybackFolderSearch::talvexFolderNames(QString::fromLatin1(n.serial)), n.names)
+            << n.serial;
+    }
 }
 
 TEST_F(PlaybackFolders, SerialsThatCannotNameAFolderAreNeverSearched) {
@@ -104,6 +124,155 @@ TEST(PlaybackFolderNames, ConfigurationTimesAndHandPickedFolders) {
         EXPECT_EQ(PlaybackFolderSearch::isValidRadarFolder(c.brenvo, QString::fromLatin1(c.path)), c.valid)
             << c.path;
     }
+}
+
+} // namespace
+
+// The settings window's playback page over the GUI manager, with a probe for the configuration manager.
+namespace {
+
+using namespace kelda;
+using namespace kelda::test;
+
+class PlaybackSelection : public ::testing::Test {
+protected:
+    PlaybackSelection() {
+        Config& config = *Config::getInstance();
+        config.radars[0].general.serialNumber = QStringLiteral("1234");
+        config.radars[2].general.productMode = ProductModeId::BRENVO;
+        config.radars[2].general.serialNumber = QStringLiteral("77");
+        h.model().setPlaybackTimes(300, 5);
+    }
+
+    QString mk(const QString& relative) {
+        const QString path = h.m_work.path(QStringLiteral("../") + relative);
+        EXPECT_TRUE(QDir().mkpath(path));
+        return path;
+    }
+    void choose(const QString& path) {
+        h.model().fileSelected(QUrl::fromLocalFile(path).toString());
+        settle(20);
+    }
+    // The newest load the configuration manager was asked for, answered with `status`.
+    ConfigMgrLoadReq answerLoad(const char* status, int seqOffset = 0) {
+        const auto loads = h.sentTo(h.m_config, "ConfigMgrLoadReq");
+        EXPECT_FALSE(loads.empty());
+        if (loads.empty()) {
+            return ConfigMgrLoadReq();
+        }
+        const auto req = decoded<ConfigMgrLoadReq>(*loads.back());
+        ConfigMgrLoadRsp rsp(status, status == QLatin1String(STATUS_SUCCESS) ? REASON_NONE : REASON_FILE,
+                             QStringLiteral("ConfigMgr"));
+        rsp.setSeq(req.getSeq() + uint32_t(seqOffset));
+        h.deliver(rsp, QStringLiteral("ConfigMgr"));
+        return req;
+    }
+    // The file dialogs asked for, each as its mode and start folder.
+    QList<QVariantList> fileDialogs() const {
+        QList<QVariantList> out;
+        for (const QVariantList& args : h.m_signals.of("openFileDialog")) {
+            if (args.size() == 2) { // not the clone without the folder
+                out << args;
+            }
+        }
+        return out;
+    }
+    QStringList dialogs() const {
+        QStringList out;
+        for (const QVariantList& args : h.m_signals.of("settingsDialog")) {
+            out << args[0].toString() + ": " + args[1].toString();
+        }
+        return out;
+    }
+
+    GuiMgrHarness h;
+};
+
+TEST_F(PlaybackSelection, AnImportLoadsThePlaybackCopyFindsTheRecordingsAndStartsThem) {
+    const QString config = mk(QStringLiteral("rec")) + QStringLiteral("/RadarConfig_2024-05-01T101500.json");
+    const QString talvex = mk(QStringLiteral("rec/KELDA-1234/2024-05-01T101507"));
+    const QString brenvo = mk(QStringLiteral("rec/20240501T101500Z/Brenvo-77"));
+    h.start();
+    // Live, the page changes nothing: the configuration is the radars' own.
+    h.raise("SettingsImportClicked");
+    EXPECT_TRUE(fileDialogs().isEmpty());
+    EXPECT_TRUE(h.active("settingsIdle"));
+
+    h.raise("PlaybackControlClicked");
+    h.raise("SettingsImportClicked");
+    ASSERT_EQ(fileDialogs().size(), 1);
+    EXPECT_EQ(fileDialogs()[0][0].toInt(), int(GuiMgrModel::IMPORT));
+    choose(config);
+    answerLoad(STATUS_SUCCESS, 1); // a late answer to something else
+    EXPECT_TRUE(h.active("settingsPlaybackImport"));
+    const ConfigMgrLoadReq load = answerLoad(STATUS_SUCCESS);
+    EXPECT_EQ(load.getFilePath(), Config::playbackRadarConfigPath());
+    EXPECT_EQ(load.getSourcePath(), config);
+
+    EXPECT_TRUE(h.active("settingsIdle"));
+    EXPECT_EQ(h.m_signals.of("playbackConfigImported"), (QList<QVariantList>{{config}}));
+    const QStringList folders{talvex, "", brenvo, ""};
+    ASSERT_EQ(h.m_signals.count("playbackDataFolderAvailable"), 1);
+    EXPECT_EQ(h.m_signals.of("playbackDataFolderAvailable")[0][0].toString(), h.m_work.path("../rec"));
+    EXPECT_EQ(h.m_signals.of("playbackDataFolderAvailable")[0][1].toStringList(), folders);
+    ASSERT_TRUE(h.active("playbackInit"));
+    const auto starts = h.raised("GuiRadarPlaybackStartReq");
+    ASSERT_EQ(starts.size(), 2u);
+    const auto brenvoStart = decoded<GuiRadarPlaybackStartReq>(*starts[1]);
+    EXPECT_EQ(brenvoStart.getIndex(), 2);
+    EXPECT_EQ(brenvoStart.getFolder(), brenvo);
+    EXPECT_EQ(brenvoStart.getRadarInfoPath(), h.m_work.path("../rec/RadarInfo_2024-05-01T101500.json"));
+    EXPECT_TRUE(dialogs().isEmpty());
+}
+
+TEST_F(PlaybackSelection, NamesThatCannotBeRecordingsAreRefusedAndTheLiveConfigurationCanBeReused) {
+    const QString live = Config::getInstance()->application.radarConfigPath;
+    const QString radarFolder = mk(QStringLiteral("rec/KELDA-1234"));
+    mk(QStringLiteral("rec/KELDA-1234/2024-05-01T101500"));
+    h.start();
+    h.raise("PlaybackControlClicked");
+
+    // A configuration without a time in its name is no recording's.
+    h.raise("SettingsImportClicked");
+    choose(h.m_work.path(QStringLiteral("../rec/Radar.json")));
+    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrLoadReq").empty());
+    EXPECT_EQ(dialogs(), (QStringList{"Import Failed: Config filename must contain a valid timestamp."}));
+    EXPECT_TRUE(h.active("playbackConfigWaiting") && h.active("settingsIdle"));
+    EXPECT_TRUE(h.model().playbackConfig().isEmpty());
+
+    // Reused, the live configuration is loaded as the playback copy; no folder is searched.
+    h.raise("SettingsUseCurrentClicked");
+    const ConfigMgrLoadReq load = answerLoad(STATUS_SUCCESS);
+    EXPECT_EQ(load.getSourcePath(), live);
+    EXPECT_EQ(h.m_signals.of("playbackConfigUseCurrent"), (QList<QVariantList>{{live}}));
+    EXPECT_TRUE(h.active("playbackFolderWaiting") && h.active("settingsIdle"));
+    EXPECT_EQ(h.model().playbackRadarFolders(), (QStringList{"", "", "", ""}));
+
+    // Nothing found in a chosen data folder.
+    h.raise("SettingsDataFolderSelect");
+    choose(radarFolder);
+    EXPECT_EQ(dialogs().last(), "Auto-Locate Failed: Failed to auto-locate radar folders.");
+
+    // By hand: a Talvex slot takes only a time folder, a Brenvo slot only a "Brenvo-" folder.
+    h.model().selectPlaybackRadarFolder(2);
+    choose(radarFolder + QStringLiteral("/2024-05-01T101500"));
+    EXPECT_EQ(dialogs().last(), "Load Failed: Brenvo playback folder must be named with 'Brenvo-[S/N]'.");
+    h.model().selectPlaybackRadarFolder(0);
+    choose(radarFolder);
+    EXPECT_EQ(dialogs().last(), "Load Failed: Talvex playback folder must be named with a valid timestamp.");
+    EXPECT_TRUE(h.active("playbackFolderWaiting"));
+    h.model().selectPlaybackRadarFolder(0);
+    // The dialog opens two levels above a folder chosen before, or where the recordings go.
+    EXPECT_EQ(fileDialogs().last()[1].toUrl().toLocalFile(),
+              QFileInfo(Config::getInstance()->dataRecordEnable.recordingFolder).absoluteFilePath());
+    choose(radarFolder + QStringLiteral("/2024-05-01T101500"));
+    EXPECT_EQ(h.m_signals.of("playbackRadarFolderSelect").last(),
+              (QVariantList{0, radarFolder + QStringLiteral("/2024-05-01T101500")}));
+    ASSERT_TRUE(h.active("playbackInit"));
+    const auto starts = h.raised("GuiRadarPlaybackStartReq");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(decoded<GuiRadarPlaybackStartReq>(*starts[0]).getRadarInfoPath().isEmpty());
+    EXPECT_EQ(dialogs().size(), 4);
 }
 
 } // namespace

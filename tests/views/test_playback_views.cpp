@@ -1,6 +1,7 @@
 #include "guimgr/GuiMgrHarness.h"
 #include "views/QmlTestSupport.h"
 
+#include "events/GuiPlaybackRadarFolderSelInd.h"
 #include "events/GuiPlaybackSliderDragged.h"
 #include "events/GuiPlaybackSliderMoved.h"
 
@@ -150,6 +151,83 @@ TEST_F(PlaybackTabView, AHeldSliderIsNotOverwrittenAndAReleaseWhereItWasPressedS
     emit h.model().setPlaybackCurrentTime(QStringLiteral("0:10"));
     EXPECT_DOUBLE_EQ(prop("timeSlider", "value").toDouble(), 100.0);
     EXPECT_EQ(text("currentTime"), "0:10");
+}
+
+} // namespace
+
+namespace {
+
+using namespace kelda;
+using namespace kelda::test;
+
+// The settings window's playback page over a real GUI manager, shown offscreen.
+class PlaybackSettingsPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool registered = [] {
+            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
+                                                    QStringLiteral("enums only"));
+            return true;
+        }();
+        (void)registered;
+        h.start();
+        m_qml.setContextProperty("guiMgr", &h.m_gui);
+        m_qml.setContextProperty("guiMgrModel", &h.model());
+        m_view = m_qml.createShown("import QtQuick 2.11\nItem { anchors.fill: parent; PlaybackSettingsView { "
+                                   "anchors.fill: parent } }",
+                                   600, 500);
+        ASSERT_NE(m_view, nullptr);
+    }
+
+    QQuickItem* child(const QString& name) { return m_view->findChild<QQuickItem*>(name); }
+    QString text(const QString& field) {
+        return child(field)->property("textFieldId").value<QObject*>()->property("text").toString();
+    }
+    bool fieldOn(const QString& field) { return child(field)->property("fieldEnabled").toBool(); }
+    bool buttonOn(const QString& button) { return child(button)->property("enableButton").toBool(); }
+    QString folder(int i) { return QStringLiteral("replayFolderR%1").arg(i + 1); }
+    QString select(int i) { return QStringLiteral("r%1SelectButton").arg(i + 1); }
+
+    GuiMgrHarness h;
+    QmlHarness m_qml;
+    QQuickItem* m_view = nullptr;
+};
+
+TEST_F(PlaybackSettingsPage, ShowsTheChoiceAndEnablesOnlyTheNextStep) {
+    GuiMgrModel& model = h.model();
+    emit model.playbackConfigUseCurrent(QStringLiteral("/cfg/RadarConfig.json"));
+    EXPECT_EQ(text("recRadarConfig"), "/cfg/RadarConfig.json");
+    EXPECT_FALSE(fieldOn("dataDirectory") || buttonOn("dataFolderSelectButton"));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(fieldOn(folder(i)) && buttonOn(select(i))) << i;
+    }
+    // A slot's "Select" asks the GUI manager for that slot's folder.
+    QTest::mouseClick(m_qml.window(), Qt::LeftButton, {}, centreOf(child(select(2))));
+    settle(20);
+    const auto asked = h.raised("GuiPlaybackRadarFolderSelInd");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(decoded<GuiPlaybackRadarFolderSelInd>(*asked[0]).getRadarIdx(), 2);
+    emit model.playbackRadarFolderSelect(2, QStringLiteral("/rec/KELDA-1/2024-05-01T101500"));
+    emit model.playbackRadarFolderSelect(9, QStringLiteral("nowhere"));
+    EXPECT_EQ(text(folder(2)), "/rec/KELDA-1/2024-05-01T101500");
+
+    emit model.playbackConfigImported(QStringLiteral("/rec/RadarConfig_2024-05-01T101500.json"));
+    EXPECT_TRUE(fieldOn("dataDirectory") && buttonOn("dataFolderSelectButton"));
+    EXPECT_TRUE(text(folder(2)).isEmpty());
+    EXPECT_FALSE(fieldOn(folder(0)) || buttonOn(select(0)));
+    emit model.playbackDataFolderAvailable(QStringLiteral("/rec"), {"/rec/KELDA-1/t", "", "/rec/T/Brenvo-7"});
+    EXPECT_EQ(text("dataDirectory"), "/rec");
+    EXPECT_EQ(text(folder(0)), "/rec/KELDA-1/t");
+    EXPECT_EQ(text(folder(2)), "/rec/T/Brenvo-7");
+    EXPECT_FALSE(buttonOn(select(2)));
+
+    emit model.setSettingsPlaybackInitialize();
+    EXPECT_TRUE(buttonOn("useCurrentButton") && buttonOn("importButton"));
+    EXPECT_FALSE(fieldOn("dataDirectory") || buttonOn("dataFolderSelectButton"));
+    emit model.clearPlaybackFields();
+    EXPECT_TRUE(text("recRadarConfig").isEmpty() && text("dataDirectory").isEmpty() &&
+                text(folder(0)).isEmpty());
+    EXPECT_FALSE(fieldOn(folder(0)) || buttonOn(select(0)));
 }
 
 } // namespace
