@@ -221,15 +221,19 @@ TEST_F(RadarViewPlayback, AFailedOrSilentStartLeavesTheSlotFree) {
     EXPECT_TRUE(guiEventsOf<GuiRadarPlaybackStopRsp>(QStringLiteral("GuiRadarPlaybackStopRsp")).empty());
 }
 
-TEST_F(RadarViewPlayback, TheRecordedRadarInformationSetsTheVelocityScale) {
+TEST_F(RadarViewPlayback, TheRecordedRadarInformationSetsTheVelocityScaleAndZoneOption) {
     QTemporaryDir dir;
     std::array<std::shared_ptr<RadarInfo>, RadarInfo::NUM_SLOTS> infos;
     infos[1] = std::make_shared<RadarInfo>(false);
     infos[1]->m_dV = 0.125f;
     infos[1]->m_nVelocities = 77;
+    // Firmware from before hard zone masks: the recorded radar had none, unlike the default.
+    infos[1]->m_hpsVersion = QStringLiteral("16.6.A.0.0");
     ASSERT_TRUE(RadarInfo::saveRadarInfoFile(infos, dir.path(), QStringLiteral("_2024-05-01T100000")));
+    ASSERT_TRUE(view(1).getZoneHardOption());
     QSignalSpy dv(&view(1), &GuiMgrRadarModel::dvChanged);
     QSignalSpy nVel(&view(1), &GuiMgrRadarModel::nVelChanged);
+    QSignalSpy zone(&view(1), &GuiMgrRadarModel::zoneHardOptionChanged);
     guiRequest(GuiRadarPlaybackStartReq(1, QStringLiteral("/rec/a"), 31, 1.0f,
                                         dir.path() + QStringLiteral("/RadarInfo_2024-05-01T100000.json")),
                70);
@@ -237,6 +241,8 @@ TEST_F(RadarViewPlayback, TheRecordedRadarInformationSetsTheVelocityScale) {
     ASSERT_FALSE(dv.isEmpty());
     EXPECT_DOUBLE_EQ(dv.last()[0].toDouble(), 0.125);
     EXPECT_EQ(nVel.last()[0].toInt(), 77);
+    ASSERT_FALSE(zone.isEmpty());
+    EXPECT_FALSE(zone.last()[0].toBool());
 }
 
 TEST_F(RadarViewPlayback, DataIsReadWhileTheSlotIsTickedAndSkippedOtherwise) {
