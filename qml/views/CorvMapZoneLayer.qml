@@ -89,6 +89,7 @@ Map {
             property Item slotItem
             model: slotItem.radarModel ? slotItem.radarModel.zoneMaskModel : null
             delegate: MapPolygon {
+                objectName: "zoneSector"
                 readonly property var fill: zoneLayer.zoneFill(slotItem.slot, model)
                 path: slotItem.calculated
                       ? zoneLayer.pairsToPath(slotItem.radarModel.transformZoneMask([model.azMin, model.azMax,
@@ -108,8 +109,9 @@ Map {
         model: zoneLayer.polygonModel
         delegate: MapPolygonGroup {
             id: polygonGroup
+            objectName: "polygonZone"
             readonly property var fill: zoneLayer.polygonFill(model)
-            polyModel: zoneLayer.polygonModel.getCoordsModel(index)
+            polyModel: zoneLayer.polygonModel ? zoneLayer.polygonModel.getCoordsModel(index) : null
             editingPolygon: guiMgrModel.editingPolygon === true
             polyColor: fill[0]
             borderColor: fill[1]
@@ -156,8 +158,14 @@ Map {
                     }
                 }
                 function onMovePolygonMarker(markerIndex, coord) {
-                    if (index === zoneLayer.polygonZoneListIndex)
-                        polygonGroup.polygon.replaceCoordinate(markerIndex, coord)
+                    if (index !== zoneLayer.polygonZoneListIndex)
+                        return
+                    // A map polygon's path changes only when it is given a whole new one.
+                    var path = polygonGroup.polygon.path
+                    if (markerIndex < 0 || markerIndex >= path.length)
+                        return
+                    path[markerIndex] = coord
+                    polygonGroup.polygon.path = path
                 }
             }
         }
@@ -195,8 +203,6 @@ Map {
             mouse.accepted = zoneLayer.mapView.selectedMarkerIndex !== zoneLayer.mapView.noMarkerSelected
         }
         onPositionChanged: {
-            tooltipText.x = mouse.x
-            tooltipText.y = mouse.y + 20
             if (zoneLayer.mapView.selectedMarkerIndex !== zoneLayer.mapView.noMarkerSelected)
                 moveSelected(mouse)
         }
@@ -211,6 +217,8 @@ Map {
 
     Text {
         id: tooltipText
+        x: pointerArea.mouseX
+        y: pointerArea.mouseY + 20
         text: "Right click on map to begin"
         font.bold: true
         font.pointSize: Style.mapFontSize
