@@ -85,6 +85,55 @@ bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& wh
     return true;
 }
 
+// Reads the file and hands its object to `read`, logging why a file was not taken.
+// `kind` is the file's name in the log: "SysConfig" or "RadarConfig".
+template <typename Read> bool loadJsonFile(const QString& path, const char* kind, Read read) {
+    cfgjson::clearFault();
+    QJsonObject o;
+    bool opened = false;
+    QString why;
+    if (!readJsonFile(path, o, opened, why)) {
+        if (!opened) {
+            Log::getInstance().print(WARN, CONFIG, "Failed to open %s file to load: %s", kind,
+                                     Config::logText(path).constData());
+        }
+        if (!why.isEmpty()) {
+            logUnusable(kind, path, why);
+        }
+        return false;
+    }
+    if (!read(o)) {
+        logUnusable(kind, path, readerFault());
+        return false;
+    }
+    return true;
+}
+
+// List elements are read only until the first invalid one, and not at all when `clean` is already
+// false: a failed file is dropped whole, and the elements after it are only counted, so that no file
+// keeps the reader busy with them or fills the log with their faults. Returns whether all were valid.
+template <typename Item> bool readElements(const QJsonArray& array, QVector<Item>& list, bool clean) {
+    for (const QJsonValue& element : array) {
+        if (!clean) {
+            break;
+        }
+        Item item;
+        clean = item.fromJson(element.toObject());
+        list.append(item);
+    }
+    return clean;
+}
+
+// A list with fewer than `minimum` elements makes the radar file unusable.
+bool hasEnough(const QJsonArray& array, int minimum, const char* key, const char* label) {
+    if (array.size() >= minimum) {
+        return true;
+    }
+    Log::getInstance().print(ERROR, CONFIG, "Insufficient %s (%d) in radar config", label, array.size());
+    cfgjson::noteFault(key);
+    return false;
+}
+
 // Whether two files hold the same bytes.
 bool sameContent(const QString& a, const QString& b) {
     QFile first(a), second(b);
@@ -231,47 +280,11 @@ bool Config::load(const QString& sysPath) {
 }
 
 bool Config::loadSysConfig(const QString& path) {
-    cfgjson::clearFault();
-    QJsonObject o;
-    bool opened = false;
-    QString why;
-    if (!readJsonFile(path, o, opened, why)) {
-        if (!opened) {
-            Log::getInstance().print(WARN, CONFIG, "Failed to open SysConfig file to load: %s",
-                                     logText(path).constData());
-        }
-        if (!why.isEmpty()) {
-            logUnusable(SYS_CONFIG_NAME, path, why);
-        }
-        return false;
-    }
-    if (!readSysConfig(o)) {
-        logUnusable(SYS_CONFIG_NAME, path, readerFault());
-        return false;
-    }
-    return true;
+    return loadJsonFile(path, SYS_CONFIG_NAME, [this](const QJsonObject& o) { return readSysConfig(o); });
 }
 
 bool Config::loadRadarConfig(const QString& path) {
-    cfgjson::clearFault();
-    QJsonObject o;
-    bool opened = false;
-    QString why;
-    if (!readJsonFile(path, o, opened, why)) {
-        if (!opened) {
-            Log::getInstance().print(WARN, CONFIG, "Failed to open RadarConfig file to load: %s",
-                                     logText(path).constData());
-        }
-        if (!why.isEmpty()) {
-            logUnusable(RADAR_CONFIG_NAME, path, why);
-        }
-        return false;
-    }
-    if (!readRadarConfig(o)) {
-        logUnusable(RADAR_CONFIG_NAME, path, readerFault());
-        return false;
-    }
-    return true;
+    return loadJsonFile(path, RADAR_CONFIG_NAME, [this](const QJsonObject& o) { return readRadarConfig(o); });
 }
 
 bool Config::readSysConfig(const QJsonObject& o) {
@@ -318,44 +331,17 @@ bool Config::readRadarConfig(const QJsonObject& o) {
     clean = dataPortEnable.fromJson(value(o, "dataPortEnable").toObject()) && clean;
     bool ok = clean;
 
-    // List elements are read only until the first invalid one: a failed file is dropped whole, and
-    // the elements after it are only counted, so that no file keeps the reader busy with them or
-    // fills the log with their faults.
     const QJsonArray wayPointArray = value(o, "wayPoints").toArray();
     wayPoints.clear();
-    for (const QJsonValue& element : wayPointArray) {
-        if (!clean) {
-            break;
-        }
-        WayPointConfig wayPoint;
-        clean = wayPoint.fromJson(element.toObject());
-        wayPoints.append(wayPoint);
-    }
+    clean = readElements(wayPointArray, wayPoints, clean);
     ok = ok && clean;
-    if (wayPointArray.size() < MIN_WAYPOINTS) {
-        Log::getInstance().print(ERROR, CONFIG, "Insufficient waypoints (%d) in radar config",
-                                 wayPointArray.size());
-        cfgjson::noteFault("wayPoints");
-        ok = false;
-    }
+    ok = hasEnough(wayPointArray, MIN_WAYPOINTS, "wayPoints", "waypoints") && ok;
 
     const QJsonArray radarArray = value(o, "radars").toArray();
     radars.clear();
-    for (const QJsonValue& element : radarArray) {
-        if (!clean) {
-            break;
-        }
-        RadarConfig radar;
-        clean = radar.fromJson(element.toObject());
-        radars.append(radar);
-    }
+    clean = readElements(radarArray, radars, clean);
     ok = ok && clean;
-    if (radarArray.size() < MIN_RADARS) {
-        Log::getInstance().print(ERROR, CONFIG, "Insufficient radars (%d) in radar config",
-                                 radarArray.size());
-        cfgjson::noteFault("radars");
-        ok = false;
-    }
+    ok = hasEnough(radarArray, MIN_RADARS, "radars", "radars") && ok;
 
     if (has(o, "globalMasks", JSON_OBJECT)) {
         clean = globalMasks.fromJson(value(o, "globalMasks").toObject()) && clean;
@@ -373,14 +359,7 @@ bool Config::readRadarConfig(const QJsonObject& o) {
     polygonZones.clear();
     if (has(o, "polygonZones", JSON_ARRAY)) {
         const QJsonArray zoneArray = value(o, "polygonZones").toArray();
-        for (const QJsonValue& element : zoneArray) {
-            if (!ok) {
-                break;
-            }
-            PolygonZoneConfig zone;
-            ok = zone.fromJson(element.toObject());
-            polygonZones.append(zone);
-        }
+        ok = readElements(zoneArray, polygonZones, ok);
         if (zoneArray.size() > MAX_POLYGON_ZONES) {
             Log::getInstance().print(ERROR, CONFIG, "Too many polygonZones (%d) in radar config",
                                      zoneArray.size());
