@@ -22,6 +22,25 @@ template <size_t N> void copyText(char (&field)[N], const char* text) {
     std::snprintf(field, N, "%s", text);
 }
 
+// The identifier the radar echoes: a reply that outlived its command never ends a later one.
+uint32_t nextCmdGen(uint32_t& last) {
+    last = last % 0x7FFFFFFFu + 1;
+    return last;
+}
+
+// Tells the command region on the GUI thread that command `id` has its response.
+void emitCmdDone(RadarOrvMgrModel* model, const QString& name, int32_t id) {
+    Event done(QStringLiteral("CmdDone"), name);
+    done.setSeq(static_cast<uint32_t>(id));
+    emit model->signalEvent(done);
+}
+
+void raiseCmdDone(Controller* ctrl, uint32_t gen) {
+    Event done(QStringLiteral("CmdDone"));
+    done.setSeq(gen);
+    ctrl->raise(done, true);
+}
+
 template <typename Rsp, typename Rec>
 void replyWithRecord(tavik_context* ctx, int status, int32_t id, const Rec* record,
                      void (RadarOrvMgrModel::*signal)(Rsp)) {
@@ -32,9 +51,7 @@ void replyWithRecord(tavik_context* ctx, int status, int32_t id, const Rec* reco
     Rsp rsp(name, static_cast<uint32_t>(id), ok ? STATUS_SUCCESS : STATUS_FAIL,
             ok ? REASON_NONE : REASON_CALLBACK, status, ok ? record : nullptr);
     emit(model->*signal)(rsp);
-    Event done(QStringLiteral("CmdDone"), name);
-    done.setSeq(static_cast<uint32_t>(id));
-    emit model->signalEvent(done);
+    emitCmdDone(model, name, id);
 }
 
 template <typename Rsp>
@@ -44,9 +61,7 @@ void replyStatusOnly(tavik_context* ctx, int status, int32_t id, void (RadarOrvM
     Rsp rsp(name, static_cast<uint32_t>(id), status == 0 ? STATUS_SUCCESS : STATUS_FAIL,
             status == 0 ? REASON_NONE : REASON_CALLBACK, status);
     emit(model->*signal)(rsp);
-    Event done(QStringLiteral("CmdDone"), name);
-    done.setSeq(static_cast<uint32_t>(id));
-    emit model->signalEvent(done);
+    emitCmdDone(model, name, id);
 }
 
 void acknowledgeProgram(tavik_context* ctx, int status, int32_t id) {
@@ -58,9 +73,7 @@ void acknowledgeProgram(tavik_context* ctx, int status, int32_t id) {
     Event req(QStringLiteral("RadarMgrProgramReq"), name);
     req.setSeq(static_cast<uint32_t>(id));
     emit model->signalProgramRsp(rsp, req);
-    Event done(QStringLiteral("CmdDone"), name);
-    done.setSeq(static_cast<uint32_t>(id));
-    emit model->signalEvent(done);
+    emitCmdDone(model, name, id);
 }
 
 } // namespace
@@ -157,9 +170,7 @@ void RadarOrvMgrModel::takeCmdReq() {
 
 void RadarOrvMgrModel::enterCmdBusy() {
     logState();
-    // The identifier the radar echoes: a reply that outlived its command never ends a later one.
-    m_nextCmdGen = m_nextCmdGen % 0x7FFFFFFFu + 1;
-    m_cmdGen = m_nextCmdGen;
+    m_cmdGen = nextCmdGen(m_nextCmdGen);
     m_cmdTimer.start(m_periods.cmd, false, 0);
 }
 
@@ -230,11 +241,7 @@ void RadarOrvMgrModel::enterCmdWait() {
 
 void RadarOrvMgrModel::failProgram() {
     const CmdFail failure = decodeStatus<CmdFail>();
-    RadarMgrProgramRsp rsp(STATUS_FAIL, failure.getReason(), getId(), UNNAMED_GROUP);
-    m_ctrl->send(rsp, m_programReq);
-    Event done(QStringLiteral("CmdDone"));
-    done.setSeq(m_cmdGen);
-    m_ctrl->raise(done, true);
+    answerProgram(QString::fromLatin1(STATUS_FAIL), failure.getReason(), getId());
 }
 
 void RadarOrvMgrModel::failCmd() {
@@ -258,9 +265,7 @@ void RadarOrvMgrModel::failCmd() {
     ORV_FAIL(CmdRegCheckSystimeReq, CmdRegCheckSystimeRsp, 0, nullptr)
     ORV_FAIL(CmdRegGetInsDataReq, CmdRegGetInsDataRsp, 0, nullptr) {}
 #undef ORV_FAIL
-    Event done(QStringLiteral("CmdDone"));
-    done.setSeq(m_cmdGen);
-    m_ctrl->raise(done, true);
+    raiseCmdDone(m_ctrl, m_cmdGen);
 }
 
 template <typename Rsp> void RadarOrvMgrModel::forwardRsp(Rsp& e) {
@@ -317,8 +322,7 @@ void RadarOrvMgrModel::slotGetInsDataRsp(CmdRegGetInsDataRsp e) {
 
 void RadarOrvMgrModel::enterCmdSimBusy() {
     logState();
-    m_nextCmdGen = m_nextCmdGen % 0x7FFFFFFFu + 1;
-    m_cmdGen = m_nextCmdGen;
+    m_cmdGen = nextCmdGen(m_nextCmdGen);
     m_cmdSimTimer.start(m_periods.cmdSim, false, 0);
 }
 
@@ -332,11 +336,8 @@ void RadarOrvMgrModel::cannedProgramReply() {
     m_radarExtraCmds.clear();
     m_networkExtraCmds.clear();
     m_systemExtraCmds.clear();
-    RadarMgrProgramRsp rsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, UNNAMED_GROUP);
-    m_ctrl->send(rsp, m_programReq);
-    Event done(QStringLiteral("CmdDone"));
-    done.setSeq(m_cmdGen);
-    m_ctrl->raise(done, true);
+    answerProgram(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
+                  QString::fromLatin1(UNSPECIFIED));
 }
 
 void RadarOrvMgrModel::cannedReply() {
@@ -412,9 +413,7 @@ void RadarOrvMgrModel::cannedReply() {
         CmdRegGetInsDataRsp rsp(self, seq, STATUS_SUCCESS, REASON_NONE, 0, &ins);
         m_ctrl->send(rsp);
     }
-    Event done(QStringLiteral("CmdDone"));
-    done.setSeq(m_cmdGen);
-    m_ctrl->raise(done, true);
+    raiseCmdDone(m_ctrl, m_cmdGen);
 }
 
 } // namespace kelda

@@ -185,6 +185,14 @@ void portError(tavik_context* ctx, int status, const char* event, uint32_t kindB
     emit model->signalEvent(Event(QString::fromLatin1(event), model->getId()));
 }
 
+// A port no state of the manager depends on: its failure is only logged.
+void logPortError(tavik_context* ctx, int status, const char* word, uint32_t kindBit) {
+    if (status != 0 && !reportRecordingFailure(OrvCallbacks::modelOf(ctx), status, kindBit)) {
+        Log::getInstance().print(ERROR, RADAR, "%s: %s connect callback, error %d",
+                                 tavik_get_context_name(ctx), word, status);
+    }
+}
+
 void readError(tavik_context* ctx, int status, const char* word, const char* event) {
     const char* name = tavik_get_context_name(ctx);
     Log::getInstance().print(DEBUG, RADAR, "%s: %s read callback %d", name, word, status);
@@ -193,53 +201,47 @@ void readError(tavik_context* ctx, int status, const char* word, const char* eve
     emit model->signalEvent(Event(QString::fromLatin1(event), model->getId()));
 }
 
+using SavePkts = void (RadarOrvMgrModel::*)(const char*, int32_t, const uint8_t* const*, uint64_t);
+
+void deliverPkts(tavik_context* ctx, int status, const char* word, const char* event, SavePkts save,
+                 int32_t subId, const uint8_t* const* packets, uint64_t count) {
+    if (status != 0) {
+        readError(ctx, status, word, event);
+        return;
+    }
+    (OrvCallbacks::modelOf(ctx)->*save)(tavik_get_context_name(ctx), subId, packets, count);
+}
+
 } // namespace
 
 // ---- Library callbacks -----------------------------------------------------------------------------------
 
 void OrvCallbacks::trackReadCallback(tavik_context* ctx, int status, int32_t subId,
                                      const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, "track", "TrackConnError");
-        return;
-    }
-    modelOf(ctx)->saveTrackPkts(tavik_get_context_name(ctx), subId, packets, count);
+    deliverPkts(ctx, status, "track", "TrackConnError", &RadarOrvMgrModel::saveTrackPkts, subId, packets,
+                count);
 }
 
 void OrvCallbacks::detReadCallback(tavik_context* ctx, int status, int32_t subId,
                                    const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, "det", "DetConnError");
-        return;
-    }
-    modelOf(ctx)->saveDetPkts(tavik_get_context_name(ctx), subId, packets, count);
+    deliverPkts(ctx, status, "det", "DetConnError", &RadarOrvMgrModel::saveDetPkts, subId, packets, count);
 }
 
 void OrvCallbacks::measReadCallback(tavik_context* ctx, int status, int32_t subId,
                                     const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, "meas", "MeasConnError");
-        return;
-    }
-    modelOf(ctx)->saveMeasPkts(tavik_get_context_name(ctx), subId, packets, count);
+    deliverPkts(ctx, status, "meas", "MeasConnError", &RadarOrvMgrModel::saveMeasPkts, subId, packets, count);
 }
 
 void OrvCallbacks::kinemReadCallback(tavik_context* ctx, int status, int32_t subId,
                                      const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, "kinematics", "KinemConnError");
-        return;
-    }
-    modelOf(ctx)->saveKinemPkts(tavik_get_context_name(ctx), subId, packets, count);
+    deliverPkts(ctx, status, "kinematics", "KinemConnError", &RadarOrvMgrModel::saveKinemPkts, subId, packets,
+                count);
 }
 
 void OrvCallbacks::statusReadCallback(tavik_context* ctx, int status, int32_t subId,
                                       const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, "status", "StatusConnError");
-        return;
-    }
-    modelOf(ctx)->saveStatusPkts(tavik_get_context_name(ctx), subId, packets, count);
+    deliverPkts(ctx, status, "status", "StatusConnError", &RadarOrvMgrModel::saveStatusPkts, subId, packets,
+                count);
 }
 
 void OrvCallbacks::trackConnectCallback(tavik_context* ctx, int status) {
@@ -263,17 +265,11 @@ void OrvCallbacks::statusConnectCallback(tavik_context* ctx, int status) {
 }
 
 void OrvCallbacks::beamsConnectCallback(tavik_context* ctx, int status) {
-    if (status != 0 && !reportRecordingFailure(modelOf(ctx), status, TAVIK_BEAMS)) {
-        Log::getInstance().print(ERROR, RADAR, "%s: beams connect callback, error %d",
-                                 tavik_get_context_name(ctx), status);
-    }
+    logPortError(ctx, status, "beams", TAVIK_BEAMS);
 }
 
 void OrvCallbacks::cookiesConnectCallback(tavik_context* ctx, int status) {
-    if (status != 0 && !reportRecordingFailure(modelOf(ctx), status, TAVIK_COOKIES)) {
-        Log::getInstance().print(ERROR, RADAR, "%s: cookies connect callback, error %d",
-                                 tavik_get_context_name(ctx), status);
-    }
+    logPortError(ctx, status, "cookies", TAVIK_COOKIES);
 }
 
 void RadarOrvMgrModel::saveTrackPkts(const char* name, int32_t subId, const uint8_t* const* packets,

@@ -87,6 +87,20 @@ void fillReferenceKinematics(reference_kinematics_geodetic_t& k, const RadarPhys
     k.rotation_relative_to_reference_roll_present = true;
 }
 
+// Hands each line of the slot's additional commands that is neither empty nor a comment to `take`;
+// every line is logged.
+template <typename Take> void forEachAdditionalCmd(uint32_t radarIdx, Take take) {
+    const RadarConfig* slot = slotConfig(radarIdx);
+    for (const QString& line : slot ? slot->additionalCmds : QStringList()) {
+        Log::getInstance().print(DEBUG, RADAR, "-----------AdditionalCmd: %s",
+                                 line.toLocal8Bit().constData());
+        if (line.isEmpty() || line.startsWith(QLatin1String(EXTRA_CMD_COMMENT))) {
+            continue;
+        }
+        take(line);
+    }
+}
+
 void fillPolygonZoneMasks(zone_mask_list_t& list) {
     std::memset(&list, 0, sizeof list);
     for (const PolygonZoneConfig& zone : Config::getInstance()->polygonZones) {
@@ -130,34 +144,25 @@ int RadarOrvMgrModel::sendExtraCmds(int32_t group) {
         texts.push_back(b.constData());
     }
     const int32_t id = static_cast<int32_t>(m_cmdGen);
-    size_t taken = 0;
-    int rc = -1;
+    // The first line the library could not read is reported with the configuration errors.
+    auto parseAndSend = [&](auto& params, auto parse, auto send) {
+        const size_t taken = parse(&params, texts.data(), texts.size());
+        if (taken < texts.size()) {
+            m_configErrors << list.at(int(taken));
+        }
+        list.clear();
+        return send(m_ctx, id, &params, &OrvCallbacks::programAckCallback);
+    };
     if (group == RADAR_EXTRA) {
         radar_app_params_t params;
-        taken = tavik_parse_radar_app_params(&params, texts.data(), texts.size());
-        if (taken < texts.size()) {
-            m_configErrors << list.at(int(taken));
-        }
-        list.clear();
-        rc = tavik_cmd_set(m_ctx, id, &params, &OrvCallbacks::programAckCallback);
-    } else if (group == NETWORK_EXTRA) {
-        net_params_t params;
-        taken = tavik_parse_net_params(&params, texts.data(), texts.size());
-        if (taken < texts.size()) {
-            m_configErrors << list.at(int(taken));
-        }
-        list.clear();
-        rc = tavik_cmd_set_net(m_ctx, id, &params, &OrvCallbacks::programAckCallback);
-    } else {
-        sys_params_t params;
-        taken = tavik_parse_sys_params(&params, texts.data(), texts.size());
-        if (taken < texts.size()) {
-            m_configErrors << list.at(int(taken));
-        }
-        list.clear();
-        rc = tavik_cmd_set_sys(m_ctx, id, &params, &OrvCallbacks::programAckCallback);
+        return parseAndSend(params, tavik_parse_radar_app_params, tavik_cmd_set);
     }
-    return rc;
+    if (group == NETWORK_EXTRA) {
+        net_params_t params;
+        return parseAndSend(params, tavik_parse_net_params, tavik_cmd_set_net);
+    }
+    sys_params_t params;
+    return parseAndSend(params, tavik_parse_sys_params, tavik_cmd_set_sys);
 }
 
 int RadarOrvMgrModel::sendProgramCmd() {
@@ -361,17 +366,11 @@ void RadarOrvMgrModel::refuseGenScript() {
 
 bool RadarOrvMgrModel::checkAdditionalCmds() {
     m_configErrors.clear();
-    const RadarConfig* slot = slotConfig(m_radarIdx);
-    for (const QString& line : slot ? slot->additionalCmds : QStringList()) {
-        Log::getInstance().print(DEBUG, RADAR, "-----------AdditionalCmd: %s",
-                                 line.toLocal8Bit().constData());
-        if (line.isEmpty() || line.startsWith(QLatin1String(EXTRA_CMD_COMMENT))) {
-            continue;
-        }
+    forEachAdditionalCmd(m_radarIdx, [this](const QString& line) {
         if (!isValidAdditionalCmd(line)) {
             m_configErrors << line;
         }
-    }
+    });
     return m_configErrors.isEmpty();
 }
 
@@ -386,18 +385,12 @@ bool RadarOrvMgrModel::isValidAdditionalCmd(const QString& line) {
 }
 
 void RadarOrvMgrModel::sortAdditionalCmds() {
-    const RadarConfig* slot = slotConfig(m_radarIdx);
-    for (const QString& line : slot ? slot->additionalCmds : QStringList()) {
-        Log::getInstance().print(DEBUG, RADAR, "-----------AdditionalCmd: %s",
-                                 line.toLocal8Bit().constData());
-        if (line.isEmpty() || line.startsWith(QLatin1String(EXTRA_CMD_COMMENT))) {
-            continue;
-        }
+    forEachAdditionalCmd(m_radarIdx, [this](const QString& line) {
         QString group;
         QString rest;
         splitAdditionalCmd(line, group, rest);
         addGroupCmd(group, rest);
-    }
+    });
 }
 
 void RadarOrvMgrModel::splitAdditionalCmd(const QString& line, QString& group, QString& rest) {
