@@ -72,6 +72,20 @@ namespace {
 const QString GUI_MGR = QStringLiteral("GuiMgr");
 const char* const SETUP_ERROR = "Setup Error";
 
+// The request the chart is serving, logged as it is taken.
+template <typename Req> Req takeReq(const QScxmlEvent& event, const QString& self) {
+    Req req = Event::FromVariant<Req>(event);
+    Log::getInstance().logEvent(TRACE, RADAR, self, req);
+    return req;
+}
+
+// Takes the request the chart is serving and answers it at once.
+template <typename Req, typename Rsp>
+void answerReq(Controller* ctrl, const QScxmlEvent& event, const QString& self, Rsp rsp) {
+    Req req = takeReq<Req>(event, self);
+    ctrl->send(rsp, req);
+}
+
 // Lines of a reply, as the log shows them: one per non-empty line.
 QStringList replyLines(const QString& text) {
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
@@ -206,8 +220,7 @@ bool RadarMgrModel::isRefusedCmdReq() {
 }
 
 void RadarMgrModel::refuseCmdReq() {
-    RadarMgrCmdReq req = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrCmdReq req = takeReq<RadarMgrCmdReq>(scxmlEvent(), getId());
     const char* why = req.getSender() != GUI_MGR && req.getSender() != getId()
                           ? "not accepted from this sender"
                       : !req.getStrVec() || req.getStrVec()->empty() ? "no command in the list"
@@ -340,38 +353,29 @@ void RadarMgrModel::answerSimCmdReq() {
 // ---- connection region: refusals and deferrals ----------------------------------------------------
 
 void RadarMgrModel::refuseConnectReq() {
-    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), getId());
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrConnectReq>(
+        m_ctrl, scxmlEvent(), getId(),
+        RadarMgrConnectRsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), getId()));
 }
 
 void RadarMgrModel::refuseActivateReq() {
-    RadarMgrActivateReq req = Event::FromVariant<RadarMgrActivateReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrActivateRsp rsp(QString::fromLatin1(STATUS_FAIL));
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrActivateReq>(m_ctrl, scxmlEvent(), getId(),
+                                   RadarMgrActivateRsp(QString::fromLatin1(STATUS_FAIL)));
 }
 
 void RadarMgrModel::answerDeactivateReq() {
-    RadarMgrDeactivateReq req = Event::FromVariant<RadarMgrDeactivateReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrDeactivateRsp rsp(QString::fromLatin1(STATUS_SUCCESS));
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrDeactivateReq>(m_ctrl, scxmlEvent(), getId(),
+                                     RadarMgrDeactivateRsp(QString::fromLatin1(STATUS_SUCCESS)));
 }
 
 void RadarMgrModel::answerDisconnectSuccess() {
-    RadarMgrDisconnectReq req = Event::FromVariant<RadarMgrDisconnectReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrDisconnectRsp rsp(QString::fromLatin1(STATUS_SUCCESS));
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrDisconnectReq>(m_ctrl, scxmlEvent(), getId(),
+                                     RadarMgrDisconnectRsp(QString::fromLatin1(STATUS_SUCCESS)));
 }
 
 void RadarMgrModel::answerDisconnectProgress() {
-    RadarMgrDisconnectReq req = Event::FromVariant<RadarMgrDisconnectReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrDisconnectRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrDisconnectReq>(m_ctrl, scxmlEvent(), getId(),
+                                     RadarMgrDisconnectRsp(QString::fromLatin1(STATUS_PROGRESS)));
 }
 
 void RadarMgrModel::deferConnReq() {
@@ -408,18 +412,16 @@ bool RadarMgrModel::isSlotConfigured() const {
 }
 
 void RadarMgrModel::acceptConnectReq() {
-    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrConnectReq req = takeReq<RadarMgrConnectReq>(scxmlEvent(), getId());
     m_connectSender = req.getSender();
     RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
     m_ctrl->send(rsp, req);
 }
 
 void RadarMgrModel::refuseUnconfiguredConnectReq() {
-    RadarMgrConnectReq req = Event::FromVariant<RadarMgrConnectReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrConnectRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_CONFIG), getId());
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrConnectReq>(
+        m_ctrl, scxmlEvent(), getId(),
+        RadarMgrConnectRsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_CONFIG), getId()));
 }
 
 void RadarMgrModel::enterIdle() {
@@ -827,10 +829,9 @@ bool RadarMgrModel::isUnknownProgramType() {
 }
 
 void RadarMgrModel::refuseProgramReq(const char* reason) {
-    RadarMgrProgramReq req = Event::FromVariant<RadarMgrProgramReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrProgramRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(reason), getId());
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrProgramReq>(
+        m_ctrl, scxmlEvent(), getId(),
+        RadarMgrProgramRsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(reason), getId()));
 }
 
 void RadarMgrModel::acceptProgramReq() {
@@ -912,8 +913,7 @@ QString RadarMgrModel::cmdErrorText() const {
 }
 
 void RadarMgrModel::onGenScriptReq() {
-    RadarMgrGenScriptReq req = Event::FromVariant<RadarMgrGenScriptReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrGenScriptReq req = takeReq<RadarMgrGenScriptReq>(scxmlEvent(), getId());
     QString error;
     const QString text =
         RadarProgram::script(*Config::getInstance(), m_radarIdx, m_radarInfo.get(), m_passwords, &error);
@@ -956,8 +956,7 @@ void RadarMgrModel::sendErrorInd(const QString& reason, const QString& origin) {
 }
 
 void RadarMgrModel::acceptActivateReq() {
-    RadarMgrActivateReq req = Event::FromVariant<RadarMgrActivateReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrActivateReq req = takeReq<RadarMgrActivateReq>(scxmlEvent(), getId());
     m_activateSender = req.getSender();
     RadarMgrActivateRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
     m_ctrl->send(rsp, req);
@@ -1096,10 +1095,8 @@ void RadarMgrModel::onActivateDone() {
 }
 
 void RadarMgrModel::answerDeactivateProgress() {
-    RadarMgrDeactivateReq req = Event::FromVariant<RadarMgrDeactivateReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrDeactivateRsp rsp(QString::fromLatin1(STATUS_PROGRESS));
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrDeactivateReq>(m_ctrl, scxmlEvent(), getId(),
+                                     RadarMgrDeactivateRsp(QString::fromLatin1(STATUS_PROGRESS)));
 }
 
 void RadarMgrModel::enterDeactivating() {
@@ -1278,17 +1275,12 @@ void RadarMgrModel::enterStatusRegion() {
 }
 
 template <typename Req, typename Rsp> void RadarMgrModel::refuseEnable() {
-    Req req = Event::FromVariant<Req>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    Rsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), getId());
-    m_ctrl->send(rsp, req);
+    answerReq<Req>(m_ctrl, scxmlEvent(), getId(),
+                   Rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), getId()));
 }
 
 template <typename Req, typename Rsp> void RadarMgrModel::answerDisable() {
-    Req req = Event::FromVariant<Req>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    Rsp rsp(QString::fromLatin1(STATUS_SUCCESS));
-    m_ctrl->send(rsp, req);
+    answerReq<Req>(m_ctrl, scxmlEvent(), getId(), Rsp(QString::fromLatin1(STATUS_SUCCESS)));
 }
 
 void RadarMgrModel::refuseTrackEnable() {
@@ -1320,8 +1312,7 @@ template <typename Req, typename Rsp, typename Pkt>
 void RadarMgrModel::enableStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data_t kind, int recordFlag,
                                  DataPort port, bool& lost, const QString& readerName,
                                  const char* enableEvent) {
-    Req req = Event::FromVariant<Req>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    Req req = takeReq<Req>(scxmlEvent(), getId());
     if (!m_simMode) {
         if (recordFlag >= 0) {
             setSave(kind, recordFlag != 0);
@@ -1348,8 +1339,7 @@ void RadarMgrModel::enableStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data
 template <typename Req, typename Rsp, typename Pkt>
 void RadarMgrModel::disableStream(PktBuf<Pkt, RING_SIZE>& buf, arlink::kelda_data_t kind, bool closeChannel,
                                   const char* disableEvent) {
-    Req req = Event::FromVariant<Req>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    Req req = takeReq<Req>(scxmlEvent(), getId());
     if (!m_simMode && closeChannel) {
         const int closed = setCollect(kind, false);
         setSave(kind, false);
@@ -1643,8 +1633,7 @@ void RadarMgrModel::exitTrackActive() {
 }
 
 void RadarMgrModel::acceptTrackDisableReq() {
-    const RadarMgrTrackDisableReq req = Event::FromVariant<RadarMgrTrackDisableReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    const RadarMgrTrackDisableReq req = takeReq<RadarMgrTrackDisableReq>(scxmlEvent(), getId());
     m_savedTrackDisableReq = req;
     m_savedTrackReaderId = req.getReaderId();
 }
@@ -1695,8 +1684,7 @@ void RadarMgrModel::onTrackDisableTimeout() {
 }
 
 void RadarMgrModel::onStatusRecEnableReq() {
-    RadarMgrStatusRecEnableReq req = Event::FromVariant<RadarMgrStatusRecEnableReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrStatusRecEnableReq req = takeReq<RadarMgrStatusRecEnableReq>(scxmlEvent(), getId());
     if (!m_simMode) {
         setSave(arlink::KELDA_STATUS, recordFlag(Config::getInstance()->dataRecordEnable.status) != 0);
     }
@@ -1705,8 +1693,7 @@ void RadarMgrModel::onStatusRecEnableReq() {
 }
 
 void RadarMgrModel::onStatusRecDisableReq() {
-    RadarMgrStatusRecDisableReq req = Event::FromVariant<RadarMgrStatusRecDisableReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
+    RadarMgrStatusRecDisableReq req = takeReq<RadarMgrStatusRecDisableReq>(scxmlEvent(), getId());
     if (!m_simMode) {
         setSave(arlink::KELDA_STATUS, false);
     }
@@ -1715,11 +1702,10 @@ void RadarMgrModel::onStatusRecDisableReq() {
 }
 
 void RadarMgrModel::refuseStatusRecEnableReq() {
-    RadarMgrStatusRecEnableReq req = Event::FromVariant<RadarMgrStatusRecEnableReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrStatusRecEnableRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE),
-                                   getId());
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrStatusRecEnableReq>(m_ctrl, scxmlEvent(), getId(),
+                                          RadarMgrStatusRecEnableRsp(QString::fromLatin1(STATUS_FAIL),
+                                                                     QString::fromLatin1(REASON_STATE),
+                                                                     getId()));
 }
 
 void RadarMgrModel::refuseStatusRecReqState() {
@@ -1727,11 +1713,10 @@ void RadarMgrModel::refuseStatusRecReqState() {
         refuseStatusRecEnableReq();
         return;
     }
-    RadarMgrStatusRecDisableReq req = Event::FromVariant<RadarMgrStatusRecDisableReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, RADAR, getId(), req);
-    RadarMgrStatusRecDisableRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE),
-                                    getId());
-    m_ctrl->send(rsp, req);
+    answerReq<RadarMgrStatusRecDisableReq>(m_ctrl, scxmlEvent(), getId(),
+                                           RadarMgrStatusRecDisableRsp(QString::fromLatin1(STATUS_FAIL),
+                                                                       QString::fromLatin1(REASON_STATE),
+                                                                       getId()));
 }
 
 // ---- helpers --------------------------------------------------------------------------------------
