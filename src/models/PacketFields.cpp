@@ -4,6 +4,22 @@
 
 namespace kelda {
 
+namespace {
+
+// Records a packet claims in its count at `countOffset`, bounded by the capacity and by what its
+// slot holds.
+template <typename Fields> uint32_t recordCount(const ByteView& packet, size_t countOffset) {
+    const size_t fits =
+        packet.size() < Fields::HEADER ? 0 : (packet.size() - Fields::HEADER) / Fields::RECORD;
+    return uint32_t(std::min<uint64_t>({packet.u32(countOffset), Fields::CAPACITY, fits}));
+}
+
+template <typename Fields> ByteView recordAt(const ByteView& packet, uint32_t i) {
+    return packet.sub(Fields::HEADER + Fields::RECORD * size_t(i), Fields::RECORD);
+}
+
+} // namespace
+
 ByteView ByteView::sub(size_t offset, size_t size) const {
     if (offset >= m_size) {
         return ByteView(m_data, 0);
@@ -89,12 +105,11 @@ OrvMeasurementFields OrvMeasurementFields::read(const ByteView& packet) {
 }
 
 uint32_t OrvDetectionFields::count(const ByteView& packet) {
-    const size_t fits = packet.size() < HEADER ? 0 : (packet.size() - HEADER) / RECORD;
-    return uint32_t(std::min<uint64_t>({packet.u32(12), CAPACITY, fits}));
+    return recordCount<OrvDetectionFields>(packet, 12);
 }
 
 OrvDetectionFields OrvDetectionFields::read(const ByteView& packet, uint32_t i) {
-    const ByteView r = packet.sub(HEADER + RECORD * size_t(i), RECORD);
+    const ByteView r = recordAt<OrvDetectionFields>(packet, i);
     OrvDetectionFields d;
     d.vradial = r.f32(20);
     for (size_t k = 0; k < 3; ++k) {
@@ -156,12 +171,11 @@ ArlinkTrackLayout ArlinkTrackLayout::of(const ByteView& packet, bool recorded) {
 }
 
 uint32_t ArlinkDetectionFields::count(const ByteView& packet) {
-    const size_t fits = packet.size() < HEADER ? 0 : (packet.size() - HEADER) / RECORD;
-    return uint32_t(std::min<uint64_t>({packet.u32(16), CAPACITY, fits}));
+    return recordCount<ArlinkDetectionFields>(packet, 16);
 }
 
 ArlinkDetectionFields ArlinkDetectionFields::read(const ByteView& packet, uint32_t i) {
-    const ByteView r = packet.sub(HEADER + RECORD * size_t(i), RECORD);
+    const ByteView r = recordAt<ArlinkDetectionFields>(packet, i);
     ArlinkDetectionFields d;
     d.az = r.f32(20);
     d.el = r.f32(24);
@@ -172,12 +186,11 @@ ArlinkDetectionFields ArlinkDetectionFields::read(const ByteView& packet, uint32
 }
 
 uint32_t ArlinkMeasurementFields::count(const ByteView& packet) {
-    const size_t fits = packet.size() < HEADER ? 0 : (packet.size() - HEADER) / RECORD;
-    return uint32_t(std::min<uint64_t>({packet.u32(20), CAPACITY, fits}));
+    return recordCount<ArlinkMeasurementFields>(packet, 20);
 }
 
 ArlinkMeasurementFields ArlinkMeasurementFields::read(const ByteView& packet, uint32_t i) {
-    const ByteView r = packet.sub(HEADER + RECORD * size_t(i), RECORD);
+    const ByteView r = recordAt<ArlinkMeasurementFields>(packet, i);
     ArlinkMeasurementFields m;
     m.az = r.f32(12);
     m.el = r.f32(16);
