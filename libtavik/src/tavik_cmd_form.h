@@ -77,6 +77,19 @@ inline int sendWithText(tavik_context* ctx, int32_t id, const char* method, cons
     });
 }
 
+inline bool addNumber(cJSON* object, const char* key, double value) {
+    return cJSON_AddNumberToObject(object, key, value) != nullptr;
+}
+
+// A value the caller marked absent is left out of "params".
+inline bool addOptional(cJSON* object, const char* key, double value, const bool& present) {
+    return !isSet(present) || addNumber(object, key, value);
+}
+
+inline bool addOptionalBool(cJSON* object, const char* key, const bool& value, const bool& present) {
+    return !isSet(present) || cJSON_AddBoolToObject(object, key, isSet(value)) != nullptr;
+}
+
 // The item only when it is an array, so that a reply's wrong type reads as an empty list.
 inline const cJSON* asArray(const cJSON* item) {
     return cJSON_IsArray(item) ? item : nullptr;
@@ -90,6 +103,25 @@ inline const cJSON* arrayItem(const cJSON* object, const char* key) {
 // caller left no terminator.
 inline std::string fieldText(const char* field, size_t width) {
     return width > 0 ? std::string(field, strnlen(field, width - 1)) : std::string();
+}
+
+inline bool addText(cJSON* object, const char* key, const char* field, size_t width) {
+    return cJSON_AddStringToObject(object, key, fieldText(field, width).c_str()) != nullptr;
+}
+
+// Names from the result's array `key`, in order, at most `Capacity`; returns how many.
+template <size_t Capacity, size_t Width>
+int64_t readTexts(char (&texts)[Capacity][Width], const cJSON* result, const char* key) {
+    int64_t count = 0;
+    const cJSON* item = nullptr;
+    cJSON_ArrayForEach(item, arrayItem(result, key)) {
+        if (count >= static_cast<int64_t>(Capacity)) {
+            break;
+        }
+        tavik_copy_string(texts[count], cJSON_GetStringValue(item), Width);
+        ++count;
+    }
+    return count;
 }
 
 // Fills the record on status 0, frees the tree and calls back once; the record exists for the

@@ -12,25 +12,30 @@
 
 namespace {
 
-using tavik_form::arrayItem;
+using tavik_form::addNumber;
+using tavik_form::addOptional;
+using tavik_form::addOptionalBool;
+using tavik_form::addText;
 using tavik_form::asArray;
-using tavik_form::fieldText;
 using tavik_form::isSet;
+using tavik_form::readTexts;
 using tavik_form::userData;
 
-// Names from the result's array `key`, in order, at most `capacity`; returns how many.
-template <size_t Capacity, size_t Width>
-int64_t readTexts(char (&texts)[Capacity][Width], const cJSON* result, const char* key) {
-    int64_t count = 0;
+// Fills a table of bytes from nested arrays of numbers; indices beyond the table's bounds are not
+// read, and entries the reply leaves out stay 0.
+void readBytes(uint8_t& out, const cJSON* value) {
+    out = static_cast<uint8_t>(tavik_json_number_bits(value, 8));
+}
+
+template <typename Row, size_t N> void readBytes(Row (&out)[N], const cJSON* array) {
+    size_t i = 0;
     const cJSON* item = nullptr;
-    cJSON_ArrayForEach(item, arrayItem(result, key)) {
-        if (count >= static_cast<int64_t>(Capacity)) {
+    cJSON_ArrayForEach(item, asArray(array)) {
+        if (i >= N) {
             break;
         }
-        tavik_copy_string(texts[count], cJSON_GetStringValue(item), Width);
-        ++count;
+        readBytes(out[i++], item);
     }
-    return count;
 }
 
 void readCategories(tavik_context* ctx, int status, const char* reply, void* callback, const char* method) {
@@ -52,12 +57,11 @@ int tavik_cmd_ibit_ramhog(tavik_context* ctx, int32_t id, const ibit_ramhog_para
                 return true;
             }
             const ibit_ramhog_params_t& r = *params;
-            return (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
-                   (!isSet(r.MB_present) || cJSON_AddNumberToObject(p, "MB", r.MB)) &&
-                   (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority)) &&
-                   (!isSet(r.type_present) ||
-                    cJSON_AddStringToObject(p, "type", fieldText(r.type, sizeof r.type).c_str())) &&
-                   (!isSet(r.stop_present) || cJSON_AddBoolToObject(p, "stop", isSet(r.stop)));
+            return addOptional(p, "cpu_core", r.cpu_core, r.cpu_core_present) &&
+                   addOptional(p, "MB", r.MB, r.MB_present) &&
+                   addOptional(p, "priority", r.priority, r.priority_present) &&
+                   (!isSet(r.type_present) || addText(p, "type", r.type, sizeof r.type)) &&
+                   addOptionalBool(p, "stop", r.stop, r.stop_present);
         });
 }
 
@@ -66,14 +70,14 @@ int tavik_cmd_ibit_dram_perf(tavik_context* ctx, int32_t id, const ibit_dram_per
     if (params == nullptr) {
         return -1;
     }
-    return TAVIK_SEND_WITH_PARAMS(
-        ctx, id, "ibit_dram_perf", tavik_reply_status, userData(callback), [params](cJSON* p) {
-            const ibit_dram_perf_params_t& r = *params;
-            return cJSON_AddNumberToObject(p, "readings", r.readings) &&
-                   (!isSet(r.cpu_core_present) || cJSON_AddNumberToObject(p, "cpu_core", r.cpu_core)) &&
-                   (!isSet(r.inject_present) || cJSON_AddBoolToObject(p, "inject", isSet(r.inject))) &&
-                   (!isSet(r.priority_present) || cJSON_AddNumberToObject(p, "priority", r.priority));
-        });
+    return TAVIK_SEND_WITH_PARAMS(ctx, id, "ibit_dram_perf", tavik_reply_status, userData(callback),
+                                  [params](cJSON* p) {
+                                      const ibit_dram_perf_params_t& r = *params;
+                                      return addNumber(p, "readings", r.readings) &&
+                                             addOptional(p, "cpu_core", r.cpu_core, r.cpu_core_present) &&
+                                             addOptionalBool(p, "inject", r.inject, r.inject_present) &&
+                                             addOptional(p, "priority", r.priority, r.priority_present);
+                                  });
 }
 
 int tavik_cmd_get_ibit_dram_perf_results(tavik_context* ctx, int32_t id,
@@ -88,12 +92,11 @@ int tavik_cmd_ibit_fsck(tavik_context* ctx, int32_t id, tavik_fsck_output_callba
 
 int tavik_cmd_ibit_loopback(tavik_context* ctx, int32_t id, const loopback_point_t* point,
                             tavik_loopback_point_callback callback) {
-    return TAVIK_SEND_WITH_PARAMS(
-        ctx, id, "ibit_loopback", tavik_reply_ibit_loopback, userData(callback), [point](cJSON* p) {
-            return point == nullptr || !isSet(point->present) ||
-                   cJSON_AddStringToObject(p, "point",
-                                           fieldText(point->point, sizeof point->point).c_str()) != nullptr;
-        });
+    return TAVIK_SEND_WITH_PARAMS(ctx, id, "ibit_loopback", tavik_reply_ibit_loopback, userData(callback),
+                                  [point](cJSON* p) {
+                                      return point == nullptr || !isSet(point->present) ||
+                                             addText(p, "point", point->point, sizeof point->point);
+                                  });
 }
 
 int tavik_cmd_ibit_antenna_diode_check(tavik_context* ctx, int32_t id,
@@ -202,31 +205,7 @@ void tavik_reply_ibit_antenna_diode_check(tavik_context* ctx, int status, const 
     tavik_form::replyWithHeapRecord<antenna_diode_faults_t, tavik_antenna_diode_faults_callback>(
         ctx, status, reply, callback, "ibit_antenna_diode_check",
         [](antenna_diode_faults_t& r, const cJSON* result) {
-            // Indices beyond the record's bounds are not read; entries the reply leaves out stay 0.
-            size_t i = 0;
-            const cJSON* plane = nullptr;
-            cJSON_ArrayForEach(plane, arrayItem(result, "faults")) {
-                if (i >= 17) {
-                    break;
-                }
-                size_t j = 0;
-                const cJSON* row = nullptr;
-                cJSON_ArrayForEach(row, asArray(plane)) {
-                    if (j >= 8) {
-                        break;
-                    }
-                    size_t k = 0;
-                    const cJSON* value = nullptr;
-                    cJSON_ArrayForEach(value, asArray(row)) {
-                        if (k >= 16) {
-                            break;
-                        }
-                        r.faults[i][j][k++] = static_cast<uint8_t>(tavik_json_number_bits(value, 8));
-                    }
-                    ++j;
-                }
-                ++i;
-            }
+            readBytes(r.faults, cJSON_GetObjectItem(result, "faults"));
         });
 }
 
@@ -235,22 +214,7 @@ void tavik_reply_ibit_antenna_loopback_check(tavik_context* ctx, int status, con
     tavik_form::replyWithHeapRecord<antenna_loopback_faults_t, tavik_antenna_loopback_faults_callback>(
         ctx, status, reply, callback, "ibit_antenna_loopback_check",
         [](antenna_loopback_faults_t& r, const cJSON* result) {
-            size_t i = 0;
-            const cJSON* row = nullptr;
-            cJSON_ArrayForEach(row, arrayItem(result, "faults")) {
-                if (i >= 12) {
-                    break;
-                }
-                size_t j = 0;
-                const cJSON* value = nullptr;
-                cJSON_ArrayForEach(value, asArray(row)) {
-                    if (j >= 4) {
-                        break;
-                    }
-                    r.faults[i][j++] = static_cast<uint8_t>(tavik_json_number_bits(value, 8));
-                }
-                ++i;
-            }
+            readBytes(r.faults, cJSON_GetObjectItem(result, "faults"));
         });
 }
 

@@ -15,22 +15,30 @@
 
 namespace {
 
+using tavik_form::addNumber;
+using tavik_form::addOptional;
+using tavik_form::addText;
 using tavik_form::arrayItem;
 using tavik_form::callbackOf;
-using tavik_form::fieldText;
 using tavik_form::isSet;
+using tavik_form::readTexts;
 using tavik_form::userData;
 
-bool addNumber(cJSON* object, const char* key, double value) {
-    return cJSON_AddNumberToObject(object, key, value) != nullptr;
-}
-
-bool addOptional(cJSON* object, const char* key, double value, const bool& present) {
-    return !isSet(present) || addNumber(object, key, value);
-}
-
-bool addText(cJSON* object, const char* key, const char* field, size_t width) {
-    return cJSON_AddStringToObject(object, key, fieldText(field, width).c_str()) != nullptr;
+// Adds the array `key` with `count` items made by make(i); an item the JSON library cannot make or
+// take fails the whole request.
+template <typename Make> bool addArray(cJSON* p, const char* key, uint64_t count, Make make) {
+    cJSON* array = cJSON_AddArrayToObject(p, key);
+    if (array == nullptr) {
+        return false;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        cJSON* item = make(i);
+        if (item == nullptr || !cJSON_AddItemToArray(array, item)) {
+            cJSON_Delete(item);
+            return false;
+        }
+    }
+    return true;
 }
 
 // The six optional offsets of the reference frame, in their wire order.
@@ -222,15 +230,7 @@ void tavik_reply_get_session_id(tavik_context* ctx, int status, const char* repl
 void tavik_reply_list_authorized_roles(tavik_context* ctx, int status, const char* reply, void* callback) {
     tavik_form::replyWithRecord<role_list_t, tavik_role_list_callback>(
         ctx, status, reply, callback, "list_authorized_roles", [](role_list_t& roles, const cJSON* result) {
-            const cJSON* element = nullptr;
-            cJSON_ArrayForEach(element, arrayItem(result, "roles")) {
-                if (roles.count >= TAVIK_ROLE_LIST_SIZE) {
-                    break;
-                }
-                tavik_copy_string(roles.roles[roles.count], cJSON_GetStringValue(element),
-                                  TAVIK_ROLE_NAME_SIZE);
-                roles.count++;
-            }
+            roles.count = readTexts(roles.roles, result, "roles");
         });
 }
 
@@ -521,20 +521,10 @@ int tavik_cmd_insert_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_l
     }
     return TAVIK_SEND_WITH_PARAMS(
         ctx, id, "insert_zone_mask", tavik_reply_status, userData(callback), [&](cJSON* p) {
-            cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_array");
-            if (array == nullptr) {
-                return false;
-            }
             const uint64_t count =
                 zones->zone_count < TAVIK_ZONE_MASKS ? zones->zone_count : TAVIK_ZONE_MASKS;
-            for (uint64_t i = 0; i < count; ++i) {
-                cJSON* zone = tavik_zone_mask_json(&zones->zones[i]);
-                if (zone == nullptr || !cJSON_AddItemToArray(array, zone)) {
-                    cJSON_Delete(zone);
-                    return false;
-                }
-            }
-            return true;
+            return addArray(p, "zone_mask_array", count,
+                            [&](uint64_t i) { return tavik_zone_mask_json(&zones->zones[i]); });
         });
 }
 
@@ -545,19 +535,9 @@ int tavik_cmd_remove_zone_mask(tavik_context* ctx, int32_t id, const zone_mask_i
     }
     return TAVIK_SEND_WITH_PARAMS(
         ctx, id, "remove_zone_mask", tavik_reply_status, userData(callback), [&](cJSON* p) {
-            cJSON* array = cJSON_AddArrayToObject(p, "zone_mask_id_array");
-            if (array == nullptr) {
-                return false;
-            }
             const uint64_t count = ids->count < TAVIK_ZONE_MASKS ? ids->count : TAVIK_ZONE_MASKS;
-            for (uint64_t i = 0; i < count; ++i) {
-                cJSON* number = cJSON_CreateNumber(ids->ids[i]);
-                if (number == nullptr || !cJSON_AddItemToArray(array, number)) {
-                    cJSON_Delete(number);
-                    return false;
-                }
-            }
-            return true;
+            return addArray(p, "zone_mask_id_array", count,
+                            [&](uint64_t i) { return cJSON_CreateNumber(ids->ids[i]); });
         });
 }
 
