@@ -44,6 +44,12 @@ template <typename R> QJsonObject written(const R& record) {
     return o;
 }
 
+template <typename R> R withDefaults() {
+    R r;
+    r.setDefaults();
+    return r;
+}
+
 // Writes the record, turns it into file text and reads it into a fresh record.
 template <typename R> R roundTrip(const R& record) {
     R back;

@@ -34,33 +34,9 @@ QJsonObject displayFixture() {
     return o;
 }
 
-AppConfig appDefaults() {
-    AppConfig a;
-    a.setDefaults();
-    return a;
-}
-
-DisplayConfig displayDefaults() {
-    DisplayConfig d;
-    d.setDefaults();
-    return d;
-}
-
-TrackFilterConfig trackFilterDefaults() {
-    TrackFilterConfig t;
-    t.setDefaults();
-    return t;
-}
-
-ClassifierConfig classifierDefaults() {
-    ClassifierConfig c;
-    c.setDefaults();
-    return c;
-}
-
 // A display whose nested records hold values other than their defaults.
 DisplayConfig displayBefore() {
-    DisplayConfig d = displayDefaults();
+    DisplayConfig d = withDefaults<DisplayConfig>();
     d.classifier.classDeclarationThreshold = 11;
     d.classifier.classSelectionMask = 0x3;
     d.trackFiltering.trackFilterConf = 77;
@@ -120,11 +96,11 @@ TEST(AppConfig, ReaderTable) {
         {"radarConfigPathBackup a number reads as empty", with("radarConfigPathBackup", 1), true,
          [](const R& a) { EXPECT_TRUE(a.radarConfigPathBackup.isEmpty()); }},
     };
-    runTable(appFixture(), appDefaults(), rows);
+    runTable(appFixture(), withDefaults<AppConfig>(), rows);
 }
 
 TEST(AppConfig, DefaultsWrittenAndReadBack) {
-    const AppConfig a = appDefaults();
+    const AppConfig a = withDefaults<AppConfig>();
     const QJsonObject out = written(a);
     EXPECT_EQ(out,
               json("{'title': 'Vidara', 'radarSim': false, 'radarMon': false, 'logLevel': 3,"
@@ -140,7 +116,7 @@ TEST(AppConfig, DefaultsWrittenAndReadBack) {
 }
 
 TEST(AppConfig, Print) {
-    AppConfig a = appDefaults();
+    AppConfig a = withDefaults<AppConfig>();
     a.logMask = 0x3E;
     EXPECT_EQ(captureStdout([&] { a.print(1); }),
               "    title:                  Vidara\n"
@@ -181,23 +157,23 @@ TEST(DisplayConfig, ReaderTable) {
              EXPECT_EQ(d.metaDataMask, 0xFFFFu);
          }},
         {"classifier missing takes its defaults", without("classifier"), true,
-         [](const R& d) { EXPECT_TRUE(d.classifier == classifierDefaults()); }},
+         [](const R& d) { EXPECT_TRUE(d.classifier == withDefaults<ClassifierConfig>()); }},
         {"classifier an array takes its defaults", with("classifier", QJsonArray{80, "1f"}), true,
-         [](const R& d) { EXPECT_TRUE(d.classifier == classifierDefaults()); }},
+         [](const R& d) { EXPECT_TRUE(d.classifier == withDefaults<ClassifierConfig>()); }},
         {"classifier mask not hexadecimal reads as 0",
          with("classifier", json("{'classDeclarationThreshold': 80,"
                                  " 'classSelectionMask': 'zz'}")),
          true, [](const R& d) { EXPECT_EQ(d.classifier.classSelectionMask, 0u); }},
         {"trackFiltering missing takes its defaults", without("trackFiltering"), true,
-         [](const R& d) { EXPECT_TRUE(d.trackFiltering == trackFilterDefaults()); }},
+         [](const R& d) { EXPECT_TRUE(d.trackFiltering == withDefaults<TrackFilterConfig>()); }},
         {"a filter without trackFilterStateCheck takes all its defaults",
          inFilter(without("trackFilterStateCheck")), true,
          [](const R& d) {
-             EXPECT_TRUE(d.trackFiltering == trackFilterDefaults());
+             EXPECT_TRUE(d.trackFiltering == withDefaults<TrackFilterConfig>());
              EXPECT_EQ(d.classifier.classDeclarationThreshold, 80u);
          }},
         {"a filter with a limit as text takes all its defaults", inFilter(with("trackFilterVelMin", "1")),
-         true, [](const R& d) { EXPECT_TRUE(d.trackFiltering == trackFilterDefaults()); }},
+         true, [](const R& d) { EXPECT_TRUE(d.trackFiltering == withDefaults<TrackFilterConfig>()); }},
         {"radar mask as a number falls back to 0xF", inFilter(with("trackFilterRadarMask", 5)), true,
          [](const R& d) {
              EXPECT_EQ(d.trackFiltering.trackFilterRadarMask, 0xFu);
@@ -229,7 +205,7 @@ TEST(TrackFilterConfig, WriterRoundsLimitsToWholeNumbers) {
 }
 
 TEST(DisplayConfig, RoundTripOfDefaultsAndWholeLimits) {
-    const DisplayConfig d = displayDefaults();
+    const DisplayConfig d = withDefaults<DisplayConfig>();
     EXPECT_TRUE(roundTrip(d) == d);
     DisplayConfig edited = d;
     edited.trackFiltering.trackFilterAglMin = -120.0;
@@ -262,7 +238,7 @@ TEST(TrackFilterConfig, EqualityTolerance) {
         {"confidence", [](TrackFilterConfig& t) { t.trackFilterConf += 1; }, false},
         {"state check", [](TrackFilterConfig& t) { t.trackFilterStateCheck = true; }, false},
     };
-    const TrackFilterConfig base = trackFilterDefaults();
+    const TrackFilterConfig base = withDefaults<TrackFilterConfig>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TrackFilterConfig other = base;
@@ -272,7 +248,7 @@ TEST(TrackFilterConfig, EqualityTolerance) {
 }
 
 TEST(DisplayConfig, EqualityLooksIntoNestedRecords) {
-    const DisplayConfig base = displayDefaults();
+    const DisplayConfig base = withDefaults<DisplayConfig>();
     DisplayConfig other = base;
     EXPECT_TRUE(base == other);
     other.map = "esrisatellite";
@@ -289,7 +265,7 @@ TEST(DisplayConfig, EqualityLooksIntoNestedRecords) {
 }
 
 TEST(DisplayConfig, Print) {
-    EXPECT_EQ(captureStdout([] { displayDefaults().print(1); }),
+    EXPECT_EQ(captureStdout([] { withDefaults<DisplayConfig>().print(1); }),
               "    trackTailSec:            10\n"
               "    map:                     EsriSatellite\n"
               "    metaDataMask:            62\n"

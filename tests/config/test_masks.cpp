@@ -40,12 +40,6 @@ QJsonObject globalMasksFixture() {
                 " 'aglMaskEnable': true}");
 }
 
-GlobalMasksConfig globalDefaults() {
-    GlobalMasksConfig g;
-    g.setDefaults();
-    return g;
-}
-
 } // namespace
 
 TEST(ZoneMaskConfig, ReaderTable) {
@@ -282,9 +276,9 @@ TEST(GlobalMasksConfig, ReaderTableAllOrNothingGroups) {
              EXPECT_FALSE(g.aglMaskEnable);
          }},
         {"without rcsMax: all six defaults, valid AGL keys ignored", without("rcsMax"), true,
-         [](const R& g) { EXPECT_TRUE(g == globalDefaults()); }},
+         [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
         {"clutterMaskWidth as text: all six defaults", with("clutterMaskWidth", "5"), true,
-         [](const R& g) { EXPECT_TRUE(g == globalDefaults()); }},
+         [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
         {"negative width wraps to unsigned", with("clutterMaskWidth", -1), true,
          [](const R& g) { EXPECT_EQ(g.clutterMaskWidth, 0xFFFFFFFFu); }},
     };
@@ -292,7 +286,7 @@ TEST(GlobalMasksConfig, ReaderTableAllOrNothingGroups) {
 }
 
 TEST(GlobalMasksConfig, DefaultsAndRoundTrip) {
-    const GlobalMasksConfig g = globalDefaults();
+    const GlobalMasksConfig g = withDefaults<GlobalMasksConfig>();
     EXPECT_EQ(written(g), json("{'clutterMaskWidth': 3, 'rcsMin': -30, 'rcsMax': 100, 'aglMin': -10000,"
                                " 'aglMax': 10000, 'aglMaskEnable': false}"));
     EXPECT_TRUE(roundTrip(g) == g);
@@ -302,7 +296,7 @@ TEST(GlobalMasksConfig, DefaultsAndRoundTrip) {
 }
 
 TEST(GlobalMasksConfig, EveryFieldCounts) {
-    const GlobalMasksConfig base = globalDefaults();
+    const GlobalMasksConfig base = withDefaults<GlobalMasksConfig>();
     const std::function<void(GlobalMasksConfig&)> edits[] = {
         [](GlobalMasksConfig& g) { g.clutterMaskWidth++; },
         [](GlobalMasksConfig& g) { g.rcsMin++; },
@@ -319,10 +313,11 @@ TEST(GlobalMasksConfig, EveryFieldCounts) {
 }
 
 TEST(GlobalMasksConfig, Print) {
-    EXPECT_EQ(captureStdout([] { globalDefaults().print(1); }), "    clutterMaskWidth:   3\n"
-                                                                "    rcsMin:             -30\n"
-                                                                "    rcsMax:             100\n"
-                                                                "    aglMin:          -10000\n"
-                                                                "    aglMax:          10000\n"
-                                                                "    aglMaskEnable:   0\n");
+    EXPECT_EQ(captureStdout([] { withDefaults<GlobalMasksConfig>().print(1); }),
+              "    clutterMaskWidth:   3\n"
+              "    rcsMin:             -30\n"
+              "    rcsMax:             100\n"
+              "    aglMin:          -10000\n"
+              "    aglMax:          10000\n"
+              "    aglMaskEnable:   0\n");
 }

@@ -32,12 +32,6 @@ QJsonObject outputFixture() {
                 " 'taAltitudeDatum': 'msl'}");
 }
 
-template <typename R> R withDefaults() {
-    R r;
-    r.setDefaults();
-    return r;
-}
-
 QVector<float> defaultAltitudes() {
     return QVector<float>(4, 10001.0f);
 }
