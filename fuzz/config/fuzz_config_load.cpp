@@ -4,25 +4,20 @@
 //
 // Input layout: the system file, a zero byte, the radar file (without a zero byte: the system file
 // only). Both are written at their default places in a private folder, which is the working folder.
+#include "common/FuzzFolder.h"
 #include "config/Config.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
+using kelda_fuzz::check;
 
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -35,32 +30,15 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The program's "../" paths resolve inside the private folder while an input runs.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const QString& folder) : m_previous(QDir::currentPath()) {
-        check(QDir::setCurrent(folder));
-    }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    QString m_previous;
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir root;
-    static const bool ready = QDir(root.path()).mkpath(QStringLiteral("bin"));
-    check(ready);
-    // The fuzzer writes its corpus relative to its own working folder between inputs.
-    const WorkingFolder inside(root.path() + QStringLiteral("/bin"));
+    const kelda_fuzz::WorkingFolder inside;
+    const QString root = kelda_fuzz::privateRoot();
     // Each input starts from an empty folder: no backup or saved file of an earlier one.
-    QDir(root.path() + QStringLiteral("/RadarConfig")).removeRecursively();
-    for (const QString& name : QDir(root.path()).entryList({QStringLiteral("*.json")}, QDir::Files)) {
-        QFile::remove(root.path() + QLatin1Char('/') + name);
+    QDir(root + QStringLiteral("/RadarConfig")).removeRecursively();
+    for (const QString& name : QDir(root).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile::remove(root + QLatin1Char('/') + name);
     }
     QDir().mkpath(kelda::Config::radarConfigFolder());
 

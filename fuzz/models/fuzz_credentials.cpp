@@ -1,5 +1,6 @@
 // The radar command password file of the credential folder: any bytes in its place. A password is
 // taken only from a string member of its name; nothing else may fill one.
+#include "common/FuzzFolder.h"
 #include "models/RadarPasswords.h"
 
 #include <QDir>
@@ -7,42 +8,14 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-namespace {
-
-void check(bool ok) {
-    if (!ok) {
-        abort();
-    }
-}
-
-// The program's "../" paths resolve inside the private folder while an input runs.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const QString& folder) : m_previous(QDir::currentPath()) {
-        check(QDir::setCurrent(folder));
-    }
-    ~WorkingFolder() { QDir::setCurrent(m_previous); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    QString m_previous;
-};
-
-} // namespace
+using kelda_fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static QTemporaryDir root;
-    static const bool ready = QDir(root.path()).mkpath(QStringLiteral("bin"));
-    check(ready);
-    // The fuzzer writes its corpus relative to its own working folder between inputs.
-    const WorkingFolder inside(root.path() + QStringLiteral("/bin"));
+    const kelda_fuzz::WorkingFolder inside;
     const QString path = QString::fromUtf8(kelda::RadarPasswords::FILE_PATH);
     QDir().mkpath(QFileInfo(path).path());
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
