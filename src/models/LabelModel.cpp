@@ -193,7 +193,8 @@ QHash<int, QByteArray> LabelModel::roleNames() const {
 }
 
 bool LabelModel::isLabelCandidate(const QModelIndex& index) const {
-    return index.isValid() && nodeOf(index)->isLabelCandidate();
+    // The view hands in whatever index it holds: only one of ours points at one of our nodes.
+    return index.isValid() && index.model() == this && nodeOf(index)->isLabelCandidate();
 }
 
 } // namespace kelda

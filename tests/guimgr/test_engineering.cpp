@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringListModel>
 
 #include <optional>
 
@@ -185,6 +186,24 @@ TEST(GuiMgrLabels, AFolderOrFileThatCannotBeWrittenIsReportedAndAnotherLabelIsNe
         EXPECT_EQ(dialogs[0].at(1).toString(),
                   QStringLiteral("Unable to create label artifact file:\n") + path);
     }
+}
+
+TEST(GuiMgrLabels, OnlyAnIndexOfTheTaxonomyCanBeALabelCandidate) {
+    EngHarness e;
+    LabelModel* labels = e.h.model().getLabelModel();
+    ASSERT_NE(labels, nullptr);
+    QModelIndex top;
+    for (int row = 0; row < labels->rowCount() && !top.isValid(); ++row) {
+        if (labels->hasChildren(labels->index(row, 0))) {
+            top = labels->index(row, 0);
+        }
+    }
+    ASSERT_TRUE(top.isValid());
+    EXPECT_TRUE(e.h.model().isLabelCandidate(labels->index(0, 0, top)));
+    // An index of another model, as a view could pass in, points at no node of the taxonomy.
+    QStringListModel other(QStringList{QStringLiteral("uav")});
+    EXPECT_FALSE(e.h.model().isLabelCandidate(other.index(0)));
+    EXPECT_FALSE(e.h.model().isLabelCandidate(QModelIndex()));
 }
 
 TEST(GuiMgrMonitorSerials, StoredOnlyInMonitorModeForSlotsZeroToThree) {
