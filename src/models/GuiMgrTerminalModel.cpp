@@ -129,7 +129,8 @@ bool GuiMgrTerminalModel::isRadarSlot() const {
 }
 
 bool GuiMgrTerminalModel::takeCmdRsp() {
-    if (m_cmdSeq == NO_REPLY_AWAITED || senderSlot() != m_cmdSlot) {
+    // Before the first command no slot is awaited: a reply then is nobody's, whatever its number.
+    if (m_cmdSeq == NO_REPLY_AWAITED || m_cmdSlot < 0 || senderSlot() != m_cmdSlot) {
         return false;
     }
     const RadarMgrCmdRsp rsp = Event::FromVariant<RadarMgrCmdRsp>(scxmlEvent());

@@ -230,6 +230,15 @@ TEST_F(TerminalTest, HistoryCursorWalksTheLastHundredCommands) {
 TEST_F(TerminalTest, CommandsAndReplies) {
     connectSlot(1);
     connectSlot(3);
+    // Before any command nothing is awaited, not even from a sender that is no slot's manager.
+    for (const char* sender : {"RadarMgr1", "Intruder"}) {
+        auto vec = std::make_shared<RadarMgrCmdRsp::StatusVec>();
+        vec->emplace_back(arlink::kelda_command_status_t{}, "forged");
+        RadarMgrCmdRsp rsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, vec);
+        EventBroker::getInstance().send(rsp, QStringLiteral("GuiMgr"), QString::fromLatin1(sender), 0);
+        settle(30);
+    }
+    EXPECT_TRUE(output().isEmpty());
     enter(QString());
     enter(QStringLiteral("GET:IDN"));
     const uint32_t first = lastSeq(1);
