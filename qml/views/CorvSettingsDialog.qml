@@ -309,7 +309,8 @@ ApplicationWindow {
             textReadOnly: true
             fieldEnabled: root.fileSavable
         }
-        Item { width: 1; height: 5 }
+        // One more spacing between the file and the buttons, within the window's height.
+        Item { width: 1; height: 1 }
         Row {
             id: buttonRow
             anchors.horizontalCenter: parent.horizontalCenter

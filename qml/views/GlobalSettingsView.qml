@@ -25,6 +25,7 @@ Item {
     property alias kinematicsRow: kinematicsRow
     property alias rvmapRow: rvmapRow
     property alias rvmapRadios: rvmapRadios
+    property alias gridLine: gridLine
     property alias fpgaA1aRadio: fpgaA1aRadio
     property alias fpgaB1bRadio: fpgaB1bRadio
     property alias monitorBox: monitorBox
@@ -305,11 +306,12 @@ Item {
                     portField: +GuiMgrModel.SettingsConfigId.dataPortEnableRvmap
                     recordField: +GuiMgrModel.SettingsConfigId.dataRecordEnableRvmap
                 }
-                // The radar whose RV map is shown, under the port and record boxes.
+                // The radar whose RV map is shown, under the port and record boxes. The indent is an item
+                // of the row, so the grid is as wide as the buttons and the line beside it stays clear.
                 Row {
-                    x: root.nameColumnWidth
                     height: root.rowHeight
 
+                    Item { width: root.nameColumnWidth; height: 1 }
                     Repeater {
                         id: rvmapRadios
                         model: 4
@@ -361,6 +363,7 @@ Item {
             }
 
             Rectangle {
+                id: gridLine
                 width: 1
                 height: portGrid.height
                 color: "white"

@@ -236,6 +236,9 @@ Item {
                 CorvaneToolTip {
                     toolTipText: hoverArea.containsMouse ? root.tableModel.toolTipText(row, column) : ""
                     visible: hoverArea.containsMouse && root.tableModel.hasToolTip(row)
+                    // A long additional command wraps inside the page instead of running out of the window.
+                    width: Math.min(implicitWidth, root.width - 20)
+                    Component.onCompleted: contentItem.wrapMode = Text.Wrap
                 }
             }
         }

@@ -523,12 +523,13 @@ bool GuiMgrModel::validateSettings() {
                 fail(maxName);
             }
         };
+        // Every azimuth before every elevation, so the message lists them in the order of the limits.
         pair(f.fovAzMinSearchDegree, f.fovAzMaxSearchDegree, lim.azMin, lim.azMax, lim.step,
              ": Search Az Min", ": Search Az Max");
-        pair(f.fovElMinSearchDegree, f.fovElMaxSearchDegree, lim.elMin, lim.elMax, lim.step,
-             ": Search El Min", ": Search El Max");
         pair(f.fovAzMinTrackDegree, f.fovAzMaxTrackDegree, lim.azMin, lim.azMax, lim.step, ": Track Az Min",
              ": Track Az Max");
+        pair(f.fovElMinSearchDegree, f.fovElMaxSearchDegree, lim.elMin, lim.elMax, lim.step,
+             ": Search El Min", ": Search El Max");
         pair(f.fovElMinTrackDegree, f.fovElMaxTrackDegree, lim.elMin, lim.elMax, lim.step, ": Track El Min",
              ": Track El Max");
         pair(f.minRangeMeter, f.maxRangeMeter, lim.rangeMin, lim.rangeMax, 1, ": Range Min", ": Range Max");

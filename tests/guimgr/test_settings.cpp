@@ -333,6 +333,12 @@ TEST_F(Settings, ValidationNamesEveryInvalidField) {
         {"Talvex steps are even",
          [](Config& c) { c.radars[0].fov.fovElMinSearchDegree = -23; },
          {"Radar 1: Search El Min"}},
+        {"azimuths are listed before elevations",
+         [](Config& c) {
+             c.radars[0].fov.fovElMaxSearchDegree = 42;
+             c.radars[0].fov.fovAzMaxTrackDegree = 61;
+         },
+         {"Radar 1: Track Az Max", "Radar 1: Search El Max"}},
         {"range and VEXIL",
          [](Config& c) {
              c.radars[3].fov.maxRangeMeter = 6000;

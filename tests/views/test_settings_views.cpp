@@ -165,6 +165,11 @@ TEST_F(SettingsWindowTest, OpensFromTheToolbarWithItsPagesFilledAndWritesNothing
     EXPECT_EQ(eval("[0, 1, 2, 3].map(function (n) { return globalSettings.rvmapRadios.itemAt(n).checked })")
                   .toList(),
               (QVariantList{false, false, true, false}));
+    // The map radar buttons stay left of the line that parts the grid from the UI modes.
+    EXPECT_LE(eval("(function () { var r = globalSettings.rvmapRadios.itemAt(3);"
+                   " return r.mapToItem(globalSettings, r.width, 0).x })()")
+                  .toDouble(),
+              eval("globalSettings.gridLine.mapToItem(globalSettings, 0, 0).x").toDouble());
     EXPECT_EQ(eval("[globalSettings.fpgaA1aRadio.checked, globalSettings.fpgaB1bRadio.checked]").toList(),
               (QVariantList{false, true}));
     EXPECT_EQ(eval("radarTable.statusPortChecked"), true);
