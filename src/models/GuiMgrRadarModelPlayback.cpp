@@ -337,9 +337,14 @@ void GuiMgrRadarModel::onPlaybackDataInd() {
                              kinds[type], local(m_playbackTime.toStringMs()).constData());
     switch (type) {
     case DATA_STATUS:
-        // Status texts and faults of a recording are not shown yet; the reader is kept caught up.
-        skipPackets(m_statusReader);
-        skipPackets(m_orvStatusReader);
+        if (!shown) {
+            skipPackets(m_statusReader);
+            skipPackets(m_orvStatusReader);
+        } else if (orvel) {
+            readOrvStatusPackets(m_orvStatusReader.reader, m_orvStatusReader.id);
+        } else {
+            readStatusPackets(m_statusReader.reader, m_statusReader.id);
+        }
         break;
     case DATA_TRACK:
         if (!shown) {

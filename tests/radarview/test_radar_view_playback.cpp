@@ -26,6 +26,7 @@
 #include "events/PlaybackMgrStopReq.h"
 #include "events/PlaybackMgrStopRsp.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -261,6 +262,18 @@ TEST_F(RadarViewPlayback, DataIsReadWhileTheSlotIsTickedAndSkippedOtherwise) {
     fromPbMgr(0, PlaybackMgrDataInd(QStringLiteral("GuiMgr"), START + 2000, 2, 3), 0);
     ASSERT_TRUE(waitFor([&] { return m_meas.m_pending == 0; }));
     EXPECT_EQ(view(0).m_playbackTime, START + 2000);
+
+    // A recorded status packet gives the toolbar line while ticked, nothing while not.
+    QSignalSpy statusTexts(&view(0), &GuiMgrRadarModel::statusData);
+    m_status.m_pending = 1;
+    fromPbMgr(0, PlaybackMgrDataInd(QStringLiteral("GuiMgr"), START + 2500, 0, 1), 0);
+    ASSERT_TRUE(waitFor([&] { return m_status.m_pending == 0; }));
+    EXPECT_TRUE(statusTexts.isEmpty());
+    view(0).m_playbackBoxTicked = true;
+    m_status.m_pending = 1;
+    fromPbMgr(0, PlaybackMgrDataInd(QStringLiteral("GuiMgr"), START + 2600, 0, 1), 0);
+    ASSERT_TRUE(waitFor([&] { return !statusTexts.isEmpty(); }));
+    EXPECT_EQ(m_status.m_pending, 0);
 
     // Unknown data kinds are only logged; the end is passed on.
     fromPbMgr(0, PlaybackMgrDataInd(QStringLiteral("GuiMgr"), START + 3000, 9, 0), 0);
