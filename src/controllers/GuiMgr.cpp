@@ -13,6 +13,8 @@ GuiMgr::GuiMgr(const QString& name) : Controller(name), m_model(this), m_termina
         m_radarModels[size_t(slot)]->m_guiMgrModel = &m_model;
         // The view is where the GUI manager's checks read the slot's radar information.
         m_model.setRadarInfoSource(uint32_t(slot), m_radarModels[size_t(slot)].get());
+        // The masks tab edits the slot's zone-mask list through its view.
+        m_model.setZoneMaskSource(uint32_t(slot), m_radarModels[size_t(slot)].get());
         pairs.emplace_back(&m_radarCharts[size_t(slot)], m_radarModels[size_t(slot)].get());
     }
     pairs.emplace_back(&m_terminalChart, &m_terminalModel);

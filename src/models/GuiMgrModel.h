@@ -1,12 +1,17 @@
 #pragma once
 
+#include "common/Component.h"
 #include "common/EventQueue.h"
 #include "common/Timer.h"
 #include "common/Timestamp.h"
 #include "models/ConfigTableModel.h"
 #include "models/LabelModel.h"
 #include "models/LifecycleModel.h"
+#include "models/PolygonZoneData.h"
+#include "models/PolygonZoneMaskModel.h"
+#include "models/ZoneData.h"
 
+#include <QGeoCoordinate>
 #include <QList>
 #include <QModelIndex>
 #include <QString>
@@ -14,10 +19,13 @@
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
+#include <QVector>
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -32,6 +40,9 @@ class PlaybackAccess;
 }
 class RadarInfo;
 class RadarInfoSource;
+class ZoneMaskSource;
+struct PolygonCoordConfig;
+struct ZoneMaskConfig;
 
 // The back end of the main window: the data model of the GUI manager's own chart. The views reach it as
 // the context property `guiMgrModel` (signals, invokables, properties); its enumerations through the
@@ -43,7 +54,9 @@ class RadarInfoSource;
 // staging copy and its checks), GuiMgrModelSettingsSave.cpp (the settings window's regions: save, open,
 // cancel, radar programming, pages), GuiMgrModelSettingsActions.cpp (additional commands, script
 // generation, GPS and sensor synchronisation, recording folder), GuiMgrModelEngineering.cpp (the engineering
-// panel: label artifacts and monitor-mode serial numbers). GUI thread only.
+// panel: label artifacts and monitor-mode serial numbers), GuiMgrModelMasksGlobal.cpp,
+// GuiMgrModelMasksZone.cpp and GuiMgrModelMasksPolygon.cpp (the masks tab's three sections),
+// GuiMgrModelConfigWrites.cpp (the one queue of this model's configuration writes). GUI thread only.
 class GuiMgrModel : public LifecycleModel {
     Q_OBJECT
     // Enumerator names repeat across the enum classes (HEADING, max, TRACK_FILTER_AGL_MAX): QML reaches
@@ -60,6 +73,12 @@ class GuiMgrModel : public LifecycleModel {
     Q_PROPERTY(QString appPath READ getAppDirectory CONSTANT)
     Q_PROPERTY(bool geoTiffEnable READ getGeoTiffEnable NOTIFY geoTiffEnableChanged)
     Q_PROPERTY(kelda::ConfigTableModel* configTableModel READ getConfigTableModel CONSTANT)
+    Q_PROPERTY(kelda::PolygonZoneMaskModel* polygonZoneMaskModel READ getPolygonZoneMaskModel CONSTANT)
+    // Written without a notification: nothing binds to it, the map reads it on each click.
+    Q_PROPERTY(
+        bool drawingPolygon READ getDrawingPolygon WRITE setDrawingPolygon NOTIFY drawingPolygonChanged)
+    Q_PROPERTY(
+        bool editingPolygon READ getEditingPolygon WRITE setEditingPolygon NOTIFY editingPolygonChanged)
 
 public:
     static constexpr int NUM_SLOTS = 4;
@@ -460,6 +479,77 @@ public:
     static uint32_t nextPlaybackSpeed(uint32_t speed);
     // ==== End of playback controls ====
 
+    // ==== Masks tab (GuiMgrModelMasksGlobal.cpp, GuiMgrModelMasksZone.cpp, GuiMgrModelMasksPolygon.cpp) ====
+    // The program type that names no change.
+    static constexpr int32_t PROGRAM_TYPE_NONE = 19;
+    // What a polygon zone's radar programming follows.
+    enum class PolygonStep { Save, Delete, Enable };
+    static constexpr int32_t ZONEMASK_MAX = 32;
+    static constexpr int32_t MASK_CONFIG_TIMEOUT_MS = 1000;
+    // How long a radar may take to answer a mask program request.
+    static constexpr int32_t MASK_RADAR_TIMEOUT_MS = 3000;
+    static constexpr int32_t ZONE_REDRAW_DELAY_MS = 10;
+    static constexpr int32_t POLYGON_DRAW_DELAY_MS = 200;
+    // How long the configuration manager may take to answer one queued write.
+    static constexpr int32_t CONFIG_WRITE_TIMEOUT_MS = 5000;
+
+    // Where the masks tab finds a slot's zone-mask list (the slot's view). Not owned; null removes it.
+    void setZoneMaskSource(uint32_t index, ZoneMaskSource* source);
+    // Tests shorten the waits of the masks tab and of the configuration write queue.
+    void setMaskTimeoutsMs(int configMs, int radarMs, int configWriteMs) {
+        m_maskConfigTimeoutMs = configMs;
+        m_maskRadarTimeoutMs = radarMs;
+        m_configWriteTimeoutMs = configWriteMs;
+    }
+
+    // The names of the zone-mask fields that break the limits of a product mode and FPGA version, in the
+    // order of the editor's fields; empty when all hold.
+    static QStringList zoneMaskLimitErrors(ProductModeId mode, const QString& fpgaVersion,
+                                           const ZoneData& zone);
+    // "R" + slot number + ".M" + mask index, or an empty text for an index of 32 or more.
+    static QString zoneMaskLabel(uint32_t slot, int32_t maskIndex);
+    // Polygon geometry, latitude as x and longitude as y, in single precision as the corners are stored.
+    static void unwrapLongitudes(QVector<PolygonCoordConfig>& pairs);
+    static bool segmentsIntersect(const PolygonCoordConfig& p1, const PolygonCoordConfig& q1,
+                                  const PolygonCoordConfig& p2, const PolygonCoordConfig& q2);
+    static bool polygonIntersects(QVector<PolygonCoordConfig> pairs);
+
+    PolygonZoneMaskModel* getPolygonZoneMaskModel() const { return m_polygonZoneMaskModel.get(); }
+    bool getDrawingPolygon() const { return m_drawingPolygon; }
+    void setDrawingPolygon(bool drawing) { m_drawingPolygon = drawing; }
+    bool getEditingPolygon() const { return m_editingPolygon; }
+    void setEditingPolygon(bool editing);
+    uint32_t zoneRadarIdx() const { return m_zoneRadarIdx; }
+    bool zoneMaskCheckBoxOn() const { return m_zoneMaskCheckBoxOn; }
+
+    Q_INVOKABLE void sendGuiClutterMaskWidthUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiGlobalRcsMinUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiGlobalRcsMaxUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiGlobalAglMinUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiGlobalAglMaxUpdated(QVariant value);
+    Q_INVOKABLE void sendGuiGlobalAglEnableUpdated(QVariant value);
+
+    Q_INVOKABLE void zoneRadarSelect(int radarIndex);
+    Q_INVOKABLE void zoneMaskSelect(int listIndex);
+    Q_INVOKABLE void zoneMaskDelete(int listIndex);
+    Q_INVOKABLE void zoneMaskEnable(int listIndex, bool enabled);
+    Q_INVOKABLE void zoneMaskTypeChange(int listIndex, int maskType);
+    Q_INVOKABLE void zoneSendData(QString name, int maskType, QString azMin, QString azMax, QString elMin,
+                                  QString elMax, QString rangeMin, QString rangeMax, QString velocityMinFloat,
+                                  QString velocityMaxFloat, QString rcsMin, QString rcsMax);
+    Q_INVOKABLE void zoneSaveData(QString name, int maskType, QString azMin, QString azMax, QString elMin,
+                                  QString elMax, QString rangeMin, QString rangeMax, QString velocityMinFloat,
+                                  QString velocityMaxFloat, QString rcsMin, QString rcsMax);
+
+    Q_INVOKABLE void polygonZoneSelect(int listIndex);
+    Q_INVOKABLE void polygonZoneDelete(int listIndex);
+    Q_INVOKABLE void polygonZoneEnable(int listIndex, bool enabled);
+    Q_INVOKABLE void polygonZoneSave(bool saving, QString name, QString agl_m);
+    Q_INVOKABLE void removeLastPolygonMarker();
+    Q_INVOKABLE void doneAddingMarkers();
+    Q_INVOKABLE QGeoCoordinate polygonZoneLabelPos(int listIndex) const;
+    // ==== End of the masks tab ====
+
 signals:
     // Main state, way points, dialogs.
     void updateModeName(bool mon);
@@ -599,6 +689,36 @@ signals:
     void playbackConfigUseCurrent(QString playbackConfig);
     void playbackDataFolderAvailable(QString dataFolder, QStringList radarFolders);
     void playbackRadarFolderSelect(int radarIdx, QString radarFolder);
+    // ==== Masks tab ====
+    void globalMasksEnable();
+    void globalMasksDisable();
+    void zoneEditDisable(bool enableAdd);
+    void zoneEditEnable();
+    void zoneClearFields();
+    void zoneDisable(bool allowRows, bool allowTrash);
+    void zoneRadarSelDisable();
+    void zoneDynamicGetData();
+    void zoneSelectRadarIdx(int radarIdx);
+    void zoneRadarConnection(int radarIdx, bool connected);
+    void loadMaskFields(QStringList maskFields);
+    void updateMaskIndex(QString mask);
+    void updateMaskValues(int maxRangeMeter, int minRangeMeter);
+    void addLoadMaskFields();
+    void drawZoneMaskLayer(bool showLayer);
+    void polygonZoneEditDisable(bool enableAdd);
+    void polygonZoneEditEnable();
+    void polygonZoneSaveEnable();
+    void polygonZoneClearFields();
+    void polygonZoneDisable();
+    void updatePolygonEditFlag(bool editing);
+    void polygonZoneItemsSelected(int listIndex);
+    void enableMaskCreateToolTip(bool enable);
+    void showPolygonMarkers(bool showMarker);
+    void removeLastMarker(int markerIndex);
+    void redrawPolygon();
+    void editingPolygonChanged(bool newState);
+    void drawingPolygonChanged(bool newState);
+    // ==== End of the masks tab ====
     // ==== End of playback signals ====
 
 protected:
@@ -814,6 +934,117 @@ protected:
     void onPlaybackRadarFolderSelected();
     // ==== End of playback controls ====
 
+    // ==== Masks tab ====
+    // The queue of configuration writes (GuiMgrModelConfigWrites.cpp).
+    void onConfigWriteRsp();
+    bool isConfigWriteTimeoutCurrent() const;
+    void onConfigWriteTimeout();
+    void clearConfigWrites();
+
+    // Global masks (GuiMgrModelMasksGlobal.cpp).
+    void enterMasksGlobalRoot();
+    void onGlobalMasksLock(bool locked, bool apply);
+    void enterMasksGlobalIdle();
+    void onGlobalMasksScanChange();
+    void onGlobalMaskUpdate();
+    void enterMasksGlobalConfig();
+    void exitMasksGlobalConfig();
+    bool isGlobalConfigRsp() const;
+    void onGlobalConfigRsp();
+    bool isGlobalMasksTimeoutCurrent() const;
+    void onGlobalMasksTimeout();
+    void enterMasksGlobalRadar();
+    void exitMasksGlobalRadar();
+    bool isGlobalProgramRsp() const;
+    void onGlobalProgramRsp();
+    bool isGlobalRadarTimeoutCurrent() const;
+    void onGlobalRadarTimeout();
+    void onGlobalRadarDisconnected();
+
+    // Zone masks (GuiMgrModelMasksZone.cpp).
+    void enterMasksZoneRoot();
+    void onZoneOverlapWarning();
+    void onZoneRadarConnected();
+    void onZoneRadarDisconnected();
+    void onZoneMaskSelectChanged(bool editing);
+    void onZoneReload(const char* eventName);
+    void enterMasksDisabled();
+    void onMasksDisabledReload(const char* eventName, bool draw);
+    bool isZoneEnableAllowed() const;
+    void enterMasksIdle();
+    bool isZoneRadarSelValid() const;
+    void onZoneRadarSel();
+    bool isZoneAddAllowed() const;
+    void onZoneMaskAdd();
+    bool isZoneRowEvent() const;
+    void onZoneMaskSelect();
+    void onZoneMaskDeleteInd();
+    void onZoneMaskEnableInd();
+    void onZoneMaskTypeInd();
+    void enterMasksUpdate();
+    void exitMasksChange();
+    void onZoneInputErrors();
+    void onZoneMaskCancel();
+    void onZoneEditInterrupted();
+    void deferZoneEvent();
+    void enterMasksEditInitial();
+    void exitMasksEditInitial();
+    void onZoneDynamic(bool initial);
+    bool isZoneRedrawTimeoutCurrent() const;
+    void onZoneRedrawTimeout();
+    void onZoneMaskSaveInd();
+    void enterMasksConfigSave();
+    bool isZoneConfigRsp() const;
+    void onZoneConfigRsp(const char* successEvent, const char* failEvent, const char* failText);
+    void onZoneStored(bool typeChange);
+    void enterMasksRadarStep(const char* doneEvent);
+    void exitMasksRadarStep();
+    bool isZoneProgramRsp() const;
+    void onZoneProgramRsp();
+    bool isZoneRadarTimeoutCurrent() const;
+    void onZoneRadarTimeout();
+    void enterMasksConfigDelete();
+    void enterMasksConfigEnable();
+    void enterMasksConfigType();
+
+    // Polygon zones (GuiMgrModelMasksPolygon.cpp).
+    void enterPolygonRoot();
+    void exitPolygonRoot();
+    bool isPolygonDrawTimeoutCurrent() const;
+    void onPolygonDrawTimeout(bool disabled);
+    void onPolygonRadarDisconnected();
+    void enterZonesIdle();
+    bool isPolygonAddAllowed() const;
+    void onPolygonZoneAdd();
+    bool isPolygonRowEvent() const;
+    void onPolygonZoneSelect();
+    void onPolygonZoneDeleteInd();
+    void onPolygonZoneEnableInd();
+    void enterZonesDisabled();
+    void exitZonesDisabled();
+    void onZonesDisabledLoad();
+    void onZonesDisabledEnable();
+    void enterZonesUpdate();
+    void exitPolygonChange();
+    void onPolygonZoneCancel();
+    void enterZoneEdit();
+    void exitZoneEdit();
+    void onPolygonZoneSave();
+    void onPolygonEditInterrupted();
+    void deferPolygonEvent();
+    void enterZoneConfigSave();
+    bool isPolygonConfigRsp() const;
+    void onPolygonConfigRsp(const char* successEvent, const char* failEvent, const char* failText);
+    void enterPolygonRadarStep(kelda::GuiMgrModel::PolygonStep step);
+    void exitPolygonRadarStep();
+    bool isPolygonProgramRsp() const;
+    void onPolygonProgramRsp();
+    bool isPolygonCmdTimeoutCurrent() const;
+    void onPolygonCmdTimeout();
+    void enterZoneConfigDelete();
+    void enterZoneConfigEnable();
+    // ==== End of the masks tab ====
+
 private:
     enum class Batch { Connect, Disconnect, Start, Stop };
 
@@ -1018,6 +1249,110 @@ private:
     uint32_t m_playbackSelectSeq = 0;
     bool m_playbackSelectPending = false;
     // ==== End of playback ====
+
+    // ==== Masks tab ====
+    // GuiMgrModelConfigWrites.cpp: every write of this model's masks sections goes through one queue,
+    // applied to a fresh copy of the configuration only once the write before it has been answered, so
+    // two edits in flight never undo each other. A change that finds nothing to change answers itself.
+    struct ConfigWrite {
+        uint32_t seq;
+        std::function<bool(Config&)> change;
+    };
+    uint32_t queueConfigWrite(std::function<bool(Config&)> change);
+    void cancelConfigWrite(uint32_t seq);
+    void sendNextConfigWrite();
+    void answerConfigWrite(uint32_t seq, const char* reason);
+    bool isConfigRspFor(uint32_t seq) const;
+    // Events that wait while a section is busy, by name: the ones the masks sections defer carry nothing
+    // else. A configuration load comes back under `loadAlias`, so that the other regions do not see it twice.
+    void deferMaskEvent(QStringList& queue);
+    void popMaskEvents(QStringList& queue, const char* loadAlias);
+
+    std::deque<ConfigWrite> m_configWrites;
+    bool m_configWriteInFlight = false;
+    uint32_t m_configWriteSeq = 0;
+    int m_configWriteTimeoutMs = CONFIG_WRITE_TIMEOUT_MS;
+    Timer m_configWriteTimer{QStringLiteral("ConfigWriteTimeout"), m_ctrl->getName()};
+    int m_maskConfigTimeoutMs = MASK_CONFIG_TIMEOUT_MS;
+    int m_maskRadarTimeoutMs = MASK_RADAR_TIMEOUT_MS;
+
+    // GuiMgrModelMasksGlobal.cpp
+    bool updateGlobalMasksConfig(int32_t type, const QVariant& value);
+    bool globalMasksAllowedWhileScanning() const;
+    void refreshGlobalMasksControls(int changedSlot = -1, bool changedScanning = false);
+
+    int32_t m_globalMasksNextCmd = PROGRAM_TYPE_NONE;
+    uint32_t m_maskProgramSeq = 0;
+    uint32_t m_globalConfigSeq = 0;
+    std::set<uint32_t> m_globalPendingRadars;
+    // Playback holds the section's controls off; a busy section applies it when it is idle again.
+    bool m_globalMasksLocked = false;
+    Timer m_globalMasksTimer{QStringLiteral("GlobalMasksTimeout"), m_ctrl->getName()};
+    Timer m_globalRadarTimer{QStringLiteral("GlobalMasksRadarTimeout"), m_ctrl->getName()};
+
+    // GuiMgrModelMasksZone.cpp
+    ZoneMaskSource* zoneSource() const;
+    void checkConfigZoneMasks();
+    bool anyMasksConfigured() const;
+    void drawZoneLayer(bool withConfigured);
+    QString zoneInvalidFieldsText() const;
+    bool zoneRecordFromTexts(ZoneData& zone, bool check, const QString& name, int maskType,
+                             const QStringList& texts);
+    void zoneOverlapWarning(int32_t row);
+    void restoreZoneMask();
+    void writeZoneMasks(std::function<bool(QVector<ZoneMaskConfig>&)> change);
+
+    std::array<ZoneMaskSource*, NUM_SLOTS> m_zoneMaskSources{};
+    uint32_t m_zoneRadarIdxSaved = 0;
+    ZoneData m_zoneMaskEdit;
+    bool m_zoneMaskEditing = false;
+    int32_t m_zoneMaskEditIdx = 0;
+    int32_t m_zoneMaskNextIdx = 0;
+    int32_t m_zoneMaskCurrentIdx = 0;
+    bool m_zoneMaskEnableValue = true;
+    int32_t m_zoneMaskTypeValue = 0;
+    QStringList m_zoneInvalidFields;
+    QStringList m_zoneMaskLoadErrors;
+    bool m_zoneMaskCheckBoxOn = true;
+    uint32_t m_zoneConfigSeq = 0;
+    uint32_t m_zoneProgramSeq = 0;
+    // The slot whose program answer the section waits for (-1: none) and the event that ends the wait.
+    int32_t m_zoneProgramSlot = -1;
+    QString m_zoneProgramDone;
+    QStringList m_zoneMaskQueue;
+    Timer m_zoneMaskRedrawTimer{QStringLiteral("ZoneMaskRedrawTimeout"), m_ctrl->getName()};
+    Timer m_zoneRadarTimer{QStringLiteral("ZoneMaskRadarTimeout"), m_ctrl->getName()};
+
+    // GuiMgrModelMasksPolygon.cpp
+    void checkConfigPolygonZones();
+    void restorePolygonZone();
+    int32_t polygonEditRow() const;
+    void polygonSlotDone(uint32_t slot);
+    QString polygonClearedText(const std::vector<uint32_t>& radars) const;
+
+    std::unique_ptr<PolygonZoneMaskModel> m_polygonZoneMaskModel = std::make_unique<PolygonZoneMaskModel>();
+    PolygonZoneData m_polygonZoneEdit{QString(), nullptr, PolygonZoneData::AGL_UNLIMITED_M, 0, true, true};
+    bool m_polygonZoneEditing = false;
+    int32_t m_polygonZoneEditIdx = 0;
+    int32_t m_polygonZoneNextIdx = 0;
+    int32_t m_polygonZoneCurrentIdx = 0;
+    bool m_polygonZoneEnableValue = true;
+    // While zoneEdit is active: the only time the view's edits of a zone's points and fields count.
+    bool m_polygonZoneEditActive = false;
+    uint32_t m_polygonConfigSeq = 0;
+    uint32_t m_polygonProgramSeq = 0;
+    // Brenvo slots still being programmed, with the program type whose answer each awaits: 18 clears the
+    // radar's zones, 17 loads the configured ones.
+    std::map<uint32_t, int32_t> m_polygonPendingRadars;
+    PolygonStep m_polygonStep = PolygonStep::Save;
+    bool m_polygonRedrawPending = false;
+    bool m_drawingPolygon = false;
+    bool m_editingPolygon = false;
+    QStringList m_polygonZoneQueue;
+    Timer m_polygonDrawTimer{QStringLiteral("PolygonDrawTimeout"), m_ctrl->getName()};
+    // The settings window runs a timer of the same name: each answers only to its own starts.
+    Timer m_polygonCmdTimer{QStringLiteral("CmdResponseTimeout"), m_ctrl->getName()};
+    // ==== End of the masks tab ====
 };
 
 } // namespace kelda

@@ -18,6 +18,7 @@
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
 #include "models/ZoneMaskModel.h"
+#include "models/ZoneMaskSource.h"
 
 #include <QGeoCoordinate>
 #include <QMap>
@@ -44,7 +45,7 @@ class RadarInfo;
 // decides when to connect, scan, stop and program; this model keeps what those steps need, talks to the
 // slot's radar manager through the broker and tells the GUI manager how each step ended. Four instances
 // live under the controller "GuiMgr", one per slot; each acts only on the events of its own slot.
-class GuiMgrRadarModel : public QScxmlCppDataModel, public RadarInfoSource {
+class GuiMgrRadarModel : public QScxmlCppDataModel, public RadarInfoSource, public ZoneMaskSource {
     Q_OBJECT
     Q_SCXML_DATAMODEL
     Q_PROPERTY(QString id READ getId CONSTANT)
@@ -496,15 +497,15 @@ public:
     KinematicPlacement kinematicPlacement() const { return {m_kinemPosition, m_kinemOrientation}; }
 
     // ---- Zone masks of the slot (GuiMgrRadarModelZones.cpp).
-    void addZoneMask(const ZoneData& zone);
-    void removeZoneMask(int32_t row);
-    void clearZoneMasks();
-    bool setZoneMaskEnabled(int32_t row, bool enabled);
-    void setZoneMaskType(int32_t row, uint8_t type);
-    int32_t nextZoneMaskIndex() const;
-    int32_t zoneMaskCount() const;
-    const ZoneData* zoneMaskAt(int32_t row) const;
-    bool zoneMaskOverlaps(int32_t skipRow, const ZoneData& candidate) const;
+    void addZoneMask(const ZoneData& zone) override;
+    void removeZoneMask(int32_t row) override;
+    void clearZoneMasks() override;
+    bool setZoneMaskEnabled(int32_t row, bool enabled) override;
+    void setZoneMaskType(int32_t row, uint8_t type) override;
+    int32_t nextZoneMaskIndex() const override;
+    int32_t zoneMaskCount() const override;
+    const ZoneData* zoneMaskAt(int32_t row) const override;
+    bool zoneMaskOverlaps(int32_t skipRow, const ZoneData& candidate) const override;
 
     // The GUI manager's model, for the label mask; unset in tests that run a view alone.
     const GuiMgrModel* m_guiMgrModel = nullptr;

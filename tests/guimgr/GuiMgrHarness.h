@@ -5,14 +5,20 @@
 #include "common/ProbeController.h"
 #include "config/Config.h"
 #include "configfile/WorkFolder.h"
+#include "controllers/ConfigMgr.h"
 #include "controllers/GuiMgr.h"
+#include "events/ConfigMgrInitReq.h"
 #include "events/GuiMgrInitReq.h"
 #include "events/GuiMgrInitRsp.h"
 #include "events/GuiMgrResetReq.h"
 #include "events/GuiMgrResetRsp.h"
 #include "models/RadarInfo.h"
 #include "models/RadarInfoSource.h"
+#include "models/ZoneMaskModel.h"
+#include "models/ZoneMaskSource.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSignalSpy>
 
@@ -27,6 +33,23 @@ class FakeRadarInfoSource : public RadarInfoSource {
 public:
     std::shared_ptr<RadarInfo> getRadarInfo() const override { return m_info; }
     std::shared_ptr<RadarInfo> m_info;
+};
+
+// A slot's zone-mask list as its radar view holds it, on the real list model.
+class FakeZoneMaskSource : public ZoneMaskSource {
+public:
+    void addZoneMask(const ZoneData& zone) override { m_model.addData(zone); }
+    void removeZoneMask(int32_t row) override { m_model.removeZone(row); }
+    void clearZoneMasks() override { m_model.clear(); }
+    bool setZoneMaskEnabled(int32_t row, bool enabled) override { return m_model.setEnabled(row, enabled); }
+    void setZoneMaskType(int32_t row, uint8_t type) override { m_model.setMaskType(row, type); }
+    int32_t nextZoneMaskIndex() const override { return m_model.firstFreeMaskIndex(); }
+    int32_t zoneMaskCount() const override { return m_model.count(); }
+    const ZoneData* zoneMaskAt(int32_t row) const override { return m_model.zoneAt(row); }
+    bool zoneMaskOverlaps(int32_t skipRow, const ZoneData& candidate) const override {
+        return m_model.overlapsAlertZone(skipRow, candidate);
+    }
+    ZoneMaskModel m_model;
 };
 
 // Every signal of the GUI manager's model, by name, with its arguments in emission order.
@@ -95,6 +118,7 @@ public:
         m_gui.setMachineModelVec({{&m_gui.getChart(), &m_gui.getModel()}, {&m_viewsChart, &m_views}});
         for (uint32_t i = 0; i < 4; ++i) {
             m_gui.getModel().setRadarInfoSource(i, &m_sources[i]);
+            m_gui.getModel().setZoneMaskSource(i, &m_zoneMasks[i]);
         }
         m_gui.getModel().setBatchTimeoutMs(300);
     }
@@ -110,8 +134,24 @@ public:
     // Starts the charts only: the GUI manager stays in reset.
     void startCharts() {
         m_sys.start();
-        m_config.start();
+        if (m_realConfig) {
+            m_realConfig->start();
+            ConfigMgrInitReq init;
+            m_sys.send(init, QStringLiteral("ConfigMgr"), quint32(0));
+            EXPECT_TRUE(waitFor([&] { return m_sys.model(0).receivedNames().contains("ConfigMgrInitRsp"); }));
+        } else {
+            m_config.start();
+        }
         m_gui.start();
+    }
+
+    // The real configuration manager in place of the probe: the current configuration is written to the
+    // work folder's files, which it loads on its initialisation and saves on every change. Before start().
+    void useRealConfigMgr() {
+        EventBroker::getInstance().unregisterController(&m_config);
+        QDir().mkpath(QFileInfo(Config::getInstance()->application.radarConfigPath).path());
+        EXPECT_TRUE(Config::getInstance()->save(Config::sysConfigPath()));
+        m_realConfig = std::make_unique<ConfigMgr>(QStringLiteral("ConfigMgr"));
     }
 
     StatusEvent init() { return request<GuiMgrInitReq, GuiMgrInitRsp>(); }
@@ -173,7 +213,9 @@ public:
     WorkFolder m_work; // first: the GUI manager's files and log land in its folder
     ProbeController m_sys{QStringLiteral("SysMgr"), 1};
     ProbeController m_config{QStringLiteral("ConfigMgr"), 1};
+    std::unique_ptr<ConfigMgr> m_realConfig;
     std::array<FakeRadarInfoSource, 4> m_sources;
+    std::array<FakeZoneMaskSource, 4> m_zoneMasks;
     GuiMgr m_gui{QStringLiteral("GuiMgr")};
     ProbeModel m_views{&m_gui};
     ProbeStateMachine m_viewsChart;

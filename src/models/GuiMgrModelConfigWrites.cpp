@@ -1,0 +1,129 @@
+// The queue of the masks sections' configuration writes and the helpers the three sections share.
+
+#include "common/Log.h"
+#include "common/Timer.h"
+#include "config/Config.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
+#include "models/GuiMgrModel.h"
+
+namespace kelda {
+
+namespace {
+
+const char* const CONFIG_MGR = "ConfigMgr";
+constexpr int MASK_QUEUE_CAPACITY = 8;
+
+QByteArray local(const QString& text) {
+    return text.toLocal8Bit();
+}
+
+} // namespace
+
+uint32_t GuiMgrModel::queueConfigWrite(std::function<bool(Config&)> change) {
+    const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
+    m_configWrites.push_back({seq, std::move(change)});
+    if (!m_configWriteInFlight) {
+        sendNextConfigWrite();
+    }
+    return seq;
+}
+
+void GuiMgrModel::cancelConfigWrite(uint32_t seq) {
+    for (auto it = m_configWrites.begin(); it != m_configWrites.end(); ++it) {
+        if (it->seq == seq) {
+            m_configWrites.erase(it);
+            return;
+        }
+    }
+}
+
+void GuiMgrModel::sendNextConfigWrite() {
+    while (!m_configWriteInFlight && !m_configWrites.empty()) {
+        ConfigWrite write = std::move(m_configWrites.front());
+        m_configWrites.pop_front();
+        // Taken only now: the copy holds every write answered before this one.
+        auto copy = std::make_shared<Config>(*Config::getInstance());
+        if (!write.change(*copy)) {
+            answerConfigWrite(write.seq, REASON_STATE);
+            continue;
+        }
+        ConfigMgrUpdateReq request(copy);
+        m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), write.seq);
+        m_configWriteInFlight = true;
+        m_configWriteSeq = write.seq;
+        m_configWriteTimer.start(m_configWriteTimeoutMs, false, 0);
+    }
+}
+
+void GuiMgrModel::answerConfigWrite(uint32_t seq, const char* reason) {
+    Log::getInstance().print(WARN, UI, "%s: configuration write %u not done (%s)", local(getId()).constData(),
+                             seq, reason);
+    ConfigMgrUpdateRsp response(STATUS_FAIL, reason, getId());
+    response.setSender(getId());
+    response.setReceiver(getId());
+    response.setSeq(seq);
+    m_ctrl->raise(response, false);
+}
+
+bool GuiMgrModel::isConfigRspFor(uint32_t seq) const {
+    bool ok = false;
+    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent(), &ok);
+    return ok && response.getSeq() == seq &&
+           (response.getSender() == QLatin1String(CONFIG_MGR) || response.getSender() == getId());
+}
+
+void GuiMgrModel::onConfigWriteRsp() {
+    if (!m_configWriteInFlight) {
+        return;
+    }
+    bool ok = false;
+    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent(), &ok);
+    if (!ok || response.getSeq() != m_configWriteSeq || response.getSender() != QLatin1String(CONFIG_MGR)) {
+        return;
+    }
+    m_configWriteInFlight = false;
+    m_configWriteTimer.stop();
+    sendNextConfigWrite();
+}
+
+bool GuiMgrModel::isConfigWriteTimeoutCurrent() const {
+    return Timer::isCurrent(m_configWriteTimer.getId(), scxmlEvent());
+}
+
+void GuiMgrModel::onConfigWriteTimeout() {
+    if (!m_configWriteInFlight) {
+        return;
+    }
+    m_configWriteInFlight = false;
+    // The writer is told once; an answer that still comes finds no write of that number.
+    answerConfigWrite(m_configWriteSeq, REASON_TIMEOUT);
+    sendNextConfigWrite();
+}
+
+void GuiMgrModel::clearConfigWrites() {
+    m_configWrites.clear();
+    m_configWriteInFlight = false;
+    m_configWriteTimer.stop();
+}
+
+void GuiMgrModel::deferMaskEvent(QStringList& queue) {
+    const QString name = scxmlEvent().name();
+    if (queue.size() >= MASK_QUEUE_CAPACITY) {
+        Log::getInstance().print(WARN, UI, "%s: %s dropped, %d already deferred", local(getId()).constData(),
+                                 local(name).constData(), static_cast<int>(queue.size()));
+        return;
+    }
+    queue << name;
+    Log::getInstance().print(INFO, GENERIC, "pushEvent: pushed %s", local(name).constData());
+}
+
+void GuiMgrModel::popMaskEvents(QStringList& queue, const char* loadAlias) {
+    const QStringList names = queue;
+    queue.clear();
+    for (const QString& name : names) {
+        m_ctrl->raise(name == QLatin1String("ConfigMgrLoadInd") ? QString::fromLatin1(loadAlias) : name);
+    }
+}
+
+} // namespace kelda
