@@ -37,7 +37,8 @@ protected:
         }
         h.useRealConfigMgr();
         h.start();
-        settle();
+        // Past the polygon layer's first drawing, which would otherwise land in the middle of a test.
+        settle(GuiMgrModel::POLYGON_DRAW_DELAY_MS + 100);
         if (!keepSignals) {
             h.m_signals.clear();
         }

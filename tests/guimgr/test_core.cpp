@@ -228,10 +228,14 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
          [](Config& c) { c.application.radarMon = !c.application.radarMon; },
          {"updateModeName"},
          {}},
-        {"FPGA version", [](Config& c) { c.fpgaVersion = "B1b"; }, {}, {"SettingsFpgaUpdated"}},
+        // The zone section reloads its masks against the new limits and shows its idle controls again.
+        {"FPGA version",
+         [](Config& c) { c.fpgaVersion = "B1b"; },
+         {"drawZoneMaskLayer", "updateMaskIndex", "zoneClearFields", "zoneEditDisable"},
+         {"SettingsFpgaUpdated"}},
         {"product mode of the masks tab's radar",
          [](Config& c) { c.radars[0].general.productMode = ProductModeId::BRENVO; },
-         {},
+         {"drawZoneMaskLayer", "updateMaskIndex", "zoneClearFields", "zoneEditDisable"},
          {"SettingsProductModeUpdated"}},
         {"way point 1 moved", [](Config& c) { c.wayPoints[0].latitude += 0.001f; }, {"mapCenterWp"}, {}},
     };
@@ -240,7 +244,8 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
         GuiMgrHarness h;
         h.start();
         h.raise("GuiToolbarCurrTimeDisableReq"); // the clock's ticks are not what this is about
-        settle();
+        // Nor is the polygon layer's first drawing, a moment after the start.
+        settle(GuiMgrModel::POLYGON_DRAW_DELAY_MS + 100);
         h.m_signals.clear();
         h.m_views.m_received.clear();
         auto previous = std::make_shared<Config>(*Config::getInstance());

@@ -122,6 +122,7 @@ TEST_F(MasksGlobal, ARadarFailureResetsTheSectionAtOnceAndNamesTheRadar) {
     h.m_signals.clear();
 
     answer(*m_orvel[2], STATUS_FAIL, REASON_NETWORK);
+    ASSERT_TRUE(waitFor([&] { return !dialogs().isEmpty(); }));
     EXPECT_EQ(dialogs(), QStringList{"Radar Error: Failed to send global mask command to radar 3."});
     EXPECT_TRUE(h.active("masksGlobalIdle"));
     // Re-initialised from the configuration, which keeps the new value.

@@ -120,6 +120,7 @@ TEST_F(MasksPolygon, ConfiguredZonesWithCrossingEdgesAreReportedAndStillLoaded) 
                 polygon(0, points({{45.0f, 7.0f}, {45.0f, 7.1f}, {45.1f, 7.0f}, {45.1f, 7.1f}}))};
         },
         true);
+    ASSERT_TRUE(waitFor([&] { return !dialogs().isEmpty(); }));
     EXPECT_EQ(dialogs(),
               QStringList{"Zone Mask Load Config Error: RadarConfig contains invalid Brenvo Masks:\n"
                           "  Z1 detected intersecting lines."});
@@ -182,7 +183,7 @@ TEST_F(MasksPolygon, ARadarThatFailsOrIsSilentIsNamedAndOneLeftWithoutZonesIsSai
     answer(*m_orvel[0], STATUS_FAIL, REASON_NETWORK);
     answer(*m_orvel[1]);
     answer(*m_orvel[2], STATUS_FAIL, REASON_UNSUPPORTED);
-    ASSERT_TRUE(waitFor([&] { return h.active("zonesIdle"); }));
+    ASSERT_TRUE(waitFor([&] { return h.active("zonesIdle") && dialogs().size() == 3; }));
     EXPECT_EQ(dialogs(),
               (QStringList{
                   "Radar Error: Radar 1 failed to send zone mask(s) after enabling/disabling. "
@@ -231,7 +232,7 @@ TEST_F(MasksPolygon, CrossingEdgesOrTooFewCornersAreNotSaved) {
         h.m_signals.clear();
         draw(c.corners);
         model().polygonZoneSave(true, QStringLiteral("x"), QString());
-        settle();
+        ASSERT_TRUE(waitFor([&] { return !dialogs().isEmpty(); }));
         EXPECT_TRUE(h.active("zonesIdle"));
         EXPECT_EQ(dialogs(), QStringList{QString::fromLatin1(c.message)});
         EXPECT_EQ(zones().count(), 0);

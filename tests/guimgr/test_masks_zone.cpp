@@ -247,6 +247,7 @@ TEST_F(MasksZone, InvalidInputIsListedAndTheNewMaskRemoved) {
         SCOPED_TRACE(c.name);
         h.m_signals.clear();
         addMask(QStringLiteral("bad"), SOFT, c.fields);
+        ASSERT_TRUE(waitFor([&] { return !dialogs().isEmpty(); }));
         EXPECT_TRUE(h.active("masksIdle"));
         EXPECT_EQ(dialogs(), QStringList{"Zone Mask Incorrect Inputs: " + c.message});
         EXPECT_EQ(rows(0).count(), 1);
@@ -263,6 +264,7 @@ TEST_F(MasksZone, AConfiguredMaskOutsideTheLimitsIsReportedAndStillListed) {
             c.radars[2].zoneMasks = {mask(0), far};
         },
         true);
+    ASSERT_TRUE(waitFor([&] { return !dialogs().isEmpty(); }));
     EXPECT_EQ(dialogs(),
               QStringList{"Zone Mask Load Config Error: RadarConfig contains invalid Zone Masks.\n\n"
                           "R3.M4\nThe following input fields are invalid:\n     Range Max\n\n"});
@@ -340,8 +342,8 @@ TEST_F(MasksZone, AnAlertMaskOverIgnoreZonesIsSavedWithAWarning) {
         c.radars[0].zoneMasks = {mask(0, HARD)};
     });
     addMask(QStringLiteral("alert"), ALERT, fields());
-    ASSERT_TRUE(waitFor([&] { return h.active("masksIdle") && configured(0).size() == 2; }));
-    settle();
+    ASSERT_TRUE(waitFor([&] { return h.active("masksIdle") && !dialogs().isEmpty(); }));
+    EXPECT_EQ(configured(0).size(), 2);
     EXPECT_EQ(dialogs(), QStringList{"Zone Mask Spatial Overlap: Alert/Ignore Zone Masks overlap."});
 }
 
