@@ -122,4 +122,13 @@ inline QPoint centreOf(const QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
+// The innermost visible item at `point` of `window`, the one on top there.
+inline QQuickItem* itemAt(QQuickWindow* window, QPointF point) {
+    QQuickItem* item = window->contentItem();
+    while (QQuickItem* child = item->childAt(item->mapFromScene(point).x(), item->mapFromScene(point).y())) {
+        item = child;
+    }
+    return item;
+}
+
 } // namespace kelda::test
