@@ -1251,9 +1251,10 @@ private:
     // ==== End of playback ====
 
     // ==== Masks tab ====
-    // GuiMgrModelConfigWrites.cpp: every write of this model's masks sections goes through one queue,
-    // applied to a fresh copy of the configuration only once the write before it has been answered, so
-    // two edits in flight never undo each other. A change that finds nothing to change answers itself.
+    // GuiMgrModelConfigWrites.cpp: every write of the masks sections and the display tab goes through
+    // one queue, applied to a fresh copy of the configuration only once the write before it has been
+    // answered, so two edits in flight never undo each other. A change that finds nothing to change
+    // answers itself.
     struct ConfigWrite {
         uint32_t seq;
         std::function<bool(Config&)> change;

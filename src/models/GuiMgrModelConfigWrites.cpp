@@ -1,4 +1,5 @@
-// The queue of the masks sections' configuration writes and the helpers the three sections share.
+// The queue of the masks sections' and the display tab's configuration writes, and the helpers the
+// three masks sections share.
 
 #include "common/Log.h"
 #include "common/Timer.h"

@@ -4,7 +4,6 @@
 
 #include "common/Log.h"
 #include "config/Config.h"
-#include "events/ConfigMgrUpdateReq.h"
 
 #include <cmath>
 
@@ -48,19 +47,17 @@ bool storeDouble(double& field, double value) {
     return true;
 }
 
-} // namespace
+using DisplayTabConfigId = GuiMgrModel::DisplayTabConfigId;
 
-void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot) {
-    auto copy = std::make_shared<Config>(*Config::getInstance());
-    DisplayConfig& display = copy->display;
+bool isPerRadar(DisplayTabConfigId type) {
+    return type == DisplayTabConfigId::RADAR_SELECT || type == DisplayTabConfigId::HEADING;
+}
+
+// Stores the setting in `config`; false when it already holds it. A per-radar setting needs a valid slot.
+bool writeDisplaySetting(Config& config, DisplayTabConfigId type, const QVariant& value, uint32_t slot) {
+    DisplayConfig& display = config.display;
     TrackFilterConfig& filter = display.trackFiltering;
-    const bool perRadar = type == DisplayTabConfigId::RADAR_SELECT || type == DisplayTabConfigId::HEADING;
-    if (perRadar && slot >= static_cast<uint32_t>(copy->radars.size())) {
-        Log::getInstance().print(WARN, UI, "%s: display setting %d for radar %u ignored",
-                                 getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
-        return;
-    }
-    RadarConfig* radar = perRadar ? &copy->radars[static_cast<int>(slot)] : nullptr;
+    RadarConfig* radar = isPerRadar(type) ? &config.radars[static_cast<int>(slot)] : nullptr;
 
     bool changed = false;
     switch (type) {
@@ -80,7 +77,7 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
         changed = storeFloat(radar->physical.headingDegree, value.toFloat());
         break;
     case DisplayTabConfigId::MASTER_RECORD:
-        changed = store(copy->dataRecordEnable.masterRecord, value.toBool());
+        changed = store(config.dataRecordEnable.masterRecord, value.toBool());
         break;
     case DisplayTabConfigId::CLASS_DECLARATION_THRESHOLD:
         changed = store(display.classifier.classDeclarationThreshold, value.toUInt());
@@ -128,11 +125,30 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
         changed = storeFloat(filter.trackFilterRcsMax, value.toFloat());
         break;
     }
-    if (!changed) {
+    return changed;
+}
+
+} // namespace
+
+void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& value, uint32_t slot) {
+    if (isPerRadar(type) && slot >= static_cast<uint32_t>(Config::getInstance()->radars.size())) {
+        Log::getInstance().print(WARN, UI, "%s: display setting %d for radar %u ignored",
+                                 getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
         return;
     }
-    ConfigMgrUpdateReq request(copy);
-    m_ctrl->send(request, QStringLiteral("ConfigMgr"), quint32(0));
+    Config probe(*Config::getInstance());
+    if (!writeDisplaySetting(probe, type, value, slot)) {
+        return;
+    }
+    // Queued with the masks' writes: each copy is taken when it is sent, so it holds every write
+    // answered before it and none undoes another.
+    queueConfigWrite([type, value, slot](Config& config) {
+        if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
+            return false;
+        }
+        writeDisplaySetting(config, type, value, slot);
+        return true;
+    });
 }
 
 } // namespace kelda

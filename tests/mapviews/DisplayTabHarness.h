@@ -4,6 +4,7 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
 #include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrInitReq.h"
 
 #include <QDir>
@@ -58,22 +59,28 @@ public:
         settle(20);
     }
 
-    // The configuration copies sent since the last call, each made current in turn.
+    // The configuration copies sent since the last call, each made current and answered in turn, as
+    // long as answers bring more.
     std::vector<std::shared_ptr<Config>> applied() {
         settle(20);
         std::vector<std::shared_ptr<Config>> out;
         auto& received = m_config.model(0).m_received;
-        for (; m_seen < received.size(); ++m_seen) {
-            if (received[m_seen].event.name() != QLatin1String("ConfigMgrUpdateReq")) {
-                continue;
+        while (m_seen < received.size()) {
+            for (; m_seen < received.size(); ++m_seen) {
+                if (received[m_seen].event.name() != QLatin1String("ConfigMgrUpdateReq")) {
+                    continue;
+                }
+                bool ok = false;
+                const auto req = Event::FromVariant<ConfigMgrUpdateReq>(received[m_seen].event, &ok);
+                EXPECT_TRUE(ok);
+                if (ok && req.getNewConfig()) {
+                    *Config::getInstance() = *req.getNewConfig();
+                    out.push_back(req.getNewConfig());
+                    ConfigMgrUpdateRsp response;
+                    m_config.send(response, QStringLiteral("GuiMgr"), QStringLiteral("ConfigMgr"), req.getSeq());
+                }
             }
-            bool ok = false;
-            const auto req = Event::FromVariant<ConfigMgrUpdateReq>(received[m_seen].event, &ok);
-            EXPECT_TRUE(ok);
-            if (ok && req.getNewConfig()) {
-                *Config::getInstance() = *req.getNewConfig();
-                out.push_back(req.getNewConfig());
-            }
+            settle(20);
         }
         return out;
     }

@@ -96,6 +96,21 @@ TEST(DisplayTab, RadarFilterSendsTheWholeMaskAndOutOfRangeSlotsAreRefused) {
     EXPECT_TRUE(h.applied().empty());
 }
 
+TEST(DisplayTab, SettingsChangedBeforeTheFirstIsStoredAreAllKept) {
+    DisplayTabHarness h;
+    h.start();
+    // A range slider's release sends both ends at once, before either is stored.
+    h.model().sendGuiTrackFilterRcsMinUpdated(-20.0f);
+    h.model().sendGuiTrackFilterRcsMaxUpdated(40.0f);
+    h.model().sendGuiTrackTailUpdated(30);
+    const auto sent = h.applied();
+    ASSERT_EQ(sent.size(), 3u);
+    const TrackFilterConfig& filter = Config::getInstance()->display.trackFiltering;
+    EXPECT_EQ(filter.trackFilterRcsMin, -20.0f);
+    EXPECT_EQ(filter.trackFilterRcsMax, 40.0f);
+    EXPECT_EQ(Config::getInstance()->display.trackTailSec, 30u);
+}
+
 TEST(DisplayTab, EachMapChoiceEmitsItsSignalEveryTimeAndIsStoredOnce) {
     const struct {
         const char* event;
