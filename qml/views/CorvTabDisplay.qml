@@ -116,7 +116,7 @@ Flickable {
     }
 
     component SectionLabel: Text {
-        color: Style.textColor
+        color: enabled ? Style.textColor : Style.textDisabledColor
         font.family: Style.fontFamily
         font.pointSize: Style.fontSize
         textFormat: Text.PlainText
