@@ -950,7 +950,9 @@ protected:
     void enterMasksGlobalConfig();
     void exitMasksGlobalConfig();
     bool isGlobalConfigRsp() const;
-    void onGlobalConfigRsp();
+    // The configuration manager's answer to a masks section's write: on to `successEvent`, or a dialog
+    // with `failText` and `failEvent`.
+    void onMaskConfigRsp(const char* successEvent, const char* failEvent, const char* failText);
     bool isGlobalMasksTimeoutCurrent() const;
     void onGlobalMasksTimeout();
     void enterMasksGlobalRadar();
@@ -995,7 +997,6 @@ protected:
     void onZoneMaskSaveInd();
     void enterMasksConfigSave();
     bool isZoneConfigRsp() const;
-    void onZoneConfigRsp(const char* successEvent, const char* failEvent, const char* failText);
     void onZoneStored(bool typeChange);
     void enterMasksRadarStep(const char* doneEvent);
     void exitMasksRadarStep();
@@ -1034,7 +1035,6 @@ protected:
     void deferPolygonEvent();
     void enterZoneConfigSave();
     bool isPolygonConfigRsp() const;
-    void onPolygonConfigRsp(const char* successEvent, const char* failEvent, const char* failText);
     void enterPolygonRadarStep(kelda::GuiMgrModel::PolygonStep step);
     void exitPolygonRadarStep();
     bool isPolygonProgramRsp() const;

@@ -6,6 +6,7 @@
 #include "config/Config.h"
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
+#include "events/GuiMgrDialogReq.h"
 #include "models/GuiMgrModel.h"
 
 namespace kelda {
@@ -65,6 +66,18 @@ void GuiMgrModel::answerConfigWrite(uint32_t seq, const char* reason) {
     response.setReceiver(getId());
     response.setSeq(seq);
     m_ctrl->raise(response, false);
+}
+
+void GuiMgrModel::onMaskConfigRsp(const char* successEvent, const char* failEvent, const char* failText) {
+    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
+    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
+        m_ctrl->raise(QString::fromLatin1(successEvent));
+        return;
+    }
+    sendDialogToSelf(QStringLiteral("Config Error"), QString::fromLatin1(failText),
+                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    m_ctrl->raise(QString::fromLatin1(failEvent));
 }
 
 bool GuiMgrModel::isConfigRspFor(uint32_t seq) const {

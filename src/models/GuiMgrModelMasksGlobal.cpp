@@ -5,7 +5,6 @@
 #include "common/Log.h"
 #include "common/Timer.h"
 #include "config/Config.h"
-#include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiClutterWidthUpdateInd.h"
 #include "events/GuiGlobalAglEnableUpdateInd.h"
 #include "events/GuiGlobalAglMaxUpdateInd.h"
@@ -256,18 +255,6 @@ void GuiMgrModel::exitMasksGlobalConfig() {
 
 bool GuiMgrModel::isGlobalConfigRsp() const {
     return isConfigRspFor(m_globalConfigSeq);
-}
-
-void GuiMgrModel::onGlobalConfigRsp() {
-    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
-    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        m_ctrl->raise(QStringLiteral("GlobalMasksSendRadar"));
-        return;
-    }
-    sendDialogToSelf(QStringLiteral("Config Error"), QStringLiteral("Failed to save global mask to config."),
-                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QStringLiteral("GlobalMasksReset"));
 }
 
 bool GuiMgrModel::isGlobalMasksTimeoutCurrent() const {

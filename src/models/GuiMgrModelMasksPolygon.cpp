@@ -5,7 +5,6 @@
 #include "common/Timer.h"
 #include "config/Config.h"
 #include "config/PolygonCoordConfig.h"
-#include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrDialogReq.h"
 #include "events/GuiPolygonZoneDeleteInd.h"
 #include "events/GuiPolygonZoneEnableInd.h"
@@ -549,18 +548,6 @@ void GuiMgrModel::enterZoneConfigSave() {
 
 bool GuiMgrModel::isPolygonConfigRsp() const {
     return isConfigRspFor(m_polygonConfigSeq);
-}
-
-void GuiMgrModel::onPolygonConfigRsp(const char* successEvent, const char* failEvent, const char* failText) {
-    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
-    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        m_ctrl->raise(QString::fromLatin1(successEvent));
-        return;
-    }
-    sendDialogToSelf(QStringLiteral("Config Error"), QString::fromLatin1(failText),
-                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QString::fromLatin1(failEvent));
 }
 
 void GuiMgrModel::enterPolygonRadarStep(PolygonStep step) {

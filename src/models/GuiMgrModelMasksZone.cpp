@@ -5,7 +5,6 @@
 #include "common/Log.h"
 #include "common/Timer.h"
 #include "config/Config.h"
-#include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiDrawZoneMaskInd.h"
 #include "events/GuiMgrDialogReq.h"
 #include "events/GuiRadarConnectedInd.h"
@@ -698,18 +697,6 @@ void GuiMgrModel::enterMasksConfigSave() {
 
 bool GuiMgrModel::isZoneConfigRsp() const {
     return isConfigRspFor(m_zoneConfigSeq);
-}
-
-void GuiMgrModel::onZoneConfigRsp(const char* successEvent, const char* failEvent, const char* failText) {
-    const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
-    Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        m_ctrl->raise(QString::fromLatin1(successEvent));
-        return;
-    }
-    sendDialogToSelf(QStringLiteral("Config Error"), QString::fromLatin1(failText),
-                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QString::fromLatin1(failEvent));
 }
 
 void GuiMgrModel::zoneOverlapWarning(int32_t row) {
