@@ -5,6 +5,7 @@
 
 #include "common/EventBroker.h"
 #include "common/FrameworkTest.h"
+#include "common/LiveRadars.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
 #include "configfile/WorkFolder.h"
@@ -20,12 +21,7 @@
 #include "models/TrackMetaDataModel.h"
 #include "radarpackets/PacketBuilder.h"
 
-#include "FakeOrvelDataPort.h"
-#include "FakeOrvelRadar.h"
-#include "fake_radar.h"
-
 #include <QDateTime>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -41,11 +37,6 @@ using namespace kelda::test;
 
 namespace {
 
-constexpr int TALVEX_SLOT = 0;
-constexpr int BRENVO_SLOT = 2;
-constexpr double BRENVO_LAT = 47.5;
-constexpr double BRENVO_LON = 10.5;
-constexpr double BRENVO_ALT = 500.0;
 // Each radar sends PICTURES pictures PICTURE_MS apart in recorded time: far enough apart that at twice the
 // speed the Brenvo view's read timer, restarted by every track indication, still runs out between them.
 constexpr int PICTURES = 4;
@@ -53,15 +44,6 @@ constexpr int64_t PICTURE_MS = 1500;
 constexpr int64_t SPAN_MS = (PICTURES - 1) * PICTURE_MS;
 // Slow on a loaded machine under the sanitizers, never a fixed pause.
 constexpr int SEQUENCE_MS = 15000;
-
-QString slotAddress(int slot) {
-    return QStringLiteral("127.0.0.%1").arg(2 + slot);
-}
-
-const fakeorvel::RsaKeyPair& roleKeys() {
-    static const fakeorvel::RsaKeyPair keys = fakeorvel::generateRsaKeyPair(2048);
-    return keys;
-}
 
 std::string wire(const PacketBuilder& packet) {
     return std::string(reinterpret_cast<const char*>(packet.data()), packet.size());
@@ -95,27 +77,12 @@ class PlaybackLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedConfig = *Config::getInstance();
-        const QString password =
-            QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
-        m_work.write(QStringLiteral("../.cred-store/radar-passwords.json"),
-                     QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
-                                    "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
-                         .arg(password)
-                         .toUtf8());
-        for (const char* role : {"super_user", "corvane_only"}) {
-            m_work.write(QStringLiteral("../.cred-store/authorize-%1-v1-pub.pem").arg(QLatin1String(role)),
-                         QByteArray::fromStdString(roleKeys().publicPem));
-        }
+        const QString password = freshRadarPassword();
+        ASSERT_TRUE(writeRadarCredentials(m_work.path(QStringLiteral("../.cred-store")), password));
 
         Config files;
         files.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        for (int i = 0; i < files.radars.size(); ++i) {
-            files.radars[i].general.ipAddress = slotAddress(i);
-        }
-        files.radars[BRENVO_SLOT].general.productMode = ProductModeId::BRENVO;
-        files.radars[BRENVO_SLOT].physical.latitude = float(BRENVO_LAT);
-        files.radars[BRENVO_SLOT].physical.longitude = float(BRENVO_LON);
-        files.radars[BRENVO_SLOT].physical.altitudeMeter = float(BRENVO_ALT);
+        placeRadars(files);
         files.dataRecordEnable.recordingFolder = m_work.path(QStringLiteral("../recordings"));
         files.dataRecordEnable.masterRecord = true;
         files.dataRecordEnable.track = true;
@@ -125,30 +92,11 @@ protected:
         m_work.writeDefaults(files);
         m_liveConfigPath = files.application.radarConfigPath;
 
-        arlink_fake::fake_radar::options talvex;
-        talvex.address = slotAddress(TALVEX_SLOT).toStdString();
-        talvex.command_port = 29978;
-        talvex.sysparam_password = password.toStdString();
-        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
-            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
-        }
-        m_talvexRadar = std::make_unique<arlink_fake::fake_radar>(talvex);
+        m_talvexRadar =
+            std::make_unique<arlink_fake::fake_radar>(talvexOptions(slotAddress(TALVEX_SLOT), password));
 
-        fakeorvel::Options brenvo;
-        brenvo.host = slotAddress(BRENVO_SLOT).toStdString();
-        brenvo.port = RadarOrvMgrModel::CONTROL_PORT;
-        m_brenvoRadar = std::make_unique<fakeorvel::FakeOrvelRadar>(brenvo);
-        m_brenvoRadar->setRoleKey("SUPER_USER", roleKeys().privatePem);
-        m_brenvoRadar->setRoleKey("CORVANE_ONLY", roleKeys().privatePem);
         std::string error;
-        ASSERT_TRUE(m_brenvoRadar->start(&error)) << error;
-        // Every port the manager subscribes to answers; only tracks carry anything.
-        for (int kind :
-             {TAVIK_TRACKS, TAVIK_DETECTIONS, TAVIK_MEASUREMENTS, TAVIK_STATUS, TAVIK_KINEMATICS}) {
-            m_brenvoPorts.push_back(std::make_unique<fakeorvel::FakeDataPort>(
-                kind, brenvo.host, fakeorvel::dataKind(kind).radarPort));
-            ASSERT_TRUE(m_brenvoPorts.back()->start(&error)) << error;
-        }
+        ASSERT_TRUE(m_brenvo.start(slotAddress(BRENVO_SLOT), &error)) << error;
 
         for (const char* name : {"RadarMgr1", "RadarMgr2", "RadarMgr3", "RadarOrvMgr0", "RadarOrvMgr1",
                                  "RadarOrvMgr3", "PlaybackMgr1", "PlaybackMgr3"}) {
@@ -220,7 +168,7 @@ protected:
     void raise(const char* event) { m_gui.raise(QString::fromLatin1(event)); }
 
     // The first port started is the track port.
-    fakeorvel::FakeDataPort& brenvoTracks() { return *m_brenvoPorts.front(); }
+    fakeorvel::FakeDataPort& brenvoTracks() { return m_brenvo.tracks(); }
 
     // Both radars connected and scanning through the live tab, each sending its pictures of three tracks,
     // then stopped and disconnected. Returns the recorded configuration.
@@ -299,8 +247,7 @@ protected:
     WorkFolder m_work;
     QString m_liveConfigPath;
     std::unique_ptr<arlink_fake::fake_radar> m_talvexRadar;
-    std::unique_ptr<fakeorvel::FakeOrvelRadar> m_brenvoRadar;
-    std::vector<std::unique_ptr<fakeorvel::FakeDataPort>> m_brenvoPorts;
+    FakeBrenvo m_brenvo;
     std::vector<std::unique_ptr<ProbeController>> m_others;
     ProbeController m_sys{QStringLiteral("SysMgr"), 1};
     ProbeController m_grp{QStringLiteral("RadarGrp"), 1};

@@ -4,6 +4,7 @@
 
 #include "common/EventBroker.h"
 #include "common/FrameworkTest.h"
+#include "common/LiveRadars.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
@@ -20,13 +21,8 @@
 #include "models/TrackModel.h"
 #include "radarpackets/PacketBuilder.h"
 
-#include "FakeOrvelDataPort.h"
-#include "FakeOrvelRadar.h"
-#include "fake_radar.h"
-
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,25 +39,9 @@ using namespace kelda::test;
 
 namespace {
 
-constexpr int TALVEX_SLOT = 0;
-constexpr int BRENVO_SLOT = 2;
-// Where the Brenvo radar stands; its packets place their targets around it.
-constexpr double BRENVO_LAT = 47.5;
-constexpr double BRENVO_LON = 10.5;
-constexpr double BRENVO_ALT = 500.0;
 // Slow on a loaded machine under the sanitizers, never a fixed pause.
 constexpr int SEQUENCE_MS = 15000;
 constexpr int DATA_MS = 10000;
-
-QString slotAddress(int slot) {
-    return QStringLiteral("127.0.0.%1").arg(2 + slot);
-}
-
-// Role keys made at run time: the console holds the public one, the fake radar the private one.
-const fakeorvel::RsaKeyPair& roleKeys() {
-    static const fakeorvel::RsaKeyPair keys = fakeorvel::generateRsaKeyPair(2048);
-    return keys;
-}
 
 // The value a view reads from a row, by the role name QML uses.
 QVariant roleValue(const QAbstractItemModel& model, int row, const char* role) {
@@ -141,32 +121,13 @@ protected:
         ASSERT_TRUE(root.mkpath(QStringLiteral("work")) && root.mkpath(QStringLiteral(".cred-store")));
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(root.filePath(QStringLiteral("work"))));
-        const QString password =
-            QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
-        QFile secrets(root.filePath(QStringLiteral(".cred-store/radar-passwords.json")));
-        ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
-        secrets.write(QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
-                                     "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
-                          .arg(password)
-                          .toUtf8());
-        secrets.close();
-        for (const char* role : {"super_user", "corvane_only"}) {
-            QFile key(root.filePath(
-                QStringLiteral(".cred-store/authorize-%1-v1-pub.pem").arg(QLatin1String(role))));
-            ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-            key.write(QByteArray::fromStdString(roleKeys().publicPem));
-        }
+        const QString password = freshRadarPassword();
+        ASSERT_TRUE(writeRadarCredentials(root.filePath(QStringLiteral(".cred-store")), password));
 
         Config& config = *Config::getInstance();
         m_savedConfig = config;
         config.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        for (int i = 0; i < config.radars.size(); ++i) {
-            config.radars[i].general.ipAddress = slotAddress(i);
-        }
-        config.radars[BRENVO_SLOT].general.productMode = ProductModeId::BRENVO;
-        config.radars[BRENVO_SLOT].physical.latitude = float(BRENVO_LAT);
-        config.radars[BRENVO_SLOT].physical.longitude = float(BRENVO_LON);
-        config.radars[BRENVO_SLOT].physical.altitudeMeter = float(BRENVO_ALT);
+        placeRadars(config);
         config.dataRecordEnable.recordingFolder = root.filePath(QStringLiteral("recordings"));
         config.dataPortEnable.track = true;
         config.dataPortEnable.measurement = true;
@@ -174,30 +135,10 @@ protected:
         config.dataPortEnable.status = true;
         config.dataPortEnable.kinematics = true;
 
-        arlink_fake::fake_radar::options talvex;
-        talvex.address = slotAddress(TALVEX_SLOT).toStdString();
-        talvex.command_port = 29978;
-        talvex.sysparam_password = password.toStdString();
-        // The library dials its data kinds' fixed ports.
-        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
-            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
-        }
-        m_talvexRadar = std::make_unique<arlink_fake::fake_radar>(talvex);
-
-        fakeorvel::Options brenvo;
-        brenvo.host = slotAddress(BRENVO_SLOT).toStdString();
-        brenvo.port = RadarOrvMgrModel::CONTROL_PORT;
-        m_brenvoRadar = std::make_unique<fakeorvel::FakeOrvelRadar>(brenvo);
-        m_brenvoRadar->setRoleKey("SUPER_USER", roleKeys().privatePem);
-        m_brenvoRadar->setRoleKey("CORVANE_ONLY", roleKeys().privatePem);
+        m_talvexRadar =
+            std::make_unique<arlink_fake::fake_radar>(talvexOptions(slotAddress(TALVEX_SLOT), password));
         std::string error;
-        ASSERT_TRUE(m_brenvoRadar->start(&error)) << error;
-        for (int kind :
-             {TAVIK_TRACKS, TAVIK_DETECTIONS, TAVIK_MEASUREMENTS, TAVIK_STATUS, TAVIK_KINEMATICS}) {
-            m_brenvoPorts.push_back(std::make_unique<fakeorvel::FakeDataPort>(
-                kind, brenvo.host, fakeorvel::dataKind(kind).radarPort));
-            ASSERT_TRUE(m_brenvoPorts.back()->start(&error)) << error;
-        }
+        ASSERT_TRUE(m_brenvo.start(slotAddress(BRENVO_SLOT), &error)) << error;
 
         m_grp.start();
         m_gui.start();
@@ -240,7 +181,7 @@ protected:
     }
 
     fakeorvel::FakeDataPort& brenvoPort(int kind) {
-        for (auto& port : m_brenvoPorts) {
+        for (auto& port : m_brenvo.ports) {
             if (port->kind() == kind) {
                 return *port;
             }
@@ -420,8 +361,7 @@ protected:
     QString m_previousDir;
     Config m_savedConfig;
     std::unique_ptr<arlink_fake::fake_radar> m_talvexRadar;
-    std::unique_ptr<fakeorvel::FakeOrvelRadar> m_brenvoRadar;
-    std::vector<std::unique_ptr<fakeorvel::FakeDataPort>> m_brenvoPorts;
+    FakeBrenvo m_brenvo;
     ProbeController m_grp{QStringLiteral("RadarGrp"), 1};
     GuiMgr m_gui{QStringLiteral("GuiMgr")};
     RadarMgr m_radarMgr{QStringLiteral("RadarMgr0")};

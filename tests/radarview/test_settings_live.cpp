@@ -4,6 +4,7 @@
 
 #include "common/EventBroker.h"
 #include "common/FrameworkTest.h"
+#include "common/LiveRadars.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
 #include "configfile/WorkFolder.h"
@@ -14,9 +15,6 @@
 #include "events/GuiMgrInitReq.h"
 #include "events/RadarMgrInitReq.h"
 
-#include "fake_radar.h"
-
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -36,28 +34,16 @@ constexpr int SEQUENCE_MS = 15000;
 class SettingsLiveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString password =
-            QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
-        m_work.write(QStringLiteral("../.cred-store/radar-passwords.json"),
-                     QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
-                                    "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
-                         .arg(password)
-                         .toUtf8());
+        const QString password = freshRadarPassword();
+        ASSERT_TRUE(writeRadarCredentials(m_work.path(QStringLiteral("../.cred-store")), password));
         Config files;
         files.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        files.radars[SLOT].general.ipAddress = QStringLiteral("127.0.0.2");
+        files.radars[SLOT].general.ipAddress = slotAddress(SLOT);
         files.dataRecordEnable.recordingFolder = m_work.path(QStringLiteral("../recordings"));
         QDir().mkpath(files.dataRecordEnable.recordingFolder);
         m_work.writeDefaults(files);
 
-        arlink_fake::fake_radar::options talvex;
-        talvex.address = "127.0.0.2";
-        talvex.command_port = 29978;
-        talvex.sysparam_password = password.toStdString();
-        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
-            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
-        }
-        m_radar = std::make_unique<arlink_fake::fake_radar>(talvex);
+        m_radar = std::make_unique<arlink_fake::fake_radar>(talvexOptions(slotAddress(SLOT), password));
 
         for (const char* name : {"RadarMgr1", "RadarMgr2", "RadarMgr3", "RadarOrvMgr0", "RadarOrvMgr1",
                                  "RadarOrvMgr2", "RadarOrvMgr3"}) {

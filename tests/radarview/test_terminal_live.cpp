@@ -3,6 +3,7 @@
 
 #include "common/EventBroker.h"
 #include "common/FrameworkTest.h"
+#include "common/LiveRadars.h"
 #include "common/LogCapture.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
@@ -11,11 +12,8 @@
 #include "events/GuiConnectReq.h"
 #include "events/RadarMgrInitReq.h"
 
-#include "fake_radar.h"
-
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -30,7 +28,6 @@ namespace {
 
 constexpr int SLOT = 0;
 constexpr int SEQUENCE_MS = 15000;
-const char* const ADDRESS = "127.0.0.2";
 
 class TerminalLiveTest : public ::testing::Test {
 protected:
@@ -40,29 +37,16 @@ protected:
         ASSERT_TRUE(root.mkpath(QStringLiteral("work")) && root.mkpath(QStringLiteral(".cred-store")));
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(root.filePath(QStringLiteral("work"))));
-        m_password = QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
-        QFile secrets(root.filePath(QStringLiteral(".cred-store/radar-passwords.json")));
-        ASSERT_TRUE(secrets.open(QIODevice::WriteOnly));
-        secrets.write(QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
-                                     "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
-                          .arg(m_password)
-                          .toUtf8());
-        secrets.close();
+        m_password = freshRadarPassword();
+        ASSERT_TRUE(writeRadarCredentials(root.filePath(QStringLiteral(".cred-store")), m_password));
 
         Config& config = *Config::getInstance();
         m_savedConfig = config;
         config.setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        config.radars[SLOT].general.ipAddress = QLatin1String(ADDRESS);
+        config.radars[SLOT].general.ipAddress = slotAddress(SLOT);
         config.dataRecordEnable.recordingFolder = root.filePath(QStringLiteral("recordings"));
 
-        arlink_fake::fake_radar::options talvex;
-        talvex.address = ADDRESS;
-        talvex.command_port = 29978;
-        talvex.sysparam_password = m_password.toStdString();
-        for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
-            talvex.data_ports[size_t(i)] = arlink_fake::kind_default_port(arlink_fake::data_kind(i));
-        }
-        m_radar = std::make_unique<arlink_fake::fake_radar>(talvex);
+        m_radar = std::make_unique<arlink_fake::fake_radar>(talvexOptions(slotAddress(SLOT), m_password));
 
         m_grp.start();
         m_gui.start();

@@ -1,0 +1,130 @@
+#pragma once
+
+// Fake radars on loopback and the credentials the console needs to reach them, for the tests that run
+// the real radar managers end to end. The including target needs the fake radars' folders on its
+// include path.
+
+#include "config/Config.h"
+#include "models/RadarOrvMgrModel.h"
+
+#include "FakeOrvelDataPort.h"
+#include "FakeOrvelRadar.h"
+#include "fake_radar.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kelda::test {
+
+// One loopback address per slot, from 127.0.0.2 for slot 0.
+inline QString slotAddress(int slot) {
+    return QStringLiteral("127.0.0.%1").arg(2 + slot);
+}
+
+// The slots of the tests that run both families, and where their Brenvo radar stands: its packets place
+// their targets around it.
+constexpr int TALVEX_SLOT = 0;
+constexpr int BRENVO_SLOT = 2;
+constexpr double BRENVO_LAT = 47.5;
+constexpr double BRENVO_LON = 10.5;
+constexpr double BRENVO_ALT = 500.0;
+
+// Every slot at its loopback address, and the Brenvo slot as a Brenvo radar where it stands.
+inline void placeRadars(Config& config) {
+    for (int i = 0; i < config.radars.size(); ++i) {
+        config.radars[i].general.ipAddress = slotAddress(i);
+    }
+    RadarConfig& brenvo = config.radars[BRENVO_SLOT];
+    brenvo.general.productMode = ProductModeId::BRENVO;
+    brenvo.physical.latitude = static_cast<float>(BRENVO_LAT);
+    brenvo.physical.longitude = static_cast<float>(BRENVO_LON);
+    brenvo.physical.altitudeMeter = static_cast<float>(BRENVO_ALT);
+}
+
+// A radar password made for one run, so no test depends on a known one.
+inline QString freshRadarPassword() {
+    return QStringLiteral("pw") + QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+// Role keys made at run time: the console holds the public one, a fake Brenvo radar the private one.
+inline const fakeorvel::RsaKeyPair& roleKeys() {
+    static const fakeorvel::RsaKeyPair keys = fakeorvel::generateRsaKeyPair(2048);
+    return keys;
+}
+
+// The radar passwords file for `password` (each entry told apart by a suffix) and the public role keys,
+// in the credential folder `credStore`, made if missing.
+inline bool writeRadarCredentials(const QString& credStore, const QString& password) {
+    const QDir dir(credStore);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        return false;
+    }
+    QFile passwords(dir.filePath(QStringLiteral("radar-passwords.json")));
+    if (!passwords.open(QIODevice::WriteOnly) ||
+        passwords.write(QStringLiteral("{\"privilegedCommand\": \"%1\", \"outputCommand\": \"%1o\", "
+                                       "\"sysParamNewFirmware\": \"%1n\", \"sysParamOldFirmware\": \"%1d\"}")
+                            .arg(password)
+                            .toUtf8()) < 0) {
+        return false;
+    }
+    for (const char* role : {"super_user", "corvane_only"}) {
+        QFile key(dir.filePath(QStringLiteral("authorize-%1-v1-pub.pem").arg(QLatin1String(role))));
+        if (!key.open(QIODevice::WriteOnly) ||
+            key.write(QByteArray::fromStdString(roleKeys().publicPem)) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A fake Talvex radar's options: `address`, the usual command port and the fixed data ports the library
+// dials, and `password` for "SYSPARAM?".
+inline arlink_fake::fake_radar::options talvexOptions(const QString& address, const QString& password) {
+    arlink_fake::fake_radar::options options;
+    options.address = address.toStdString();
+    options.command_port = 29978;
+    options.sysparam_password = password.toStdString();
+    for (int i = 0; i < arlink_fake::data_kind_count; ++i) {
+        options.data_ports[static_cast<size_t>(i)] =
+            arlink_fake::kind_default_port(static_cast<arlink_fake::data_kind>(i));
+    }
+    return options;
+}
+
+// A fake Brenvo radar that knows the role keys, with every data port its manager subscribes to; tracks
+// come first.
+struct FakeBrenvo {
+    std::unique_ptr<fakeorvel::FakeOrvelRadar> radar;
+    std::vector<std::unique_ptr<fakeorvel::FakeDataPort>> ports;
+
+    bool start(const QString& address, std::string* error) {
+        fakeorvel::Options options;
+        options.host = address.toStdString();
+        options.port = RadarOrvMgrModel::CONTROL_PORT;
+        radar = std::make_unique<fakeorvel::FakeOrvelRadar>(options);
+        radar->setRoleKey("SUPER_USER", roleKeys().privatePem);
+        radar->setRoleKey("CORVANE_ONLY", roleKeys().privatePem);
+        if (!radar->start(error)) {
+            return false;
+        }
+        for (int kind :
+             {TAVIK_TRACKS, TAVIK_DETECTIONS, TAVIK_MEASUREMENTS, TAVIK_STATUS, TAVIK_KINEMATICS}) {
+            ports.push_back(std::make_unique<fakeorvel::FakeDataPort>(kind, options.host,
+                                                                      fakeorvel::dataKind(kind).radarPort));
+            if (!ports.back()->start(error)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    fakeorvel::FakeDataPort& tracks() { return *ports.front(); }
+};
+
+} // namespace kelda::test
