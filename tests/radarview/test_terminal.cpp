@@ -3,15 +3,13 @@
 #include "common/LogCapture.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
-#include "controllers/Controller.h"
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrDisconnectInd.h"
 #include "models/GuiMgrTerminalModel.h"
-
-#include "GuiMgrTerminalStateMachine.h"
+#include "radarview/TerminalController.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -30,16 +28,6 @@ using namespace kelda::test;
 
 namespace {
 
-// The terminal's pair alone under "GuiMgr".
-class TerminalController : public Controller {
-public:
-    TerminalController() : Controller(QStringLiteral("GuiMgr")), m_model(this) {
-        setMachineModelVec({{&m_chart, &m_model}});
-    }
-    GuiMgrTerminalModel m_model;
-    GuiMgrTerminalStateMachine m_chart;
-};
-
 class TerminalTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -50,10 +38,8 @@ protected:
         QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
         // Passwords made up for this run; the terminal must never show or log them.
         m_password = QStringLiteral("pw%1x").arg(QDateTime::currentMSecsSinceEpoch());
-        QFile creds(m_root.filePath(QStringLiteral(".cred-store/radar-passwords.json")));
-        ASSERT_TRUE(creds.open(QIODevice::WriteOnly));
-        creds.write(QStringLiteral("{\"privilegedCommand\": \"%1\"}").arg(m_password).toUtf8());
-        creds.close();
+        ASSERT_TRUE(writeCommandPassword(m_root.filePath(QStringLiteral(".cred-store/radar-passwords.json")),
+                                         m_password));
 
         Config* config = Config::getInstance();
         m_savedConfig = *config;

@@ -1,16 +1,14 @@
 #include "common/EventBroker.h"
 #include "common/ProbeController.h"
 #include "config/Config.h"
-#include "controllers/Controller.h"
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrDisconnectInd.h"
 #include "models/GuiMgrTerminalModel.h"
+#include "radarview/TerminalController.h"
 #include "views/QmlTestSupport.h"
 #include "views/StyleModelStandIn.h"
-
-#include "GuiMgrTerminalStateMachine.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -27,16 +25,6 @@ namespace {
 using namespace kelda;
 using namespace kelda::test;
 
-// The terminal's chart and model alone under "GuiMgr": the window raises its events there too.
-class TerminalController : public Controller {
-public:
-    TerminalController() : Controller(QStringLiteral("GuiMgr")), m_model(this) {
-        setMachineModelVec({{&m_chart, &m_model}});
-    }
-    GuiMgrTerminalModel m_model;
-    GuiMgrTerminalStateMachine m_chart;
-};
-
 // The terminal window over the real terminal model, shown offscreen, with probes for the radar
 // managers of slots 0, 1 and 3 and a Brenvo manager for slot 2. A command password is provisioned in
 // the credential folder, as on a console.
@@ -49,10 +37,8 @@ protected:
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_root.filePath(QStringLiteral("work")));
         m_password = QStringLiteral("pw%1z").arg(QDateTime::currentMSecsSinceEpoch());
-        QFile creds(m_root.filePath(QStringLiteral(".cred-store/radar-passwords.json")));
-        ASSERT_TRUE(creds.open(QIODevice::WriteOnly));
-        creds.write(QStringLiteral("{\"privilegedCommand\": \"%1\"}").arg(m_password).toUtf8());
-        creds.close();
+        ASSERT_TRUE(writeCommandPassword(m_root.filePath(QStringLiteral(".cred-store/radar-passwords.json")),
+                                         m_password));
 
         Config* config = Config::getInstance();
         m_savedConfig = *config;
