@@ -2,15 +2,12 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
 #include "events/GuiMgrDialogReq.h"
-#include "events/GuiMgrInitReq.h"
 #include "models/MapModelTypes.h"
+#include "views/MainWindowFixture.h"
 #include "views/QmlTestSupport.h"
 
-#include <QDir>
-#include <QQmlExpression>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -21,70 +18,27 @@ constexpr int OK = 0x400;
 constexpr int ABORT = 0x40000;
 constexpr int OK_ABORT = 0x40400;
 
-// The real main window over a real GUI manager, in a working folder of its own with the ../ layout,
-// brought up as the program does: the views load first, then the supervisor initialises the GUI
-// manager. "SysMgr" is a probe that records what the GUI manager sends it. Any QML message during a
-// test fails it.
-class MainWindowTest : public ::testing::Test {
+// The main window with the side panel open. Slot 2 is ticked in the configuration, and the program's
+// folder has a blank and a '#' in its name.
+class MainWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        registerProgramTypes();
-        ASSERT_TRUE(m_root.isValid());
-        QDir(m_root.path()).mkpath(QStringLiteral("bin"));
-        QDir(m_root.path()).mkpath(QStringLiteral("rec"));
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_root.filePath(QStringLiteral("bin")));
-
-        Config* config = Config::getInstance();
-        config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        config->dataRecordEnable.recordingFolder = m_root.filePath(QStringLiteral("rec"));
-        config->radars[1].general.selected = true;
-        // Offline: no online tile source in tests.
-        config->display.map = QStringLiteral("None");
-
-        m_gui.getModel().setAppDirectory(QStringLiteral("/opt/radar apps#2/bin"));
-        m_sysMgr.start();
-        m_gui.start();
-        m_harness.setContextProperty("guiMgr", &m_gui);
-        m_harness.setContextProperty("guiMgrModel", &m_gui.getModel());
-        m_harness.setContextProperty("guiMgrTerminalModel", &m_gui.getTerminalModel());
-        for (int slot = 0; slot < 4; ++slot) {
-            m_harness.setContextProperty(
-                QByteArray("guiMgrRadarModel" + QByteArray::number(slot)).constData(),
-                &m_gui.getRadarModel(slot));
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-
-        m_capture = std::make_unique<QtMessageCapture>();
-        m_window = qobject_cast<QQuickWindow*>(m_harness.load(QUrl(QStringLiteral("qrc:/views/main.qml"))));
-        ASSERT_NE(m_window, nullptr);
-
-        GuiMgrInitReq init;
-        m_sysMgr.send(init, QStringLiteral("GuiMgr"), 0);
-        ASSERT_TRUE(waitFor([&] { return received().contains(QStringLiteral("GuiMgrInitRsp")); }));
         ASSERT_TRUE(waitFor([&] { return eval("sidePanel.drawer.opened").toBool(); }));
     }
 
-    void TearDown() override {
-        if (m_capture) {
-            const QStringList messages = qmlMessages(m_capture->messages());
-            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-        }
-        QDir::setCurrent(m_oldCwd);
+    void configure(Config& config) override {
+        config.radars[1].general.selected = true;
+        m_gui.getModel().setAppDirectory(QStringLiteral("/opt/radar apps#2/bin"));
     }
 
-    // A JavaScript expression evaluated in the scope of `scope`'s own file (its ids and imports), by
-    // default the main window's.
+    // An expression in the scope of `scope`'s own file, by default the main window's.
     QVariant eval(const char* expression, QObject* scope = nullptr) {
-        if (!scope) {
-            scope = m_window;
-        }
-        QQmlExpression expr(qmlContext(scope), scope, QString::fromLatin1(expression));
-        QVariant value = expr.evaluate();
-        EXPECT_FALSE(expr.hasError()) << expression << ": " << expr.error().toString().toStdString();
-        return value;
+        return evalIn(scope ? scope : m_window, expression);
     }
-
-    QStringList received() { return m_sysMgr.model(0).receivedNames(); }
 
     // Sends a dialog request as another manager would and waits until the main window has handled it.
     void requestDialog(const QString& title, const QString& message, int buttons) {
@@ -103,15 +57,6 @@ protected:
         EXPECT_NE(item, nullptr) << objectName;
         return item ? item->property(property) : QVariant();
     }
-
-    QTemporaryDir m_root;
-    QString m_oldCwd;
-    ProbeController m_sysMgr{QStringLiteral("SysMgr"), 1};
-    GuiMgr m_gui{QStringLiteral("GuiMgr")};
-    GuiMgrModel& m_model = m_gui.getModel();
-    QmlHarness m_harness;
-    std::unique_ptr<QtMessageCapture> m_capture;
-    QQuickWindow* m_window = nullptr;
 };
 
 TEST_F(MainWindowTest, ComesUpWithTitleClockAndTheSidePanelOpenInDisconnectedMode) {

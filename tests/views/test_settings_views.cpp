@@ -1,14 +1,12 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
-#include "events/GuiMgrInitReq.h"
 #include "models/ConfigTableModel.h"
+#include "views/MainWindowFixture.h"
 #include "views/QmlTestSupport.h"
 #include "views/StyleModelStandIn.h"
 
 #include <QDir>
-#include <QQmlExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -26,44 +24,15 @@ void typeText(QWindow* window, const QString& text) {
     }
 }
 
-// The settings window as the operator meets it: the real main window over a real GUI manager in its
-// main state, in a working folder of its own with the ../ layout, and the window shown from the
-// toolbar. "SysMgr" is a probe. Any QML message during a test fails it.
-class SettingsWindowTest : public ::testing::Test {
+// The settings window as the operator meets it: shown from the toolbar of the main window, with the GUI
+// manager in its main state.
+class SettingsWindowTest : public MainWindowFixture {
 protected:
     void SetUp() override {
-        registerProgramTypes();
-        ASSERT_TRUE(m_root.isValid());
-        QDir(m_root.path()).mkpath(QStringLiteral("bin"));
-        QDir(m_root.path()).mkpath(QStringLiteral("rec"));
-        m_oldCwd = QDir::currentPath();
-        QDir::setCurrent(m_root.filePath(QStringLiteral("bin")));
-
-        Config* config = Config::getInstance();
-        config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
-        config->dataRecordEnable.recordingFolder = m_root.filePath(QStringLiteral("rec"));
-        config->display.map = QStringLiteral("None");
-        configure(*config);
-
-        m_sysMgr.start();
-        m_gui.start();
-        m_harness.setContextProperty("guiMgr", &m_gui);
-        m_harness.setContextProperty("guiMgrModel", &m_model);
-        m_harness.setContextProperty("guiMgrTerminalModel", &m_gui.getTerminalModel());
-        for (int slot = 0; slot < 4; ++slot) {
-            m_harness.setContextProperty(
-                QByteArray("guiMgrRadarModel" + QByteArray::number(slot)).constData(),
-                &m_gui.getRadarModel(slot));
+        MainWindowFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
         }
-        m_capture = std::make_unique<QtMessageCapture>();
-        m_window = qobject_cast<QQuickWindow*>(m_harness.load(QUrl(QStringLiteral("qrc:/views/main.qml"))));
-        ASSERT_NE(m_window, nullptr);
-
-        GuiMgrInitReq init;
-        m_sysMgr.send(init, QStringLiteral("GuiMgr"), 0);
-        ASSERT_TRUE(waitFor(
-            [&] { return m_sysMgr.model(0).receivedNames().contains(QStringLiteral("GuiMgrInitRsp")); }));
-
         m_dialog = qobject_cast<QQuickWindow*>(eval("toolbar.settingsDialog", m_window).value<QObject*>());
         ASSERT_NE(m_dialog, nullptr);
         m_gui.raise(QStringLiteral("SettingsBtnClicked"));
@@ -71,16 +40,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog));
     }
 
-    void TearDown() override {
-        if (m_capture) {
-            const QStringList messages = qmlMessages(m_capture->messages());
-            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
-        }
-        QDir::setCurrent(m_oldCwd);
-    }
-
     // Values that differ from the defaults, so that a page shows what the configuration holds.
-    virtual void configure(Config& config) {
+    void configure(Config& config) override {
         config.fpgaVersion = QStringLiteral("B1b");
         config.dataPortEnable.track = true;
         config.dataRecordEnable.track = true;
@@ -101,13 +62,7 @@ protected:
 
     // A JavaScript expression in the scope of `scope`'s own file, by default the settings window's.
     QVariant eval(const char* expression, QObject* scope = nullptr) {
-        if (!scope) {
-            scope = m_dialog;
-        }
-        QQmlExpression expr(qmlContext(scope), scope, QString::fromLatin1(expression));
-        QVariant value = expr.evaluate();
-        EXPECT_FALSE(expr.hasError()) << expression << ": " << expr.error().toString().toStdString();
-        return value;
+        return evalIn(scope ? scope : m_dialog, expression);
     }
     QVariant eval(const QString& expression, QObject* scope = nullptr) {
         return eval(expression.toLatin1().constData(), scope);
@@ -136,14 +91,6 @@ protected:
     bool inState(const char* state) { return m_gui.getChart().isActive(QString::fromLatin1(state)); }
     const Config& staging() { return *m_model.getStagingConfig(); }
 
-    QTemporaryDir m_root;
-    QString m_oldCwd;
-    ProbeController m_sysMgr{QStringLiteral("SysMgr"), 1};
-    GuiMgr m_gui{QStringLiteral("GuiMgr")};
-    GuiMgrModel& m_model = m_gui.getModel();
-    QmlHarness m_harness;
-    std::unique_ptr<QtMessageCapture> m_capture;
-    QQuickWindow* m_window = nullptr;
     QQuickWindow* m_dialog = nullptr;
 };
 
