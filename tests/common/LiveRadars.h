@@ -5,6 +5,7 @@
 // include path.
 
 #include "config/Config.h"
+#include "models/RadarMgrModel.h"
 #include "models/RadarOrvMgrModel.h"
 
 #include "FakeOrvelDataPort.h"
@@ -96,6 +97,27 @@ inline arlink_fake::fake_radar::options talvexOptions(const QString& address, co
             arlink_fake::kind_default_port(static_cast<arlink_fake::data_kind>(i));
     }
     return options;
+}
+
+// Arlink radar manager periods for a test: quick connection steps, and no keepalive within it.
+inline RadarMgrModel::Periods quickRadarMgrPeriods() {
+    RadarMgrModel::Periods periods;
+    periods.connect = 2500;
+    periods.disconnect = 1500;
+    periods.reconnect = 150;
+    periods.keepalive = 60000;
+    periods.pollRsp = 1500;
+    periods.libConnect = 1000;
+    return periods;
+}
+
+// Orvel radar manager periods that keep its keepalive, INS poll and health checks out of a test.
+inline RadarOrvMgrModel::Periods quietOrvMgrPeriods() {
+    RadarOrvMgrModel::Periods periods;
+    periods.keepalive = 600000;
+    periods.insPoll = 600000;
+    periods.health = 600000;
+    return periods;
 }
 
 // A fake Brenvo radar that knows the role keys, with every data port its manager subscribes to; tracks

@@ -108,20 +108,9 @@ protected:
         m_playbackGrp.start();
         m_config.start();
         m_gui.start();
-        RadarMgrModel::Periods periods;
-        periods.connect = 2500;
-        periods.disconnect = 1500;
-        periods.reconnect = 150;
-        periods.keepalive = 60000;
-        periods.pollRsp = 1500;
-        periods.libConnect = 1000;
-        m_radarMgr.getModel().setPeriods(periods);
+        m_radarMgr.getModel().setPeriods(quickRadarMgrPeriods());
         m_radarMgr.start();
-        RadarOrvMgrModel::Periods orvPeriods;
-        orvPeriods.keepalive = 600000;
-        orvPeriods.insPoll = 600000;
-        orvPeriods.health = 600000;
-        m_orvMgr.getModel().setPeriods(orvPeriods);
+        m_orvMgr.getModel().setPeriods(quietOrvMgrPeriods());
         m_orvMgr.getModel().setKeyFolder(m_work.path(QStringLiteral("../.cred-store")));
         m_orvMgr.start();
         for (auto* mgr : {m_playbackMgr0.get(), m_playbackMgr2.get()}) {

@@ -142,20 +142,9 @@ protected:
 
         m_grp.start();
         m_gui.start();
-        RadarMgrModel::Periods periods;
-        periods.connect = 2500;
-        periods.disconnect = 1500;
-        periods.reconnect = 150;
-        periods.keepalive = 60000;
-        periods.pollRsp = 1500;
-        periods.libConnect = 1000;
-        m_radarMgr.getModel().setPeriods(periods);
+        m_radarMgr.getModel().setPeriods(quickRadarMgrPeriods());
         m_radarMgr.start();
-        RadarOrvMgrModel::Periods orvPeriods;
-        orvPeriods.keepalive = 600000;
-        orvPeriods.insPoll = 600000;
-        orvPeriods.health = 600000;
-        m_orvMgr.getModel().setPeriods(orvPeriods);
+        m_orvMgr.getModel().setPeriods(quietOrvMgrPeriods());
         m_orvMgr.getModel().setKeyFolder(root.filePath(QStringLiteral(".cred-store")));
         m_orvMgr.start();
         for (const QString& mgr : {m_radarMgr.getName(), m_orvMgr.getName()}) {

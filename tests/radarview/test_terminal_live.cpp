@@ -50,14 +50,7 @@ protected:
 
         m_grp.start();
         m_gui.start();
-        RadarMgrModel::Periods periods;
-        periods.connect = 2500;
-        periods.disconnect = 1500;
-        periods.reconnect = 150;
-        periods.keepalive = 60000;
-        periods.pollRsp = 1500;
-        periods.libConnect = 1000;
-        m_radarMgr.getModel().setPeriods(periods);
+        m_radarMgr.getModel().setPeriods(quickRadarMgrPeriods());
         m_radarMgr.start();
         RadarMgrInitReq init;
         m_grp.send(init, m_radarMgr.getName());
