@@ -1267,6 +1267,9 @@ private:
     // Events that wait while a section is busy, by name: the ones the masks sections defer carry nothing
     // else. A configuration load comes back under `loadAlias`, so that the other regions do not see it twice.
     void deferMaskEvent(QStringList& queue);
+    // The slot a radar's connection, disconnection or scan indication names, with a TRACE line; -1 when it
+    // names none.
+    int indicatedRadarSlot() const;
     void popMaskEvents(QStringList& queue, const char* loadAlias);
 
     std::deque<ConfigWrite> m_configWrites;

@@ -7,6 +7,10 @@
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrDialogReq.h"
+#include "events/GuiRadarConnectedInd.h"
+#include "events/GuiRadarDisconnectedInd.h"
+#include "events/GuiScanStartedInd.h"
+#include "events/GuiScanStoppedInd.h"
 #include "models/GuiMgrModel.h"
 
 namespace kelda {
@@ -119,6 +123,27 @@ void GuiMgrModel::clearConfigWrites() {
     m_configWrites.clear();
     m_configWriteInFlight = false;
     m_configWriteTimer.stop();
+}
+
+int GuiMgrModel::indicatedRadarSlot() const {
+    const QString name = scxmlEvent().name();
+    bool ok = false;
+    int32_t slot = -1;
+    if (name == QLatin1String("GuiRadarConnectedInd")) {
+        slot = Event::FromVariant<GuiRadarConnectedInd>(scxmlEvent(), &ok).getIndex();
+    } else if (name == QLatin1String("GuiRadarDisconnectedInd")) {
+        slot = Event::FromVariant<GuiRadarDisconnectedInd>(scxmlEvent(), &ok).getIndex();
+    } else if (name == QLatin1String("GuiScanStartedInd")) {
+        slot = Event::FromVariant<GuiScanStartedInd>(scxmlEvent(), &ok).getIndex();
+    } else if (name == QLatin1String("GuiScanStoppedInd")) {
+        slot = Event::FromVariant<GuiScanStoppedInd>(scxmlEvent(), &ok).getIndex();
+    }
+    if (!ok || slot < 0 || slot >= NUM_SLOTS) {
+        return -1;
+    }
+    Log::getInstance().print(TRACE, UI, "%s: %s[%d]", local(getId()).constData(), local(name).constData(),
+                             slot);
+    return slot;
 }
 
 void GuiMgrModel::deferMaskEvent(QStringList& queue) {

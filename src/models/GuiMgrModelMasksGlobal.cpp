@@ -12,9 +12,6 @@
 #include "events/GuiGlobalRcsMaxUpdateInd.h"
 #include "events/GuiGlobalRcsMinUpdateInd.h"
 #include "events/GuiMgrDialogReq.h"
-#include "events/GuiRadarDisconnectedInd.h"
-#include "events/GuiScanStartedInd.h"
-#include "events/GuiScanStoppedInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/GuiMgrModel.h"
@@ -146,22 +143,10 @@ void GuiMgrModel::enterMasksGlobalIdle() {
 }
 
 void GuiMgrModel::onGlobalMasksScanChange() {
-    const QString name = scxmlEvent().name();
-    bool ok = false;
-    int32_t slot = -1;
-    if (name == QLatin1String("GuiScanStartedInd")) {
-        slot = Event::FromVariant<GuiScanStartedInd>(scxmlEvent(), &ok).getIndex();
-    } else if (name == QLatin1String("GuiScanStoppedInd")) {
-        slot = Event::FromVariant<GuiScanStoppedInd>(scxmlEvent(), &ok).getIndex();
-    } else {
-        slot = Event::FromVariant<GuiRadarDisconnectedInd>(scxmlEvent(), &ok).getIndex();
+    const int slot = indicatedRadarSlot();
+    if (slot >= 0) {
+        refreshGlobalMasksControls(slot, scxmlEvent().name() == QLatin1String("GuiScanStartedInd"));
     }
-    if (!ok || slot < 0 || slot >= NUM_SLOTS) {
-        return;
-    }
-    Log::getInstance().print(TRACE, UI, "%s: %s[%d]", local(getId()).constData(), local(name).constData(),
-                             slot);
-    refreshGlobalMasksControls(slot, name == QLatin1String("GuiScanStartedInd"));
 }
 
 bool GuiMgrModel::updateGlobalMasksConfig(int32_t type, const QVariant& value) {
@@ -342,16 +327,12 @@ void GuiMgrModel::onGlobalRadarTimeout() {
 }
 
 void GuiMgrModel::onGlobalRadarDisconnected() {
-    bool ok = false;
-    const GuiRadarDisconnectedInd event = Event::FromVariant<GuiRadarDisconnectedInd>(scxmlEvent(), &ok);
-    if (!ok || event.getIndex() < 0 || event.getIndex() >= NUM_SLOTS) {
+    const int slot = indicatedRadarSlot();
+    if (slot < 0) {
         return;
     }
-    Log::getInstance().print(TRACE, UI, "%s: GuiRadarDisconnectedInd[%d]", local(getId()).constData(),
-                             event.getIndex());
     // A radar that is gone answers nothing; it takes the configuration when it connects again.
-    if (m_globalPendingRadars.erase(static_cast<uint32_t>(event.getIndex())) > 0 &&
-        m_globalPendingRadars.empty()) {
+    if (m_globalPendingRadars.erase(static_cast<uint32_t>(slot)) > 0 && m_globalPendingRadars.empty()) {
         m_ctrl->raise(QStringLiteral("GlobalMasksReturnToIdle"));
     }
 }

@@ -9,7 +9,6 @@
 #include "events/GuiPolygonZoneDeleteInd.h"
 #include "events/GuiPolygonZoneEnableInd.h"
 #include "events/GuiPolygonZoneSelectInd.h"
-#include "events/GuiRadarDisconnectedInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/GuiMgrModel.h"
@@ -340,14 +339,10 @@ void GuiMgrModel::onPolygonDrawTimeout(bool disabled) {
 }
 
 void GuiMgrModel::onPolygonRadarDisconnected() {
-    bool ok = false;
-    const GuiRadarDisconnectedInd event = Event::FromVariant<GuiRadarDisconnectedInd>(scxmlEvent(), &ok);
-    if (!ok || event.getIndex() < 0 || event.getIndex() >= NUM_SLOTS) {
-        return;
-    }
+    const int slot = indicatedRadarSlot();
     // Nothing will answer for a radar that is gone; it takes the zones when it connects again.
-    if (m_polygonPendingRadars.count(static_cast<uint32_t>(event.getIndex())) > 0) {
-        polygonSlotDone(static_cast<uint32_t>(event.getIndex()));
+    if (slot >= 0 && m_polygonPendingRadars.count(static_cast<uint32_t>(slot)) > 0) {
+        polygonSlotDone(static_cast<uint32_t>(slot));
     }
 }
 

@@ -7,8 +7,6 @@
 #include "config/Config.h"
 #include "events/GuiDrawZoneMaskInd.h"
 #include "events/GuiMgrDialogReq.h"
-#include "events/GuiRadarConnectedInd.h"
-#include "events/GuiRadarDisconnectedInd.h"
 #include "events/GuiZoneMaskDeleteInd.h"
 #include "events/GuiZoneMaskDynamicInd.h"
 #include "events/GuiZoneMaskEnableInd.h"
@@ -377,26 +375,19 @@ void GuiMgrModel::onZoneOverlapWarning() {
 }
 
 void GuiMgrModel::onZoneRadarConnected() {
-    bool ok = false;
-    const GuiRadarConnectedInd event = Event::FromVariant<GuiRadarConnectedInd>(scxmlEvent(), &ok);
-    if (!ok || event.getIndex() < 0 || event.getIndex() >= NUM_SLOTS) {
-        return;
+    const int slot = indicatedRadarSlot();
+    if (slot >= 0) {
+        emit zoneRadarConnection(slot, true);
     }
-    Log::getInstance().print(TRACE, UI, "%s: GuiRadarConnectedInd[%d]", local(getId()).constData(),
-                             event.getIndex());
-    emit zoneRadarConnection(event.getIndex(), true);
 }
 
 void GuiMgrModel::onZoneRadarDisconnected() {
-    bool ok = false;
-    const GuiRadarDisconnectedInd event = Event::FromVariant<GuiRadarDisconnectedInd>(scxmlEvent(), &ok);
-    if (!ok || event.getIndex() < 0 || event.getIndex() >= NUM_SLOTS) {
+    const int slot = indicatedRadarSlot();
+    if (slot < 0) {
         return;
     }
-    Log::getInstance().print(TRACE, UI, "%s: GuiRadarDisconnectedInd[%d]", local(getId()).constData(),
-                             event.getIndex());
-    emit zoneRadarConnection(event.getIndex(), false);
-    if (m_zoneProgramSlot == event.getIndex()) {
+    emit zoneRadarConnection(slot, false);
+    if (m_zoneProgramSlot == slot) {
         // Nothing will answer; the radar takes its masks from the configuration when it connects again.
         m_zoneProgramSlot = -1;
         m_zoneRadarTimer.stop();
