@@ -17,12 +17,7 @@ using namespace kelda::test;
 class PlaybackTabView : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
-                                                    QStringLiteral("enums only"));
-            return true;
-        }();
-        (void)registered;
+        registerProgramTypes();
         h.start();
         m_qml.setContextProperty("guiMgr", &h.m_gui);
         m_qml.setContextProperty("guiMgrModel", &h.model());
@@ -164,12 +159,7 @@ using namespace kelda::test;
 class PlaybackSettingsPage : public ::testing::Test {
 protected:
     void SetUp() override {
-        static const bool registered = [] {
-            qmlRegisterUncreatableType<GuiMgrModel>("GuiMgrModel", 1, 0, "GuiMgrModel",
-                                                    QStringLiteral("enums only"));
-            return true;
-        }();
-        (void)registered;
+        registerProgramTypes();
         h.start();
         m_qml.setContextProperty("guiMgr", &h.m_gui);
         m_qml.setContextProperty("guiMgrModel", &h.model());
