@@ -7,6 +7,7 @@
 #include "config/Config.h"
 #include "models/RadarMgrModel.h"
 #include "models/RadarOrvMgrModel.h"
+#include "radarpackets/PacketBuilder.h"
 
 #include "FakeOrvelDataPort.h"
 #include "FakeOrvelRadar.h"
@@ -118,6 +119,25 @@ inline RadarOrvMgrModel::Periods quietOrvMgrPeriods() {
     periods.insPoll = 600000;
     periods.health = 600000;
     return periods;
+}
+
+// The bytes of a packet as a fake radar's data port sends them.
+inline std::string wire(const PacketBuilder& packet) {
+    return std::string(reinterpret_cast<const char*>(packet.data()), packet.size());
+}
+
+// A Brenvo track update `north` metres north of the Brenvo radar and 100 m above it, level, moving north,
+// stamped `ms` since the epoch.
+inline PacketBuilder brenvoTrack(uint64_t id, double north, int64_t ms = 1700000000000) {
+    const double lat = BRENVO_LAT + north / 111200.0;
+    const auto e = geodeticToEcef(lat, BRENVO_LON, BRENVO_ALT + 100.0);
+    PacketBuilder p(656);
+    p.tag("<tracks>").u32(8, 656).u32(20, 2).f32(28, 90.0f);
+    p.f32(32, 0.0f).f32(36, 100.0f).f32(40, float(north));
+    p.f64(56, e[0]).f64(64, e[1]).f64(72, e[2]);
+    p.f32(80, 0.0f).f32(84, 0.0f).f32(88, 4.0f).f32(100, 100.0f).f32(116, -12.0f).f32(128, 0.97f);
+    p.u64(176, id).i64(184, ms * 1000000);
+    return p;
 }
 
 // A fake Brenvo radar that knows the role keys, with every data port its manager subscribes to; tracks

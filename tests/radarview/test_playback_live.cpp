@@ -45,23 +45,6 @@ constexpr int64_t SPAN_MS = (PICTURES - 1) * PICTURE_MS;
 // Slow on a loaded machine under the sanitizers, never a fixed pause.
 constexpr int SEQUENCE_MS = 15000;
 
-std::string wire(const PacketBuilder& packet) {
-    return std::string(reinterpret_cast<const char*>(packet.data()), packet.size());
-}
-
-// A Brenvo track update `north` metres north of the radar, stamped `ms` since the epoch.
-PacketBuilder orvTrack(uint64_t id, double north, int64_t ms) {
-    const double lat = BRENVO_LAT + north / 111200.0;
-    const auto e = geodeticToEcef(lat, BRENVO_LON, BRENVO_ALT + 100.0);
-    PacketBuilder p(656);
-    p.tag("<tracks>").u32(8, 656).u32(20, 2).f32(28, 90.0f);
-    p.f32(32, 0.0f).f32(36, 100.0f).f32(40, float(north));
-    p.f64(56, e[0]).f64(64, e[1]).f64(72, e[2]);
-    p.f32(80, 0.0f).f32(84, 0.0f).f32(88, 4.0f).f32(100, 100.0f).f32(116, -12.0f).f32(128, 0.97f);
-    p.u64(176, id).i64(184, ms * 1000000);
-    return p;
-}
-
 // The ids of the tracks a view shows.
 std::set<uint32_t> shownTracks(const GuiMgrRadarModel& view) {
     const TrackMetaDataModel& meta = *view.getTrackMetaModel();
@@ -190,8 +173,8 @@ protected:
             std::string updates;
             for (int k = 0; k < 2; ++k) {
                 for (uint64_t id = 101; id <= 103; ++id) {
-                    updates +=
-                        wire(orvTrack(id, 1000.0 * double(id - 100) + 10.0 * k, now + picture * PICTURE_MS));
+                    updates += wire(
+                        brenvoTrack(id, 1000.0 * double(id - 100) + 10.0 * k, now + picture * PICTURE_MS));
                 }
             }
             EXPECT_TRUE(brenvoTracks().send(updates));

@@ -76,23 +76,6 @@ float f32At(const std::vector<uint8_t>& bytes, size_t offset) {
     return value;
 }
 
-std::string wire(const PacketBuilder& packet) {
-    return std::string(reinterpret_cast<const char*>(packet.data()), packet.size());
-}
-
-// A Brenvo track update `north` metres north of the radar and 100 m above it, level, moving north.
-PacketBuilder orvTrack(uint64_t id, double north) {
-    const double lat = BRENVO_LAT + north / 111200.0;
-    const auto e = geodeticToEcef(lat, BRENVO_LON, BRENVO_ALT + 100.0);
-    PacketBuilder p(656);
-    p.tag("<tracks>").u32(8, 656).u32(20, 2).f32(28, 90.0f);
-    p.f32(32, 0.0f).f32(36, 100.0f).f32(40, float(north));
-    p.f64(56, e[0]).f64(64, e[1]).f64(72, e[2]);
-    p.f32(80, 0.0f).f32(84, 0.0f).f32(88, 4.0f).f32(100, 100.0f).f32(116, -12.0f).f32(128, 0.97f);
-    p.u64(176, id).i64(184, 1700000000000000000LL);
-    return p;
-}
-
 PacketBuilder orvMeasurement(double north) {
     const auto e = geodeticToEcef(BRENVO_LAT + north / 111200.0, BRENVO_LON, BRENVO_ALT);
     PacketBuilder p(4232);
@@ -301,7 +284,7 @@ protected:
         std::string updates;
         for (int k = 0; k < 4; ++k) {
             for (uint64_t id = 101; id <= 103; ++id) {
-                updates += wire(orvTrack(id, 1000.0 * double(id - 100) + 10.0 * k));
+                updates += wire(brenvoTrack(id, 1000.0 * double(id - 100) + 10.0 * k));
             }
         }
         ASSERT_TRUE(trackPort.send(updates));
