@@ -136,9 +136,13 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
                                  getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
         return;
     }
-    Config probe(*Config::getInstance());
-    if (!writeDisplaySetting(probe, type, value, slot)) {
-        return;
+    // While writes wait, the configuration does not show yet what they will store, so a setting that
+    // looks unchanged may still undo one of them.
+    if (!m_configWriteInFlight && m_configWrites.empty()) {
+        Config probe(*Config::getInstance());
+        if (!writeDisplaySetting(probe, type, value, slot)) {
+            return;
+        }
     }
     // Queued with the masks' writes: each copy is taken when it is sent, so it holds every write
     // answered before it and none undoes another.

@@ -109,6 +109,12 @@ TEST(DisplayTab, SettingsChangedBeforeTheFirstIsStoredAreAllKept) {
     EXPECT_EQ(filter.trackFilterRcsMin, -20.0f);
     EXPECT_EQ(filter.trackFilterRcsMax, 40.0f);
     EXPECT_EQ(Config::getInstance()->display.trackTailSec, 30u);
+
+    // Set and set back before the first is stored: the second still goes out, or the first would stay.
+    h.model().sendGuiTrackTailUpdated(45);
+    h.model().sendGuiTrackTailUpdated(30);
+    EXPECT_EQ(h.applied().size(), 2u);
+    EXPECT_EQ(Config::getInstance()->display.trackTailSec, 30u);
 }
 
 TEST(DisplayTab, EachMapChoiceEmitsItsSignalEveryTimeAndIsStoredOnce) {
