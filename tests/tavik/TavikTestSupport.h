@@ -250,6 +250,14 @@ inline uint32_t controlFlags(tavik_context* ctx) {
     return tavik_port_flags(&ctx->control.port);
 }
 
+// How many commands the control port's ring holds now, read under the ring's lock.
+inline uint64_t storedCommands(tavik_context* ctx) {
+    uv_mutex_lock(&ctx->control.ring_lock);
+    const uint64_t stored = ctx->control.port.queue.stored;
+    uv_mutex_unlock(&ctx->control.ring_lock);
+    return stored;
+}
+
 // A context connected to an in-process fake radar on an ephemeral loopback port.
 class RadarFixture : public ::testing::Test {
 protected:

@@ -118,7 +118,9 @@ TEST_F(ControlPort, FullRingTakesANewCommandOnceAReplyIsRetired) {
         ASSERT_EQ(tavik_queue_command(m_ctx, text.c_str(), onRaw, nullptr), 0) << i;
     }
     EXPECT_EQ(tavik_queue_command(m_ctx, "{\"id\":200,\"method\":\"m\"}\r\n", onRaw, nullptr), -1);
+    // The reply's handler runs before its command leaves the ring.
     ASSERT_TRUE(waitUntil([] { return !rawReplies().empty(); }, 2000));
+    ASSERT_TRUE(waitUntil([this] { return storedCommands(m_ctx) < TAVIK_COMMAND_SLOTS; }, 2000));
     EXPECT_EQ(tavik_queue_command(m_ctx, "{\"id\":200,\"method\":\"m\"}\r\n", onRaw, nullptr), 0);
     ASSERT_TRUE(waitUntil([] { return rawReplies().size() == TAVIK_COMMAND_SLOTS + 1; }, 5000));
     // One reply per command, in order.

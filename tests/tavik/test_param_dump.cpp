@@ -46,15 +46,8 @@ protected:
     }
     // Waits until the radar has answered everything asked so far and the ring is empty.
     bool waitIdle(size_t requests) {
-        return m_radar.waitForRequests(requests, 5000) && waitUntil(
-                                                              [&] {
-                                                                  uv_mutex_lock(&m_ctx->control.ring_lock);
-                                                                  bool empty =
-                                                                      m_ctx->control.port.queue.stored == 0;
-                                                                  uv_mutex_unlock(&m_ctx->control.ring_lock);
-                                                                  return empty;
-                                                              },
-                                                              3000);
+        return m_radar.waitForRequests(requests, 5000) &&
+               waitUntil([&] { return storedCommands(m_ctx) == 0; }, 3000);
     }
 
     TempDir m_dir;
