@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtLocation 5.15
 import QtPositioning 5.15
+import Lumetra 1.0
 import components 1.0
 import style 1.0
 
@@ -58,22 +59,6 @@ Item {
 
     function classColor(code) {
         return classPalette[Math.max(0, Math.min(code, classPalette.length - 1))]
-    }
-
-    // Hue of a radial velocity on a slot's velocity scale: both ends magenta, green in the middle.
-    function velocityHue(model, v) {
-        if (!model || !(model.dv > 0) || !(model.nVelocities > 0))
-            return 300 / 360
-        var maxV = (model.nVelocities / 2 - 0.5) * model.dv
-        var minV = -(model.nVelocities / 2 + 0.5) * model.dv
-        var deg = (300 + Math.floor((maxV - v) / (maxV - minV) * 360)) % 360
-        if (deg < 0)
-            deg += 360
-        return deg / 360
-    }
-
-    function measDiameter(rcs) {
-        return (Math.max(-20, Math.min(30, rcs)) + 20) / 50 * (12 - 5) + 5
     }
 
     function zoomIn() {
@@ -391,15 +376,31 @@ Item {
         }
     }
 
-    // Detections, tail dots, heads, measurements and metadata boxes, one item view per slot and layer.
+    // Detections, tail dots and measurements are each painted by one layer item from the slots' point
+    // models, so only rows in use cost anything; heads and metadata boxes, one per live track, are map
+    // items of one item view per slot.
     Overlay {
         id: detLayer
         objectName: "detLayer"
         visible: guiMgrModel.displayDet
+        MapPointLayer {
+            anchors.fill: parent
+            map: detLayer
+            kind: MapPointLayer.Detections
+            radarModels: mapView.radarModels
+        }
     }
     Overlay {
         id: tailLayer
         objectName: "tailLayer"
+        MapPointLayer {
+            anchors.fill: parent
+            map: tailLayer
+            kind: MapPointLayer.TailDots
+            radarModels: mapView.radarModels
+            classPalette: mapView.classPalette
+            dotPointSize: Style.trackDotSize
+        }
     }
     Overlay {
         id: headLayer
@@ -409,6 +410,12 @@ Item {
         id: measLayer
         objectName: "measLayer"
         visible: guiMgrModel.displayMeas
+        MapPointLayer {
+            anchors.fill: parent
+            map: measLayer
+            kind: MapPointLayer.Measurements
+            radarModels: mapView.radarModels
+        }
     }
     Overlay {
         id: metaLayer
@@ -420,62 +427,10 @@ Item {
         Item {
             property var radarModel: mapView.radarModels[index]
             Component.onCompleted: {
-                if (!radarModel)
-                    return
-                var props = {radarModel: radarModel, slot: index}
-                if (radarModel.detModel)
-                    detLayer.addMapItemView(detView.createObject(detLayer, props))
-                if (radarModel.trackModel)
-                    tailLayer.addMapItemView(tailView.createObject(tailLayer, props))
-                if (radarModel.trackMetaModel) {
+                if (radarModel && radarModel.trackMetaModel) {
+                    var props = {radarModel: radarModel, slot: index}
                     headLayer.addMapItemView(headView.createObject(headLayer, props))
                     metaLayer.addMapItemView(metaView.createObject(metaLayer, props))
-                }
-                if (radarModel.measModel)
-                    measLayer.addMapItemView(measView.createObject(measLayer, props))
-            }
-        }
-    }
-
-    Component {
-        id: detView
-        MapItemView {
-            property var radarModel
-            property int slot
-            model: radarModel ? radarModel.detModel : null
-            delegate: MapQuickItem {
-                visible: guiMgrModel.displayDet && model.isInUse
-                coordinate: QtPositioning.coordinate(model.latitude, model.longitude)
-                anchorPoint.x: detMark.width / 2
-                anchorPoint.y: detMark.height / 2
-                sourceItem: Text {
-                    id: detMark
-                    text: "\u00D7"
-                    font.bold: true
-                    font.pointSize: 10
-                    color: Qt.hsva(mapView.velocityHue(radarModel, model.vradial), 1, 1, 1)
-                }
-            }
-        }
-    }
-
-    Component {
-        id: tailView
-        MapItemView {
-            property var radarModel
-            property int slot
-            model: radarModel ? radarModel.trackModel : null
-            delegate: MapQuickItem {
-                visible: model.isInUse
-                coordinate: QtPositioning.coordinate(model.latitude, model.longitude, model.altitude)
-                anchorPoint.x: tailDot.width / 2
-                anchorPoint.y: tailDot.height / 2
-                sourceItem: Text {
-                    id: tailDot
-                    text: "\u25CF"
-                    font.pointSize: Style.trackDotSize
-                    font.bold: slot !== 0
-                    color: mapView.classColor(model.trackClass)
                 }
             }
         }
@@ -496,30 +451,6 @@ Item {
                     trackColor: mapView.classColor(model.trackColor)
                     borderColor: "black"
                     rotation: model.heading - (mapView.baseMap ? mapView.baseMap.bearing : 0) + 180
-                }
-            }
-        }
-    }
-
-    Component {
-        id: measView
-        MapItemView {
-            property var radarModel
-            property int slot
-            model: radarModel ? radarModel.measModel : null
-            delegate: MapQuickItem {
-                readonly property real m: model.nDetections > 1 ? 1 : 0
-                visible: guiMgrModel.displayMeas && model.isInUse
-                coordinate: QtPositioning.coordinate(model.latitude, model.longitude)
-                anchorPoint.x: measDot.width / 2
-                anchorPoint.y: measDot.height / 2
-                sourceItem: Rectangle {
-                    id: measDot
-                    width: mapView.measDiameter(model.rcs)
-                    height: width
-                    radius: width / 2
-                    color: Qt.hsva(mapView.velocityHue(radarModel, model.vradial), 0.65 + 0.35 * m,
-                                   0.65 + 0.35 * m, 0.35 + 0.5 * m)
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "models/MapModelTypes.h"
 
+#include "models/MapPointLayer.h"
 #include "models/PolygonCoordsModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
@@ -16,6 +17,7 @@ void registerMapModelTypes() {
     qmlRegisterType<TrackMetaDataModel>("Lumetra", 1, 0, "TrackMetaDataModel");
     qRegisterMetaType<TrackModel*>("TrackModel*");
     qRegisterMetaType<TrackMetaDataModel*>("TrackMetaDataModel*");
+    qmlRegisterType<MapPointLayer>("Lumetra", 1, 0, "MapPointLayer");
     qmlRegisterType<ZoneMaskModel>("CorvZoneMask", 1, 0, "ZoneMaskModel");
     qRegisterMetaType<PolygonCoordsModel*>("PolygonCoordsModel*");
 }

@@ -1,9 +1,12 @@
 #include "DisplayTabHarness.h"
 #include "models/MapModelTypes.h"
+#include "models/MapPointLayer.h"
 #include "models/MeasModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
 #include "views/QmlTestSupport.h"
+
+#include "arlink/meas_packet.h"
 
 #include <QGeoCoordinate>
 #include <QImage>
@@ -13,6 +16,9 @@
 #include <QSignalSpy>
 
 #include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,6 +167,59 @@ protected:
             meta.tailCount = 8;
             m_meta.addOrUpdate(meta);
         }
+        m_tracks.notifyRange(0, 23);
+    }
+
+    // One packet of points into a detection or measurement model, as the radar view adds them.
+    static void addPoints(MeasModel& model,
+                          const std::vector<std::pair<QGeoCoordinate, arlink::meas_data>>& points) {
+        model.startPacket();
+        for (const auto& [position, point] : points) {
+            model.addDetection(point, position);
+        }
+        model.clearUnused();
+        // Every row, so that the rows of a longer previous packet are notified too.
+        model.notifyRows(MeasModel::MAX_POINTS - 1);
+    }
+
+    // What the window shows now.
+    QImage grab() {
+        const QSharedPointer<QQuickItemGrabResult> result = m_window->contentItem()->grabToImage();
+        if (!result) {
+            ADD_FAILURE() << "no grab";
+            return {};
+        }
+        QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
+        EXPECT_TRUE(ready.wait(10000));
+        return result->image();
+    }
+
+    // Where the map puts a coordinate, in window pixels.
+    QPoint pixelOf(const QGeoCoordinate& c) {
+        QObject* layer = eval("overlays[4]").value<QObject*>();
+        QPointF at(-1, -1);
+        EXPECT_TRUE(QMetaObject::invokeMethod(layer, "fromCoordinate", Q_RETURN_ARG(QPointF, at),
+                                              Q_ARG(QGeoCoordinate, c), Q_ARG(bool, false)));
+        return at.toPoint();
+    }
+
+    // Whether a pixel within 3 of `at` shows a colour that `matches`.
+    static bool shownNear(const QImage& image, QPoint at, const std::function<bool(const QColor&)>& matches) {
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                const QPoint p = at + QPoint(dx, dy);
+                if (image.rect().contains(p) && matches(image.pixelColor(p))) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    static std::function<bool(const QColor&)> near(const QColor& wanted) {
+        return [wanted](const QColor& c) {
+            return std::abs(c.red() - wanted.red()) <= 8 && std::abs(c.green() - wanted.green()) <= 8 &&
+                   std::abs(c.blue() - wanted.blue()) <= 8;
+        };
     }
 
     DisplayTabHarness m_gui;
@@ -255,13 +314,116 @@ TEST_F(MapViewTest, FieldOfViewIsDrawnClosedWithFreshRingsAndClearedWithoutTrace
 
 TEST_F(MapViewTest, VelocityColoursMeetAtMagentaAndMeasurementDotsFollowRcs) {
     // nVelocities 64, dv 0.5: maxV 15.75, minV -16.25.
-    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, 15.75)").toDouble(), 300.0 / 360, 1e-9);
-    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, -16.25)").toDouble(), 300.0 / 360, 1e-9);
-    EXPECT_NEAR(eval("velocityHue(guiMgrRadarModel0, -0.25)").toDouble(), 120.0 / 360, 1e-9);
-    EXPECT_DOUBLE_EQ(eval("measDiameter(5)").toDouble(), 8.5);
-    EXPECT_DOUBLE_EQ(eval("measDiameter(-80)").toDouble(), 5);
-    EXPECT_DOUBLE_EQ(eval("measDiameter(45)").toDouble(), 12);
+    EXPECT_NEAR(MapPointLayer::velocityHue(64, 0.5, 15.75), 300.0 / 360, 1e-9);
+    EXPECT_NEAR(MapPointLayer::velocityHue(64, 0.5, -16.25), 300.0 / 360, 1e-9);
+    EXPECT_NEAR(MapPointLayer::velocityHue(64, 0.5, -0.25), 120.0 / 360, 1e-9);
+    // No velocity scale yet (a radar not connected) and velocities that are no number stay magenta.
+    EXPECT_NEAR(MapPointLayer::velocityHue(0, 0.5, 3), 300.0 / 360, 1e-9);
+    EXPECT_NEAR(MapPointLayer::velocityHue(64, 0.5, std::nan("")), 300.0 / 360, 1e-9);
+    EXPECT_DOUBLE_EQ(MapPointLayer::measurementDiameter(5), 8.5);
+    EXPECT_DOUBLE_EQ(MapPointLayer::measurementDiameter(-80), 5);
+    EXPECT_DOUBLE_EQ(MapPointLayer::measurementDiameter(45), 12);
+    const QVariantList palette = eval("classPalette").toList();
+    EXPECT_EQ(MapPointLayer::classColor(palette, 12), palette.last().value<QColor>());
     EXPECT_EQ(eval("classColor(12)").toString(), eval("classPalette[classPalette.length - 1]").toString());
+}
+
+// The dense layers are painted from the models; the map holds items only for live tracks (heads and
+// labels), however many rows the point models keep.
+TEST_F(MapViewTest, TheMapHoldsItemsOnlyForWhatItShows) {
+    const std::function<int(const QQuickItem*)> count = [&](const QQuickItem* item) {
+        int n = 1;
+        for (const QQuickItem* child : item->childItems()) {
+            n += count(child);
+        }
+        return n;
+    };
+    const auto items = [&] { return count(m_window->contentItem()); };
+    const int empty = items();
+    EXPECT_LT(empty, 400);
+    addTracks();
+    ASSERT_TRUE(waitFor([&] { return items() > empty; }));
+    settle(200);
+    // Three tracks: a head and a label box each, with their few parts.
+    EXPECT_LT(items() - empty, 3 * 20);
+    m_tracks.clear();
+    ASSERT_TRUE(waitFor([&] { return items() == empty; }));
+}
+
+TEST_F(MapViewTest, TailDotsShowInUseRowsInTheirClassColourWhereTheMapPutsThemAndMoveWithIt) {
+    addTracks();
+    const QGeoCoordinate origin(47.6062, -122.3321);
+    // The first dot of each track's tail, away from its head and label.
+    const auto firstDot = [&](uint32_t id) {
+        return origin.atDistanceAndAzimuth(800.0 * id, 20.0 * id + 10.0);
+    };
+    const auto classColour = [&](int code) {
+        return QColor(eval("classPalette").toList().at(code).toString());
+    };
+    QImage shot = grab();
+    for (uint32_t id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(shownNear(shot, pixelOf(firstDot(id)), near(classColour(static_cast<int>(id)))));
+    }
+
+    // The map moves; the dots go with it.
+    eval("baseMap.center = defaultCenter.atDistanceAndAzimuth(300, 250)");
+    eval("baseMap.zoomLevel = 14.5");
+    eval("baseMap.bearing = 25");
+    shot = grab();
+    EXPECT_TRUE(shownNear(shot, pixelOf(firstDot(1)), near(classColour(1))));
+
+    // A recoloured class recolours its dots.
+    QVariantList palette = eval("classPalette").toList();
+    palette[1] = QStringLiteral("#00ff00");
+    m_map->setProperty("classPalette", palette);
+    shot = grab();
+    EXPECT_TRUE(shownNear(shot, pixelOf(firstDot(1)), near(QColor(0, 255, 0))));
+
+    // Freed rows leave nothing behind.
+    m_tracks.removeOlderThan(1000);
+    shot = grab();
+    for (uint32_t id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(shownNear(shot, pixelOf(firstDot(id)),
+                               near(id == 1 ? QColor(0, 255, 0) : classColour(static_cast<int>(id)))));
+    }
+}
+
+TEST_F(MapViewTest, DetectionsAndMeasurementsTakeTheirVelocityHueAndShowOnlyWhileSwitchedOnAndInUse) {
+    const QGeoCoordinate origin(47.6062, -122.3321);
+    const QGeoCoordinate det = origin.atDistanceAndAzimuth(900, 200);
+    const QGeoCoordinate meas = origin.atDistanceAndAzimuth(900, 250);
+    arlink::meas_data green{};
+    green.vradial = -0.25f;
+    green.nDetections = 1;
+    arlink::meas_data magenta{};
+    magenta.vradial = 15.75f;
+    magenta.rcsEst = 30.0f;
+    magenta.nDetections = 3;
+    addPoints(m_dets, {{det, green}});
+    addPoints(m_meas, {{meas, magenta}});
+    const auto hue = [](int wanted) {
+        return [wanted](const QColor& c) {
+            return c.hsvSaturationF() > 0.5 && std::abs(c.hsvHue() - wanted) <= 4;
+        };
+    };
+
+    m_gui.model().setDisplayDet(true);
+    m_gui.model().setDisplayMeas(true);
+    QImage shot = grab();
+    EXPECT_TRUE(shownNear(shot, pixelOf(det), near(QColor(0, 255, 0))));
+    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hue(300)));
+
+    m_gui.model().setDisplayDet(false);
+    shot = grab();
+    EXPECT_FALSE(shownNear(shot, pixelOf(det), hue(120)));
+    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hue(300)));
+
+    // The next, empty, measurement packet frees the row.
+    addPoints(m_meas, {});
+    shot = grab();
+    EXPECT_FALSE(shownNear(shot, pixelOf(meas), hue(300)));
 }
 
 // Not a check: the picture of the map with local tiles, a radar's field of view, range rings and
