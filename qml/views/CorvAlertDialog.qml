@@ -5,7 +5,9 @@ import components 1.0
 import style 1.0
 
 // The alert window: the merged error and warning texts of all radars. Its close box only hides it,
-// so the toolbar can show it again with the texts it keeps up to date.
+// so the toolbar can show it again with the texts it keeps up to date. It grows with its texts up to
+// most of the screen's height; longer texts scroll, so a flood of alerts never pushes the buttons off
+// the screen.
 Window {
     id: alertWindow
 
@@ -20,8 +22,11 @@ Window {
     visible: false
     title: qsTr("No Alerts")
     color: Style.backgroundColor
+    // Room is left for the window's frame and title bar.
+    readonly property real maximumTextHeight: Math.max(100, Screen.desktopAvailableHeight * 0.8 - footer.height
+                                                            - 3 * defaultMargins)
     minimumWidth: dialogWidth + defaultMargins
-    minimumHeight: errorTextBox.height + warningTextBox.height + footer.height + 3 * defaultMargins
+    minimumHeight: Math.min(texts.contentHeight, maximumTextHeight) + footer.height + 3 * defaultMargins
     width: minimumWidth
     height: minimumHeight
 
@@ -30,31 +35,49 @@ Window {
         alertWindow.hide()
     }
 
-    Text {
-        id: errorTextBox
+    Flickable {
+        id: texts
+        objectName: "alertTexts"
         anchors.top: parent.top
         anchors.left: parent.left
-        anchors.margins: alertWindow.defaultMargins
-        width: alertWindow.dialogWidth
-        text: qsTr("No errors")
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pointSize: Style.fontSize
-        color: Style.alertErrorColor
-    }
-
-    Text {
-        id: warningTextBox
-        anchors.top: errorTextBox.bottom
-        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: footer.top
         anchors.topMargin: alertWindow.defaultMargins
-        anchors.leftMargin: alertWindow.defaultMargins
-        width: alertWindow.dialogWidth
-        text: qsTr("No warnings")
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        font.pointSize: Style.fontSize
-        color: Style.alertWarningColor
+        anchors.bottomMargin: alertWindow.defaultMargins
+        contentWidth: width
+        contentHeight: warningTextBox.y + warningTextBox.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {
+            policy: texts.contentHeight > texts.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        }
+
+        Text {
+            id: errorTextBox
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.leftMargin: alertWindow.defaultMargins
+            width: alertWindow.dialogWidth
+            text: qsTr("No errors")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pointSize: Style.fontSize
+            color: Style.alertErrorColor
+        }
+
+        Text {
+            id: warningTextBox
+            anchors.top: errorTextBox.bottom
+            anchors.left: parent.left
+            anchors.topMargin: alertWindow.defaultMargins
+            anchors.leftMargin: alertWindow.defaultMargins
+            width: alertWindow.dialogWidth
+            text: qsTr("No warnings")
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pointSize: Style.fontSize
+            color: Style.alertWarningColor
+        }
     }
 
     Item {

@@ -7,6 +7,7 @@
 #include "views/QmlTestSupport.h"
 
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -321,6 +322,38 @@ TEST_F(ToolbarTest, AlertsSetTitleIconAndSoundAndOpenTheWindowOnlyOnTheFirstAler
     EXPECT_TRUE(
         toolbarItem("alertStatusButton", "buttonIcon").toString().endsWith(QLatin1String("CbitOkIcon.png")));
     EXPECT_FALSE(playing());
+}
+
+TEST_F(ToolbarTest, AFloodOfAlertsScrollsInAWindowThatStaysOnTheScreenWithItsButtons) {
+    auto* window = qobject_cast<QQuickWindow*>(eval("toolbar.alertWindow").value<QObject*>());
+    ASSERT_NE(window, nullptr);
+    auto* texts = window->findChild<QQuickItem*>(QStringLiteral("alertTexts"));
+    auto* ok = window->findChild<QQuickItem*>(QStringLiteral("alertOkButton"));
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(ok, nullptr);
+    const auto scrolls = [&] { return texts->property("contentHeight").toDouble() > texts->height() + 0.5; };
+    // The window's content follows its size once the platform has resized it.
+    const auto laidOut = [&] { return window->contentItem()->height() == window->height(); };
+
+    // A few lines: the window fits its texts, nothing to scroll.
+    m_model.mergeRadarAlerts(0, false, QStringLiteral("R1 broken"), QStringLiteral("R1 warm"));
+    ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return laidOut() && !scrolls(); }));
+    const int fewLines = window->height();
+
+    QStringList lines;
+    for (int i = 0; i < 600; ++i) {
+        lines << QStringLiteral("R%1 error %2").arg(i % 4 + 1).arg(i);
+    }
+    m_model.mergeRadarAlerts(1, false, lines.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')));
+    ASSERT_TRUE(waitFor([&] { return window->height() > fewLines && laidOut() && scrolls(); }));
+    const int available = window->screen()->availableGeometry().height();
+    EXPECT_LE(window->height(), available);
+    EXPECT_LE(window->minimumHeight(), available);
+    EXPECT_LE(ok->mapToScene(QPointF(0, ok->height())).y(), window->height());
+
+    m_model.mergeRadarAlerts(1, false, QString(), QString());
+    EXPECT_TRUE(waitFor([&] { return window->height() == fewLines && laidOut() && !scrolls(); }));
 }
 
 TEST_F(ToolbarTest, MutingSilencesAtOnceAndUnmutingWaitsForTheNextAlert) {
