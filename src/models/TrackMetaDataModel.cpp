@@ -316,9 +316,10 @@ void TrackMetaDataModel::clear() {
 }
 
 const char* TrackMetaDataModel::className(uint8_t trackClass) {
-    static const char* const NAMES[] = {"UAV",  "UAV-MR",  "UAV-FW",  "Walker",    "Plane",
-                                        "Bird", "Vehicle", "Clutter", "Undeclared"};
-    return trackClass <= GuiMgrModel::NUM_TRACK_CLASSES ? NAMES[trackClass] : "UNSUPPORTED CLASS!";
+    static const char* const NAMES[GuiMgrModel::NUM_TRACK_CLASSES] = {
+        "UAV", "UAV-MR", "UAV-FW", "Walker", "Plane", "Bird", "Vehicle", "Clutter"};
+    // NUM_TRACK_CLASSES itself means no class: the label says so like any code it does not know.
+    return trackClass < GuiMgrModel::NUM_TRACK_CLASSES ? NAMES[trackClass] : "UNSUPPORTED CLASS!";
 }
 
 void TrackMetaDataModel::computeStr(TrackMetaData& t) {

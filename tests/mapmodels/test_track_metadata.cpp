@@ -67,8 +67,8 @@ TEST(TrackLabelText, IsBuiltFromTheStateTheMaskAndTheValues) {
         {"height above ground", state(State::SHORT), bit(16) | bit(2),
          [](TrackMetaData& t) { t.showAgl = true; }, "AGL: 35 m\nAlt: N/A"},
         {"altitude", state(State::SHORT), bit(16) | bit(2), none, "AGL: N/A\nAlt: 120 m"},
-        {"undeclared class", state(State::SHORT), bit(15), [](TrackMetaData& t) { t.trackClass = 8; },
-         "Class: Undeclared\np(Class): 87.5%"},
+        {"class code 8, no class", state(State::SHORT), bit(15), [](TrackMetaData& t) { t.trackClass = 8; },
+         "Class: UNSUPPORTED CLASS!\np(Class): 87.5%"},
         {"unknown class", state(State::SHORT), bit(15), [](TrackMetaData& t) { t.trackClass = 12; },
          "Class: UNSUPPORTED CLASS!\np(Class): 87.5%"},
         {"largest track id", state(State::SHORT), bit(0),
@@ -111,6 +111,25 @@ TEST(TrackLabelText, IsBuiltFromTheStateTheMaskAndTheValues) {
         c.change(t);
         TrackMetaDataModel::computeStr(t);
         EXPECT_EQ(t.dispStr, c.text);
+    }
+}
+
+TEST(TrackLabelText, NamesEveryClassCodeAfterTheClassTable) {
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0, "UAV"},
+        {1, "UAV-MR"},
+        {2, "UAV-FW"},
+        {3, "Walker"},
+        {4, "Plane"},
+        {5, "Bird"},
+        {6, "Vehicle"},
+        {7, "Clutter"},
+        {8, "UNSUPPORTED CLASS!"},
+        {9, "UNSUPPORTED CLASS!"},
+        {255, "UNSUPPORTED CLASS!"},
+    };
+    for (const auto& [code, name] : cases) {
+        EXPECT_STREQ(TrackMetaDataModel::className(code), name) << int(code);
     }
 }
 
