@@ -3,6 +3,8 @@
 #include "common/Log.h"
 #include "models/ModelIndex.h"
 
+#include <cstdio>
+
 namespace kelda {
 
 namespace {
@@ -237,6 +239,24 @@ bool ZoneMaskModel::overlapsAlertZone(int32_t skip, const ZoneData& candidate) c
         }
     }
     return false;
+}
+
+void ZoneMaskModel::printZone(int32_t row) const {
+    if (!checkRow(row, "printZone")) {
+        return;
+    }
+    const ZoneData& zone = *m_zoneData[static_cast<size_t>(row)];
+    const auto line = [](const char* label, const QString& value) {
+        std::printf("    %-13s%s\n", label, value.toUtf8().constData());
+    };
+    line("name:", zone.name);
+    line("azMin:", QString::number(zone.azMin));
+    line("azMax:", QString::number(zone.azMax));
+    line("elMin:", QString::number(zone.elMin));
+    line("elMax:", QString::number(zone.elMax));
+    line("enabled:", zone.enabled ? QStringLiteral("true") : QStringLiteral("false"));
+    line("maskType:", QString::number(zone.maskType));
+    std::fflush(stdout);
 }
 
 } // namespace kelda

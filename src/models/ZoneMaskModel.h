@@ -68,6 +68,8 @@ public:
     void updateAlerted(const std::set<int32_t>& alertedRows);
     // Whether `candidate` overlaps a zone of the other family (alert against masking), row `skip` aside.
     bool overlapsAlertZone(int32_t skip, const ZoneData& candidate) const;
+    // A diagnostic: the row's name, limits, enabled flag and type on standard output.
+    void printZone(int32_t row) const;
 
     static bool isValidMaskType(uint8_t maskType) {
         return maskType < static_cast<uint8_t>(ZoneMaskType::NUM_ZONE_MASK_TYPES);

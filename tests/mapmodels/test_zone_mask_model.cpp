@@ -263,5 +263,26 @@ TEST_F(ZoneMasks, OnlyAlertZonesAgainstMaskingZonesCountAsOverlaps) {
     EXPECT_TRUE(m_zones.model.overlapsAlertZone(1, zone(1, Type::HARD, {-10, 10})));
 }
 
+TEST_F(ZoneMasks, PrintZoneWritesTheRowsLinesAndNothingForARowItDoesNotHave) {
+    ZoneData north = zone(3, Type::ALERT, {-45, 30});
+    north.name = QStringLiteral("North 100%s");
+    north.enabled = false;
+    m_zones.model.addData(north);
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    m_zones.model.printZone(0);
+    m_zones.model.printZone(1);
+    m_zones.model.printZone(-1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "    name:        North 100%s\n"
+                                                      "    azMin:       -45\n"
+                                                      "    azMax:       30\n"
+                                                      "    elMin:       0\n"
+                                                      "    elMax:       20\n"
+                                                      "    enabled:     false\n"
+                                                      "    maskType:    2\n");
+    EXPECT_TRUE(log.lines().contains(
+        QStringLiteral("WARN : ZoneMaskModel::printZone: row 1 is not in the list of 1 zones")));
+}
+
 } // namespace
 } // namespace kelda::test
