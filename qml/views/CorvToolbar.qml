@@ -17,6 +17,15 @@ ToolBar {
     property int marginSize: 35
     property int statusBlockMarginSize: 45
     property int statusBlockWidth: 220
+    // The status blocks take at most their nominal width from the room between the clock and the first
+    // item of the right-hand side, so that no text runs under an icon on a narrow window.
+    readonly property real statusAreaRight: monMark.visible ? monMark.x
+                                                            : engMark.visible ? engMark.x
+                                                                              : engPanelButton.visible ? engPanelButton.x
+                                                                                                       : alertStatusButton.x
+    readonly property real statusWidth: Math.max(0, Math.min(statusBlockWidth, (statusAreaRight - marginSize - clock.x
+                                                                                - clock.width - marginSize
+                                                                                - 3 * statusBlockMarginSize) / 4))
     property int textFontSize: guiMgrModel.logicalDpi > Style.standardDesktopDpi ? Style.fontSize - 2
                                                                                  : windowsOs ? Style.fontSize
                                                                                              : Style.fontSize - 1
@@ -289,9 +298,17 @@ ToolBar {
         property color dataColor: Style.textColor
         property bool textsVisible: false
         readonly property int spacing: 4
+        readonly property var texts: [headText, dataText, trxText, fpsText]
+        readonly property bool elided: textsVisible && texts.some(function (t) { return t.width < t.implicitWidth })
+        // A line cut short is shown whole in the tool tip, above the radar's details.
+        readonly property string toolTipShown: elided ? [head, dataString, trx, fps].filter(function (t) {
+                                                            return t !== ""
+                                                        }).join(" ") + (tipText !== "" ? "\n" + tipText : "")
+                                                      : tipText
 
-        width: toolbar.statusBlockWidth
+        width: toolbar.statusWidth
         height: toolbar.height
+        clip: true
 
         Text {
             id: headText
@@ -303,7 +320,7 @@ ToolBar {
             font.bold: true
             font.pointSize: toolbar.textFontSize
             color: block.headColor
-            visible: block.textsVisible
+            visible: block.textsVisible && width > 0
         }
         Text {
             id: dataText
@@ -316,7 +333,7 @@ ToolBar {
             font.bold: true
             font.pointSize: toolbar.textFontSize
             color: block.dataColor
-            visible: block.textsVisible
+            visible: block.textsVisible && width > 0
         }
         Text {
             id: trxText
@@ -329,9 +346,10 @@ ToolBar {
             font.bold: true
             font.pointSize: toolbar.textFontSize
             color: block.dataColor
-            visible: block.textsVisible
+            visible: block.textsVisible && width > 0
         }
         Text {
+            id: fpsText
             anchors.verticalCenter: parent.verticalCenter
             x: trxText.x + trxText.width + block.spacing
             width: Math.max(0, Math.min(implicitWidth, block.width - x))
@@ -341,7 +359,7 @@ ToolBar {
             font.bold: true
             font.pointSize: toolbar.textFontSize
             color: block.dataColor
-            visible: block.textsVisible
+            visible: block.textsVisible && width > 0
         }
 
         MouseArea {
@@ -352,8 +370,8 @@ ToolBar {
         }
 
         CorvaneToolTip {
-            toolTipText: block.tipText
-            visible: blockMouse.containsMouse && block.tipText !== ""
+            toolTipText: block.toolTipShown
+            visible: blockMouse.containsMouse && block.toolTipShown !== ""
         }
     }
 

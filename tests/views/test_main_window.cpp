@@ -251,6 +251,17 @@ TEST_F(MainWindowTest, SidePanelSettingsTickRadarsAndShowRecordingState) {
     EXPECT_EQ(eval("sidePanel.settings.playbackTabButtonId.enabled"), true);
 }
 
+// The recording tab, which nothing opens yet, loads and centres its title.
+TEST_F(MainWindowTest, TheRecordingTabLoadsAndCentresItsTitle) {
+    QObject* tab = m_harness.create("import QtQuick 2.11\nCorvTabRecording { width: 400; height: 300 }");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(eval("title.text", tab).toString(), QStringLiteral("Recording View"));
+    EXPECT_EQ(eval("title.textFormat", tab).toInt(), int(Qt::PlainText));
+    const QPointF centre = eval("title.mapToItem(null, title.width / 2, title.height / 2)", tab).toPointF();
+    EXPECT_NEAR(centre.x(), 200.0, 1.0);
+    EXPECT_NEAR(centre.y(), 150.0, 1.0);
+}
+
 // The toolbar with a player of the test's own in place of the audio output.
 class ToolbarTest : public MainWindowTest {
 protected:
@@ -428,6 +439,57 @@ TEST_F(ToolbarTest, ARadarViewsStatusFillsItsBlockAndColoursItsHeadByTheWorstCon
             .toStringList(),
         (QStringList{"MS2", "T:3", "9fps", "details"}));
     EXPECT_EQ(eval("toolbar.r2StatusData").toString(), QStringLiteral(":"));
+}
+
+// In a crowded toolbar (engineering and monitor marks shown) at the default window size the status blocks
+// shrink and no status text runs under an icon: a text that does not fit is cut short and its block's tool
+// tip shows the whole line above the radar's details. A wide window gives each block its nominal width.
+TEST_F(ToolbarTest, StatusTextsThatDoNotFitAreElidedAndShownWholeInTheToolTip) {
+    emit m_model.enableEngMode();
+    emit m_model.updateModeName(true);
+    for (int slot = 0; slot < 4; ++slot) {
+        emit m_model.toolbarRadarStatusTextOn(slot, true);
+        emit m_gui.getRadarModel(slot).statusData(
+            QStringLiteral(": cUAS  ("), QStringLiteral("3 of 3 trx /"), QStringLiteral("10.0 fps)"),
+            QStringLiteral("Product: Talvex Radar"), false, false, false, false);
+    }
+    m_window->setVisibility(QWindow::Windowed);
+    for (const int width : {1280, 2560}) {
+        SCOPED_TRACE(width);
+        m_window->resize(width, 800);
+        ASSERT_TRUE(waitFor([&] { return eval("toolbar.width").toInt() == width; }));
+        const double right = eval("toolbar.statusAreaRight").toDouble();
+        ASSERT_GT(right, 0.0);
+        EXPECT_EQ(eval("toolbar.statusWidth").toDouble() == 220.0, width == 2560);
+        for (int i = 0; i < 4; ++i) {
+            const QByteArray block = "toolbar.statusBlock(" + QByteArray::number(i) + ")";
+            // The block ends left of the first right-hand item and each text it shows ends within it.
+            const double blockRight =
+                eval((block + ".mapToItem(toolbar, " + block + ".width, 0).x").constData()).toDouble();
+            EXPECT_LE(blockRight, right) << "block " << i;
+            const QByteArray edges =
+                block + ".texts.filter(function (t) { return t.visible })"
+                        ".map(function (t) { return t.mapToItem(toolbar, t.paintedWidth, 0).x })";
+            const QVariantList shown = eval(edges.constData()).toList();
+            EXPECT_GE(shown.size(), 1) << "block " << i;
+            for (const QVariant& edge : shown) {
+                EXPECT_LE(edge.toDouble(), blockRight + 0.5) << "block " << i;
+            }
+            const bool elided = eval((block + ".elided").constData()).toBool();
+            EXPECT_TRUE(elided || width == 2560) << "block " << i;
+            const QString details = QStringLiteral("Product: Talvex Radar");
+            EXPECT_EQ(eval((block + ".toolTipShown").constData()).toString(),
+                      elided ? QStringLiteral("R%1 : cUAS  ( 3 of 3 trx / 10.0 fps)\n").arg(i + 1) + details
+                             : details);
+        }
+    }
+    // A short line is not elided, and its tool tip holds the details alone.
+    emit m_gui.getRadarModel(0).statusData(QStringLiteral(": cUAS"), QString(), QString(),
+                                           QStringLiteral("Product: Talvex Radar"), false, false, false,
+                                           false);
+    EXPECT_FALSE(eval("toolbar.statusBlock(0).elided").toBool());
+    EXPECT_EQ(eval("toolbar.statusBlock(0).toolTipShown").toString(),
+              QStringLiteral("Product: Talvex Radar"));
 }
 
 TEST_F(ToolbarTest, TheInformationDialogLinksTheManualBesideTheProgram) {
