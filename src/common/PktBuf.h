@@ -70,6 +70,16 @@ public:
         return -1;
     }
 
+    // The readers registered now.
+    uint32_t readerCount() {
+        std::lock_guard<std::timed_mutex> guard(m_mutex);
+        uint32_t count = 0;
+        for (const Reader& reader : m_reader) {
+            count += reader.m_active ? 1 : 0;
+        }
+        return count;
+    }
+
     void removeReader(uint32_t id) {
         if (!isReaderNumber(id)) {
             return;

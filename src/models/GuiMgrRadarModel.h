@@ -115,6 +115,15 @@ public:
     static constexpr int32_t PROGRAM_ORV_MISSION = 15;
 
     // A reader of a manager's packet buffer, borrowed with the number the manager handed out.
+    // The streams a scan switches on and off.
+    enum StreamBit : uint32_t {
+        STREAM_TRACK = 1u << 0,
+        STREAM_MEAS = 1u << 1,
+        STREAM_DET = 1u << 2,
+        STREAM_KINEM = 1u << 3,
+        STREAM_STATUS_REC = 1u << 4,
+    };
+
     template <typename T> struct ReaderSlot {
         IPktReader<T>* reader = nullptr;
         uint32_t id = 0;
@@ -362,6 +371,11 @@ public:
     // A stop is under way: its disable replies are awaited, under the response watchdog.
     bool m_stopping = false;
     int32_t m_pendingDisableCount = 0;
+    // The streams of this scan whose enable the manager has not answered yet, as StreamBit flags.
+    uint32_t m_unansweredEnables = 0;
+    // A stop came before every enable was answered: its disables go out with the last answer, so that
+    // each carries the reader the manager handed out and no reader is left taken.
+    bool m_disablesAwaitEnables = false;
     uint32_t m_dataLostMask = 0;
     bool m_useClassScores = false;
     bool m_imuCollecting = false;
@@ -538,7 +552,9 @@ private:
     void fillNameTables();
     void clearKinematicsPlacement();
     template <typename Rsp, typename Pkt, typename PktOrv>
-    void storeEnableReply(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot);
+    void storeEnableReply(StreamBit stream, ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot);
+    void enableAnswered(StreamBit stream);
+    void sendStreamDisables();
     template <typename Req, typename Pkt, typename PktOrv>
     void sendDisableReq(int seqSlot, const ReaderSlot<Pkt>& slot, const ReaderSlot<PktOrv>& orvSlot);
     template <typename Pkt, typename PktOrv>

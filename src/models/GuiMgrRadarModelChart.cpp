@@ -227,6 +227,7 @@ void GuiMgrRadarModel::enterConnected() {
                       : QStringLiteral("GuiZoneEnable"));
     reloadDisplaySettings();
     updateFov();
+    updateAimAssist();
     if (m_zoneMaskSelected) {
         showZoneMasks();
     }
@@ -237,6 +238,8 @@ void GuiMgrRadarModel::enterConnected() {
 
 void GuiMgrRadarModel::exitConnected() {
     m_radarInfo.reset();
+    // Answers of this connection's enables can no longer come.
+    m_unansweredEnables = 0;
     m_ctrl->raise(QStringLiteral("GuiZoneEnable"));
     emit guiClearFov();
     hideAimAssist();
@@ -349,26 +352,32 @@ void GuiMgrRadarModel::onActivateInd() {
     raiseGui(QStringLiteral("GuiStarted"));
     const Config* config = Config::getInstance();
     const QString mgr = managerName();
+    m_unansweredEnables = 0;
     if (config->dataPortEnable.track) {
         RadarMgrTrackEnableReq req(mgr, takeSeq(SEQ_MAIN));
         m_ctrl->send(req);
+        m_unansweredEnables |= STREAM_TRACK;
     }
     if (config->dataPortEnable.measurement) {
         RadarMgrMeasEnableReq req(mgr, takeSeq(SEQ_MEAS));
         m_ctrl->send(req);
+        m_unansweredEnables |= STREAM_MEAS;
     }
     if (config->dataPortEnable.detection) {
         RadarMgrDetEnableReq req(mgr, takeSeq(SEQ_DET));
         m_ctrl->send(req);
+        m_unansweredEnables |= STREAM_DET;
     }
     if (config->dataPortEnable.kinematics && isOrvel()) {
         RadarMgrKinemEnableReq req(mgr, takeSeq(SEQ_KINEM));
         m_ctrl->send(req);
+        m_unansweredEnables |= STREAM_KINEM;
     }
     if (config->dataPortEnable.status && config->dataRecordEnable.status &&
         config->dataRecordEnable.masterRecord) {
         RadarMgrStatusRecEnableReq req(mgr, takeSeq(SEQ_SETTINGS));
         m_ctrl->send(req);
+        m_unansweredEnables |= STREAM_STATUS_REC;
     }
 }
 
@@ -397,60 +406,76 @@ void GuiMgrRadarModel::exitStarted() {
     if (m_stopping) {
         m_responseTimer.stop();
         m_stopping = false;
+        m_disablesAwaitEnables = false;
+    }
+}
+
+void GuiMgrRadarModel::enableAnswered(StreamBit stream) {
+    m_unansweredEnables &= ~uint32_t(stream);
+    if (m_disablesAwaitEnables && m_unansweredEnables == 0) {
+        m_disablesAwaitEnables = false;
+        sendStreamDisables();
     }
 }
 
 template <typename Rsp, typename Pkt, typename PktOrv>
-void GuiMgrRadarModel::storeEnableReply(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot) {
+void GuiMgrRadarModel::storeEnableReply(StreamBit stream, ReaderSlot<Pkt>& slot,
+                                        ReaderSlot<PktOrv>& orvSlot) {
     traceCurrent(TRACE);
-    if (!isOwn() || !isSuccess()) {
+    if (!isOwn()) {
         return;
     }
-    const Rsp rsp = Event::FromVariant<Rsp>(scxmlEvent());
-    if (rsp.getReaderId() < 0 || uint32_t(rsp.getReaderId()) >= MAX_READER) {
-        Log::getInstance().print(WARN, UI, "%s: %s[%d] with reader id %d out of range",
-                                 getId().toLocal8Bit().constData(), rsp.getName().toLocal8Bit().constData(),
-                                 int(m_instanceNo), int(rsp.getReaderId()));
-        return;
+    // A failed enable leaves its stream silent, with nothing for a stop to switch off.
+    if (isSuccess()) {
+        const Rsp rsp = Event::FromVariant<Rsp>(scxmlEvent());
+        if (rsp.getReaderId() < 0 || uint32_t(rsp.getReaderId()) >= MAX_READER) {
+            Log::getInstance().print(
+                WARN, UI, "%s: %s[%d] with reader id %d out of range", getId().toLocal8Bit().constData(),
+                rsp.getName().toLocal8Bit().constData(), int(m_instanceNo), int(rsp.getReaderId()));
+        } else if (isRadarOrvMgr(rsp.getSender())) {
+            orvSlot = {rsp.getReaderOrv(), uint32_t(rsp.getReaderId())};
+        } else {
+            slot = {rsp.getReader(), uint32_t(rsp.getReaderId())};
+        }
     }
-    if (isRadarOrvMgr(rsp.getSender())) {
-        orvSlot = {rsp.getReaderOrv(), uint32_t(rsp.getReaderId())};
-    } else {
-        slot = {rsp.getReader(), uint32_t(rsp.getReaderId())};
-    }
+    enableAnswered(stream);
 }
 
 void GuiMgrRadarModel::onTrackEnableRsp() {
-    storeEnableReply<RadarMgrTrackEnableRsp>(m_trackReader, m_orvTrackReader);
+    storeEnableReply<RadarMgrTrackEnableRsp>(STREAM_TRACK, m_trackReader, m_orvTrackReader);
 }
 
 void GuiMgrRadarModel::onMeasEnableRsp() {
-    storeEnableReply<RadarMgrMeasEnableRsp>(m_measReader, m_orvMeasReader);
+    storeEnableReply<RadarMgrMeasEnableRsp>(STREAM_MEAS, m_measReader, m_orvMeasReader);
 }
 
 void GuiMgrRadarModel::onDetEnableRsp() {
-    storeEnableReply<RadarMgrDetEnableRsp>(m_detReader, m_orvDetReader);
+    storeEnableReply<RadarMgrDetEnableRsp>(STREAM_DET, m_detReader, m_orvDetReader);
 }
 
 void GuiMgrRadarModel::onKinemEnableRsp() {
     traceCurrent(TRACE);
-    if (!isOwn() || !isSuccess()) {
+    if (!isOwn()) {
         return;
     }
     const RadarMgrKinemEnableRsp rsp = Event::FromVariant<RadarMgrKinemEnableRsp>(scxmlEvent());
-    if (!isRadarOrvMgr(rsp.getSender()) || rsp.getReaderId() < 0 ||
-        uint32_t(rsp.getReaderId()) >= MAX_READER) {
-        return;
+    if (isSuccess() && isRadarOrvMgr(rsp.getSender()) && rsp.getReaderId() >= 0 &&
+        uint32_t(rsp.getReaderId()) < MAX_READER) {
+        m_orvKinemReader = {rsp.getReaderOrv(), uint32_t(rsp.getReaderId())};
     }
-    m_orvKinemReader = {rsp.getReaderOrv(), uint32_t(rsp.getReaderId())};
+    enableAnswered(STREAM_KINEM);
 }
 
 void GuiMgrRadarModel::onStatusRecEnableRsp() {
     traceCurrent(TRACE);
-    if (isOwn() && isSuccess()) {
+    if (!isOwn()) {
+        return;
+    }
+    if (isSuccess()) {
         m_statusRecording = true;
         traceEvent("Status recording enabled");
     }
+    enableAnswered(STREAM_STATUS_REC);
 }
 
 template <typename Req, typename Pkt, typename PktOrv>
@@ -469,6 +494,16 @@ void GuiMgrRadarModel::sendDisableReqs() {
     }
     m_stopping = true;
     m_pendingDisableCount = 0;
+    // The watchdog covers the enable answers still to come as well as the disable answers.
+    m_responseTimer.start(m_commandWaitMs, false, int(m_instanceNo));
+    if (m_unansweredEnables != 0) {
+        m_disablesAwaitEnables = true;
+        return;
+    }
+    sendStreamDisables();
+}
+
+void GuiMgrRadarModel::sendStreamDisables() {
     // Only what this scan enabled is switched off, each with the reader the manager handed to this view.
     if (m_measReader.isHeld() || m_orvMeasReader.isHeld()) {
         sendDisableReq<RadarMgrMeasDisableReq>(SEQ_MAIN, m_measReader, m_orvMeasReader);
@@ -490,9 +525,7 @@ void GuiMgrRadarModel::sendDisableReqs() {
     }
     if (m_pendingDisableCount == 0) {
         countDisableReply();
-        return;
     }
-    m_responseTimer.start(m_commandWaitMs, false, int(m_instanceNo));
 }
 
 void GuiMgrRadarModel::countDisableReply() {
@@ -547,11 +580,14 @@ void GuiMgrRadarModel::onStopTimeout() {
     if (!m_stopping) {
         return;
     }
-    // A lost disable reply must not keep the radar scanning: stop it anyway. The readers whose release
-    // was not confirmed stay noted.
-    Log::getInstance().print(WARN, UI, "%s: ResponseTimeout[%d] with %d stream disable replies missing",
-                             getId().toLocal8Bit().constData(), int(m_instanceNo),
-                             int(m_pendingDisableCount));
+    // A lost enable or disable reply must not keep the radar scanning: stop it anyway. The readers whose
+    // release was not confirmed stay noted.
+    Log::getInstance().print(WARN, UI,
+                             "%s: ResponseTimeout[%d] with %d stream disable replies missing, enables 0x%x "
+                             "unanswered",
+                             getId().toLocal8Bit().constData(), int(m_instanceNo), int(m_pendingDisableCount),
+                             unsigned(m_unansweredEnables));
+    m_disablesAwaitEnables = false;
     m_pendingDisableCount = 0;
     countDisableReply();
 }

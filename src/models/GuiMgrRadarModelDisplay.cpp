@@ -99,7 +99,9 @@ void GuiMgrRadarModel::reloadDisplaySettings() {
 
 void GuiMgrRadarModel::onAimAssistSwitchConnected() {
     toggle(m_aimAssistSelected);
-    if (!m_aimAssistSelected) {
+    if (m_aimAssistSelected) {
+        updateAimAssist();
+    } else {
         hideAimAssist();
     }
 }
@@ -137,6 +139,7 @@ void GuiMgrRadarModel::onFovSettingsUpdated() {
         showZoneMasks();
     }
     hideAimAssist();
+    updateAimAssist();
 }
 
 void GuiMgrRadarModel::hideZoneMasks() {

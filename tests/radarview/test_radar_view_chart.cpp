@@ -435,6 +435,80 @@ TEST_F(RadarViewChartTest, AStopWhoseDisableRepliesDoNotAllComeStillDeactivatesA
     EXPECT_GUI(0, QStringList{"GuiScanStoppedInd"});
 }
 
+// A stop that comes before the enables are answered waits for them: each stream that came on is switched
+// off with the reader its answer handed out, one that failed needs nothing, and the radar is deactivated
+// only after the last disable answer.
+TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceItsEnableIsAnswered) {
+    Config* config = Config::getInstance();
+    config->dataPortEnable.track = true;
+    config->dataPortEnable.measurement = true;
+    config->dataPortEnable.detection = true;
+    config->dataRecordEnable.status = true;
+    config->dataRecordEnable.masterRecord = true;
+    // Only the answers end this stop, however slow the machine.
+    view(0).setWaitTimes(WAIT_MS, 60000);
+    connect(0);
+    clearRequests();
+    sendGui(GuiStartReq(0));
+    ASSERT_TRUE(waitFor([&] { return requests(0).contains(ACTIVATE_REQ); }));
+    answer(0, ACTIVATE_REQ, RadarMgrActivateRsp(STATUS_SUCCESS));
+    indicate(0, RadarMgrActivateInd());
+    ASSERT_TRUE(waitFor([&] { return requests(0).contains(QStringLiteral("RadarMgrStatusRecEnableReq")); }));
+    sendGui(GuiStopReq(0));
+    sendGui(GuiStopReq(0));
+    settle(30);
+    EXPECT_EQ(requests(0), (QStringList{ACTIVATE_REQ, "RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq",
+                                        "RadarMgrDetEnableReq", "RadarMgrStatusRecEnableReq"}));
+
+    const int sentBeforeAnswers = requests(0).size();
+    answer(0, QStringLiteral("RadarMgrTrackEnableReq"),
+           RadarMgrTrackEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 3, &m_track));
+    answer(0, QStringLiteral("RadarMgrMeasEnableReq"), RadarMgrMeasEnableRsp(STATUS_FAIL));
+    answer(0, QStringLiteral("RadarMgrStatusRecEnableReq"), RadarMgrStatusRecEnableRsp(STATUS_SUCCESS));
+    settle(30);
+    EXPECT_EQ(requests(0).size(), sentBeforeAnswers) << "the detection enable is still unanswered";
+    answer(0, QStringLiteral("RadarMgrDetEnableReq"),
+           RadarMgrDetEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 5, &m_det));
+    const QStringList disables{"RadarMgrTrackDisableReq", "RadarMgrDetDisableReq",
+                               "RadarMgrStatusRecDisableReq"};
+    ASSERT_TRUE(waitFor([&] { return requests(0).size() == sentBeforeAnswers + disables.size(); }));
+    settle(20);
+    EXPECT_EQ(requests(0).mid(sentBeforeAnswers), disables);
+    EXPECT_EQ(lastRequestAs<RadarMgrTrackDisableReq>(0, "RadarMgrTrackDisableReq").getReaderId(), 3);
+    EXPECT_EQ(lastRequestAs<RadarMgrDetDisableReq>(0, "RadarMgrDetDisableReq").getReaderId(), 5);
+
+    answer(0, QStringLiteral("RadarMgrTrackDisableReq"), RadarMgrTrackDisableRsp());
+    answer(0, QStringLiteral("RadarMgrDetDisableReq"), RadarMgrDetDisableRsp());
+    settle(30);
+    EXPECT_FALSE(requests(0).contains(DEACTIVATE_REQ));
+    answer(0, QStringLiteral("RadarMgrStatusRecDisableReq"), RadarMgrStatusRecDisableRsp());
+    ASSERT_TRUE(waitFor([&] { return requests(0).contains(DEACTIVATE_REQ); }));
+    EXPECT_FALSE(view(0).m_trackReader.isHeld());
+    EXPECT_FALSE(view(0).m_detReader.isHeld());
+    answer(0, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
+    ASSERT_TRUE(waitFor([&] { return inState(0, "idle") && inState(0, "cmdIdle"); }));
+    EXPECT_GUI(0, (QStringList{"GuiScanStartedInd", "GuiScanStoppedInd"}));
+    // The slot stayed connected through the stop: it keeps its radar and asks for no new status stream.
+    EXPECT_NE(view(0).getRadarInfo(), nullptr);
+    EXPECT_FALSE(requests(0).contains(STATUS_ENABLE_REQ));
+}
+
+// An enable answer that never comes does not keep the radar on: the stop's watchdog deactivates it.
+TEST_F(RadarViewChartTest, AStopWaitingForAnEnableAnswerThatNeverComesDeactivatesAfterTheWatchdog) {
+    Config::getInstance()->dataPortEnable.track = true;
+    connect(1);
+    clearRequests();
+    sendGui(GuiStartReq(1));
+    ASSERT_TRUE(waitFor([&] { return requests(1).contains(ACTIVATE_REQ); }));
+    indicate(1, RadarMgrActivateInd());
+    ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrTrackEnableReq")); }));
+    sendGui(GuiStopReq(1));
+    ASSERT_TRUE(waitFor([&] { return requests(1).contains(DEACTIVATE_REQ); }));
+    EXPECT_FALSE(requests(1).contains(QStringLiteral("RadarMgrTrackDisableReq")));
+    answer(1, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
+    ASSERT_TRUE(waitFor([&] { return inState(1, "idle") && inState(1, "cmdIdle"); }));
+}
+
 TEST_F(RadarViewChartTest, StartFailuresEndInScanErrorAndANewStartScansAgain) {
     struct Case {
         const char* name;

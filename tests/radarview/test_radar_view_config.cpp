@@ -381,6 +381,68 @@ TEST_F(RadarViewConfigTest, DisplaySwitchesToggleEverywhereAndShowOnlyWhileConne
     EXPECT_FALSE(fov.at(0).at(0).toBool());
 }
 
+// The aim-assist line: 10 km from the radar along its heading, drawn on connect with the switch on, when
+// the switch is ticked while connected, and again after the field of view changed.
+TEST_F(RadarViewConfigTest, TheAimAssistLineIsDrawnOnConnectOnTickingAndAfterAFieldOfViewChange) {
+    struct Shown {
+        bool show;
+        double heading; // of the line, degrees
+    };
+    // The last line a view drew or hid.
+    const auto last = [](const QSignalSpy& spy) {
+        if (spy.isEmpty()) {
+            ADD_FAILURE() << "no aim-assist line drawn or hidden";
+            return Shown{false, 0.0};
+        }
+        const QList<QVariant> args = spy.last();
+        const QVariantList line = args.at(1).toList();
+        if (!args.at(0).toBool()) {
+            EXPECT_TRUE(line.isEmpty());
+            return Shown{false, 0.0};
+        }
+        EXPECT_EQ(line.size(), 4);
+        const QGeoCoordinate from(line.value(0).toDouble(), line.value(1).toDouble());
+        const QGeoCoordinate to(line.value(2).toDouble(), line.value(3).toDouble());
+        EXPECT_NEAR(from.distanceTo(to), 10000.0, 1.0);
+        return Shown{true, from.azimuthTo(to)};
+    };
+    Config* config = Config::getInstance();
+    for (int slot : {0, 1, 2}) {
+        config->radars[slot].physical.latitude = 48.1f;
+        config->radars[slot].physical.longitude = 11.5f;
+        config->radars[slot].physical.headingDegree = 40.0f;
+    }
+    QSignalSpy talvex(&view(0), &View::guiDisplayAimAssist);
+    QSignalSpy miraxa(&view(1), &View::guiDisplayAimAssist);
+    QSignalSpy brenvo(&view(2), &View::guiDisplayAimAssist);
+    m_views->raise(QStringLiteral("AimAssistSelectChanged"));
+    settle(30);
+    EXPECT_TRUE(talvex.isEmpty()) << "nothing to draw while disconnected";
+
+    for (int slot : {0, 1, 2}) {
+        connect(slot);
+    }
+    for (const QSignalSpy* spy : {&talvex, &miraxa, &brenvo}) {
+        const Shown line = last(*spy);
+        EXPECT_TRUE(line.show);
+        EXPECT_NEAR(line.heading, 40.0, 0.5);
+    }
+
+    m_views->raise(QStringLiteral("AimAssistSelectChanged"));
+    ASSERT_TRUE(waitFor([&] { return !last(talvex).show; }));
+    m_views->raise(QStringLiteral("AimAssistSelectChanged"));
+    ASSERT_TRUE(waitFor([&] { return last(talvex).show; }));
+    EXPECT_NEAR(last(talvex).heading, 40.0, 0.5);
+
+    // A new heading of slot 0: its line is hidden and drawn again along it.
+    talvex.clear();
+    updateConfig([](Config& c) { c.radars[0].physical.headingDegree = 100.0f; });
+    ASSERT_TRUE(waitFor([&] { return talvex.size() >= 2; }));
+    EXPECT_FALSE(talvex.at(talvex.size() - 2).at(0).toBool());
+    EXPECT_TRUE(last(talvex).show);
+    EXPECT_NEAR(last(talvex).heading, 100.0, 0.5);
+}
+
 TEST_F(RadarViewConfigTest, ARadarWithoutZoneMasksNeverShowsThemAndDisablesZoneEditing) {
     auto info = std::make_shared<RadarInfo>(false);
     info->m_capabilityOption.m_zoneMask = false;

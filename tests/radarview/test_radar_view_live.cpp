@@ -17,6 +17,7 @@
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrInitReq.h"
 #include "models/MeasModel.h"
+#include "models/RadarMgrModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
 #include "radarpackets/PacketBuilder.h"
@@ -361,6 +362,61 @@ TEST_F(RadarViewLiveTest, BothFamiliesShowTheirRadarsDataInTheViewsModels) {
     EXPECT_EQ(metaRowOf(*m_gui.getRadarModel(BRENVO_SLOT).getTrackMetaModel(), 1), -1);
     stopAndDisconnect(TALVEX_SLOT);
     stopAndDisconnect(BRENVO_SLOT);
+}
+
+// The tracks stay on the map after a stop, and a label the operator clicks there shows its new text.
+TEST_F(RadarViewLiveTest, AfterAStopTheTracksStayAndAClickedLabelRebuildsItsText) {
+    connectAndStart(TALVEX_SLOT);
+    TrackMetaDataModel& meta = *m_gui.getRadarModel(TALVEX_SLOT).getTrackMetaModel();
+    auto& trackPort = m_talvexRadar->data(arlink_fake::data_kind::track);
+    ASSERT_TRUE(trackPort.wait_client(std::chrono::milliseconds(DATA_MS)));
+    ASSERT_TRUE(trackPort.write(arlink_fake::make_tracks(0, 2, true)));
+    ASSERT_TRUE(waitFor([&] { return meta.rowCount() == 2; }, DATA_MS));
+
+    request<GuiStopReq>(TALVEX_SLOT);
+    ASSERT_TRUE(waitFor([&] { return in(TALVEX_SLOT, "idle") && in(TALVEX_SLOT, "cmdIdle"); }, SEQUENCE_MS));
+    ASSERT_EQ(meta.rowCount(), 2);
+    // The click as the map makes it: the row's state, then the event that rebuilds the labels.
+    ASSERT_TRUE(meta.setData(meta.index(1), int(TrackMetaDataModel::MetaDataState::FULL),
+                             TrackMetaDataModel::StateRole));
+    m_gui.raise(QStringLiteral("MetaDataStateChanged"));
+    const auto lines = [&](int row) { return roleValue(meta, row, "dispStr").toString().split('\n').size(); };
+    ASSERT_TRUE(waitFor([&] { return lines(1) == 18; }, DATA_MS)) << lines(1);
+    EXPECT_LT(lines(0), 18);
+}
+
+// Stops that come at once after their starts, when the enables may still be unanswered, switch every
+// stream off and give back every reader the manager handed out.
+TEST_F(RadarViewLiveTest, StartStopCyclesLeaveTheManagersReaderSlotsAsTheyWere) {
+    connectAndStart(TALVEX_SLOT);
+    GuiMgrRadarModel& view = m_gui.getRadarModel(TALVEX_SLOT);
+    auto* track = dynamic_cast<RadarMgrModel::TrackBuf*>(view.m_trackReader.reader);
+    auto* meas = dynamic_cast<RadarMgrModel::MeasBuf*>(view.m_measReader.reader);
+    auto* det = dynamic_cast<RadarMgrModel::DetBuf*>(view.m_detReader.reader);
+    auto* status = dynamic_cast<RadarMgrModel::StatusBuf*>(view.m_statusReader.reader);
+    ASSERT_TRUE(track && meas && det && status);
+    const auto readers = [&] {
+        return std::vector<uint32_t>{track->readerCount(), meas->readerCount(), det->readerCount(),
+                                     status->readerCount()};
+    };
+    EXPECT_EQ(readers(), (std::vector<uint32_t>{1, 1, 1, 1}));
+    const auto idle = [&] { return in(TALVEX_SLOT, "idle") && in(TALVEX_SLOT, "cmdIdle"); };
+    request<GuiStopReq>(TALVEX_SLOT);
+    ASSERT_TRUE(waitFor(idle, SEQUENCE_MS));
+    // Only the status stream, which lasts as long as the connection, keeps its reader.
+    const std::vector<uint32_t> stopped{0, 0, 0, 1};
+    EXPECT_EQ(readers(), stopped);
+
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        request<GuiStartReq>(TALVEX_SLOT);
+        ASSERT_TRUE(waitFor([&] { return in(TALVEX_SLOT, "started"); }, SEQUENCE_MS));
+        request<GuiStopReq>(TALVEX_SLOT);
+        ASSERT_TRUE(waitFor(idle, SEQUENCE_MS));
+        EXPECT_EQ(readers(), stopped) << "cycle " << cycle;
+        EXPECT_FALSE(view.m_trackReader.isHeld() || view.m_measReader.isHeld() || view.m_detReader.isHeld());
+    }
+    request<GuiDisconnectReq>(TALVEX_SLOT);
+    ASSERT_TRUE(waitFor([&] { return in(TALVEX_SLOT, "disconnected"); }, SEQUENCE_MS));
 }
 
 // What the radars say about themselves reaches the operator: each family's status packets become the
