@@ -86,14 +86,17 @@ int countItems(const QQuickItem* item) {
     return n;
 }
 
-// Runs the event loop until `done` holds or `seconds` have passed.
+// Runs the event loop until `done` holds, asked every 50 ms, or `seconds` have passed. The loop sleeps
+// while there is nothing to do, so the GUI thread's load is the console's own.
 bool runUntil(const std::function<bool()>& done, double seconds) {
     const Clock::time_point start = Clock::now();
     while (!done()) {
         if (secondsSince(start) > seconds) {
             return false;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
