@@ -384,7 +384,6 @@ Item {
         objectName: "detLayer"
         visible: guiMgrModel.displayDet
         MapPointLayer {
-            anchors.fill: parent
             map: detLayer
             kind: MapPointLayer.Detections
             radarModels: mapView.radarModels
@@ -394,7 +393,6 @@ Item {
         id: tailLayer
         objectName: "tailLayer"
         MapPointLayer {
-            anchors.fill: parent
             map: tailLayer
             kind: MapPointLayer.TailDots
             radarModels: mapView.radarModels
@@ -411,7 +409,6 @@ Item {
         objectName: "measLayer"
         visible: guiMgrModel.displayMeas
         MapPointLayer {
-            anchors.fill: parent
             map: measLayer
             kind: MapPointLayer.Measurements
             radarModels: mapView.radarModels

@@ -22,6 +22,8 @@ const QString TAIL_GLYPH = QStringLiteral("\u25CF");
 const QString DETECTION_GLYPH = QStringLiteral("\u00D7");
 constexpr qreal DETECTION_POINT_SIZE = 10;
 constexpr size_t MAX_STALE_RANGES = 32;
+// Room around a point for the largest mark drawn on it.
+constexpr double MARGIN = 16;
 
 double mercatorX(double longitude) {
     return (longitude + 180.0) / 360.0;
@@ -104,9 +106,10 @@ void MapPointLayer::setMap(QQuickItem* map) {
     }
     m_mapConnections.clear();
     m_map = map;
+    placePoints();
     if (map) {
         // Whatever moves the map's view moves the points.
-        const int slot = metaObject()->indexOfMethod("update()");
+        const int slot = metaObject()->indexOfMethod("placePoints()");
         for (const char* name :
              {"center", "zoomLevel", "bearing", "tilt", "fieldOfView", "width", "height", "mapReady"}) {
             const int index = map->metaObject()->indexOfProperty(name);
@@ -116,7 +119,6 @@ void MapPointLayer::setMap(QQuickItem* map) {
             }
         }
     }
-    update();
     emit mapChanged();
 }
 
@@ -191,7 +193,7 @@ void MapPointLayer::connectSlots() {
                                            }));
         const auto allStale = [this, i] {
             m_slots[static_cast<size_t>(i)].allStale = true;
-            update();
+            placePoints();
         };
         slot.connections.push_back(connect(&model, &QAbstractItemModel::modelReset, this, allStale));
         slot.connections.push_back(connect(&model, &QAbstractItemModel::layoutChanged, this, allStale));
@@ -208,12 +210,12 @@ void MapPointLayer::connectSlots() {
             }
         }
     }
-    update();
+    placePoints();
 }
 
 void MapPointLayer::markStale(Slot& slot, int first, int last) {
-    // A hidden layer is not painted, so its list of changed rows is kept short: past a few ranges the
-    // next paint reads the whole model anyway.
+    // Changed rows are read when the layer next places its points; past a few ranges it reads the
+    // whole model anyway.
     if (slot.staleRows.size() >= MAX_STALE_RANGES) {
         slot.staleRows.clear();
         slot.allStale = true;
@@ -221,7 +223,7 @@ void MapPointLayer::markStale(Slot& slot, int first, int last) {
     if (!slot.allStale) {
         slot.staleRows.emplace_back(first, last);
     }
-    update();
+    placePoints();
 }
 
 void MapPointLayer::readRow(Slot& slot, int row) {
@@ -264,13 +266,14 @@ void MapPointLayer::refresh(Slot& slot) {
 
 bool MapPointLayer::updateProjection() {
     m_projection.valid = false;
-    if (!m_map || width() <= 0 || height() <= 0) {
+    if (!m_map || m_map->width() <= 0 || m_map->height() <= 0) {
         return false;
     }
-    // Three corners of the item, taken back to the map's coordinates, fix the map's (flat, untilted)
-    // transform exactly: Web Mercator coordinates go to the screen by a rotation, scale and shift.
-    const QPointF corners[3] = {mapToItem(m_map, QPointF(0, 0)), mapToItem(m_map, QPointF(width(), 0)),
-                                mapToItem(m_map, QPointF(0, height()))};
+    // Three corners of the map, taken back to coordinates, fix the map's (flat, untilted) transform
+    // exactly: Web Mercator coordinates go to the screen by a rotation, scale and shift.
+    const double w = m_map->width();
+    const double h = m_map->height();
+    const QPointF corners[3] = {QPointF(0, 0), QPointF(w, 0), QPointF(0, h)};
     double mx[3];
     double my[3];
     for (int i = 0; i < 3; ++i) {
@@ -295,13 +298,44 @@ bool MapPointLayer::updateProjection() {
     // A mercator offset d from the first corner is d = (x / w) u + (y / h) v.
     m_projection.x0 = mx[0];
     m_projection.y0 = my[0];
-    m_projection.ax = vy / det * width();
-    m_projection.bx = -vx / det * width();
-    m_projection.ay = -uy / det * height();
-    m_projection.by = ux / det * height();
+    m_projection.ax = vy / det * w;
+    m_projection.bx = -vx / det * w;
+    m_projection.ay = -uy / det * h;
+    m_projection.by = ux / det * h;
     m_projection.centreX = mx[0] + (ux + vx) / 2;
     m_projection.valid = true;
     return true;
+}
+
+void MapPointLayer::placePoints() {
+    polish();
+}
+
+void MapPointLayer::updatePolish() {
+    for (Slot& slot : m_slots) {
+        refresh(slot);
+    }
+    // The item covers just the points in view, so that a layer with few points, or none, costs the
+    // scene graph a small texture, or none, instead of one as large as the map.
+    QRectF covered;
+    if (updateProjection()) {
+        const QRectF view =
+            QRectF(0, 0, m_map->width(), m_map->height()).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+        for (Slot& slot : m_slots) {
+            for (Point& p : slot.points) {
+                p.shown = p.inUse && view.contains(p.at = project(p));
+                if (p.shown) {
+                    covered |= QRectF(p.at, QSizeF(0, 0)).adjusted(-MARGIN, -MARGIN, MARGIN, MARGIN);
+                }
+            }
+        }
+    }
+    const QRect placed = covered.toAlignedRect();
+    m_origin = placed.topLeft();
+    QQuickItem* parent = parentItem();
+    setPosition(parent && m_map ? parent->mapFromItem(m_map, m_origin) : QPointF(m_origin));
+    setSize(placed.size());
+    update();
 }
 
 QPointF MapPointLayer::project(const Point& p) const {
@@ -338,14 +372,7 @@ const QImage& MapPointLayer::glyph(const QColor& color, bool bold, qreal deviceP
 }
 
 void MapPointLayer::paint(QPainter* painter) {
-    for (Slot& slot : m_slots) {
-        refresh(slot);
-    }
-    if (!updateProjection()) {
-        return;
-    }
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QRectF area = boundingRect().adjusted(-20, -20, 20, 20);
     painter->setRenderHint(QPainter::Antialiasing, m_kind == Measurements);
     painter->setPen(Qt::NoPen);
     for (size_t s = 0; s < m_slots.size(); ++s) {
@@ -357,13 +384,10 @@ void MapPointLayer::paint(QPainter* painter) {
             dv = slot.radarModel->property("dv").toDouble();
         }
         for (const Point& p : slot.points) {
-            if (!p.inUse) {
+            if (!p.shown) {
                 continue;
             }
-            const QPointF at = project(p);
-            if (!area.contains(at)) {
-                continue;
-            }
+            const QPointF at = p.at - m_origin;
             switch (m_kind) {
             case TailDots: {
                 const QImage& image =

@@ -17,8 +17,8 @@ namespace kelda {
 // One dense layer of the map (tail dots, detection marks or measurement dots) of all four radar slots,
 // painted by this one item from the slots' point models. The models keep a fixed number of rows of which
 // few are in use at a time; a map item per row cost memory and start-up time for rows that show nothing.
-// Points are placed with the coordinate transform of `map`, the overlay map the item fills, so they
-// move with the map like map items do.
+// Points are placed with the coordinate transform of `map`, the overlay map the item lies in, so they
+// move with the map like map items do; the item sizes itself to the points in view.
 class MapPointLayer : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QQuickItem* map READ map WRITE setMap NOTIFY mapChanged)
@@ -62,6 +62,13 @@ signals:
     void classPaletteChanged();
     void dotPointSizeChanged();
 
+protected:
+    void updatePolish() override;
+
+private slots:
+    // Places the points again before the next frame: the models or the map's view changed.
+    void placePoints();
+
 private:
     // A row as last read from its model, with its position in normalised Web Mercator coordinates.
     struct Point {
@@ -71,6 +78,9 @@ private:
         float rcs = 0;
         bool severalDetections = false;
         bool inUse = false;
+        // Where the map puts it, and whether that is in view; set when the layer places its points.
+        QPointF at;
+        bool shown = false;
     };
     struct Slot {
         QPointer<QAbstractItemModel> model;
@@ -115,6 +125,8 @@ private:
     std::vector<Slot> m_slots;
     std::vector<QMetaObject::Connection> m_mapConnections;
     Projection m_projection;
+    // Top left of the item in the map's coordinates.
+    QPoint m_origin;
     QHash<QString, QImage> m_glyphs;
 };
 
