@@ -3,6 +3,7 @@
 #include "arlink/arlink_plus.h"
 #include "arlink/arlink_reader.h"
 
+#include "common/TestLoopback.h"
 #include "fake_radar.h"
 #include "test_support.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 fake::fake_radar::options onDefaultPorts() {
     fake::fake_radar::options settings;
-    settings.address = "127.0.0.2";
+    settings.address = kelda::test::radarHost(0);
     for (int i = 0; i < fake::data_kind_count; ++i) {
         settings.data_ports[static_cast<std::size_t>(i)] =
             fake::kind_default_port(static_cast<fake::data_kind>(i));
@@ -35,7 +36,9 @@ protected:
     FacadeLive() : cwd(temp.path()), radar(onDefaultPorts()) {}
 
     void SetUp() override {
-        ASSERT_EQ(plus.connect("127.0.0.2", radar.command().port(), temp.path().c_str(), 1000), 0);
+        ASSERT_EQ(plus.connect(kelda::test::radarHost(0).c_str(), radar.command().port(), temp.path().c_str(),
+                               1000),
+                  0);
     }
     void open(fake::data_kind kind) {
         ASSERT_EQ(plus.set_collect(static_cast<kelda_data_t>(kind), true), 0);

@@ -11,6 +11,7 @@
 
 #include "FakeOrvelDataPort.h"
 #include "FakeOrvelRadar.h"
+#include "TestLoopback.h"
 #include "fake_radar.h"
 
 #include <QByteArray>
@@ -25,9 +26,8 @@
 
 namespace kelda::test {
 
-// One loopback address per slot, from 127.0.0.2 for slot 0.
 inline QString slotAddress(int slot) {
-    return QStringLiteral("127.0.0.%1").arg(2 + slot);
+    return QString::fromStdString(radarHost(static_cast<unsigned>(slot)));
 }
 
 // The slots of the tests that run both families, and where their Brenvo radar stands: its packets place

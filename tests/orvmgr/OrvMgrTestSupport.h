@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/FrameworkTest.h"
+#include "common/TestLoopback.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "events/RadarMgrConnectInd.h"
@@ -64,7 +65,7 @@ inline const fakeorvel::RsaKeyPair& roleKeys() {
 }
 
 // One Orvel manager for slot `slot` with a radar view and the GUI manager as probes; the slot is
-// configured for the Brenvo family at 127.0.0.(2 + slot).
+// configured for the Brenvo family at its test address.
 class OrvMgrTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +80,7 @@ protected:
         config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
         for (int i = 0; i < config->radars.size(); ++i) {
             config->radars[i].general.productMode = ProductModeId::BRENVO;
-            config->radars[i].general.ipAddress = QStringLiteral("127.0.0.%1").arg(2 + i);
+            config->radars[i].general.ipAddress = QString::fromStdString(radarHost(static_cast<unsigned>(i)));
         }
         ASSERT_TRUE(m_keyDir.isValid());
         const std::string pub = roleKeys().publicPem;
@@ -111,7 +112,7 @@ protected:
     // A fake radar on the slot's control port.
     void startRadar() {
         fakeorvel::Options options;
-        options.host = "127.0.0." + std::to_string(2 + m_slot);
+        options.host = radarHost(m_slot);
         options.port = RadarOrvMgrModel::CONTROL_PORT;
         m_radar = std::make_unique<fakeorvel::FakeOrvelRadar>(options);
         m_radar->setRoleKey("SUPER_USER", roleKeys().privatePem);

@@ -103,7 +103,7 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
     auto periods = quickPeriods();
     periods.health = 120;
     m_mgr->m_model.setPeriods(periods);
-    fakeorvel::FakeDataPort port(TAVIK_STATUS, "127.0.0.2", 29979);
+    fakeorvel::FakeDataPort port(TAVIK_STATUS, radarHost(0), 29979);
     std::string error;
     ASSERT_TRUE(port.start(&error)) << error;
     startRadar();
@@ -146,7 +146,7 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
 TEST_F(OrvData, ARecordingThatStopsIsShownToTheOperator) {
     start();
     tavik_context* ctx = nullptr;
-    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", "127.0.0.2"), 0);
+    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", radarHost(0).c_str()), 0);
     OrvCallbacks::trackConnectCallback(ctx, TAVIK_STATUS_RECORDING_FAILED);
     OrvCallbacks::beamsConnectCallback(ctx, TAVIK_STATUS_RECORDING_FAILED);
     ASSERT_TRUE(waitFor([&] { return received(m_gui, "GuiMgrDialogReq").size() == 2; }));

@@ -180,7 +180,7 @@ TEST_F(OrvRadar, FourManagersConnectToFourRadars) {
     std::vector<std::unique_ptr<OrvHarness>> others;
     for (unsigned slot = 0; slot < 4; ++slot) {
         fakeorvel::Options options;
-        options.host = "127.0.0." + std::to_string(2 + slot);
+        options.host = radarHost(slot);
         options.port = RadarOrvMgrModel::CONTROL_PORT;
         radars.push_back(std::make_unique<fakeorvel::FakeOrvelRadar>(options));
         radars.back()->setRoleKey("SUPER_USER", roleKeys().privatePem);

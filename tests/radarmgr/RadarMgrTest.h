@@ -2,6 +2,7 @@
 
 #include "common/FrameworkTest.h"
 #include "common/ProbeInbox.h"
+#include "common/TestLoopback.h"
 #include "config/Config.h"
 #include "controllers/RadarMgr.h"
 #include "events/RadarMgrCmdReq.h"
@@ -29,9 +30,8 @@
 
 namespace kelda::test {
 
-// Slot i's radar listens on 127.0.0.(2 + i).
 inline std::string slotAddress(unsigned slot) {
-    return "127.0.0." + std::to_string(2 + slot);
+    return radarHost(slot);
 }
 
 // Whether this process may listen on the radar's alternate command port 23 (a privileged port).
