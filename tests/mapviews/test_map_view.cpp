@@ -15,6 +15,7 @@
 #include <QQuickItemGrabResult>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -424,6 +425,102 @@ TEST_F(MapViewTest, DetectionsAndMeasurementsTakeTheirVelocityHueAndShowOnlyWhil
     addPoints(m_meas, {});
     shot = grab();
     EXPECT_FALSE(shownNear(shot, pixelOf(meas), hue(300)));
+}
+
+// The operator's clicks go through the window to the label box, the head and the radar name, past every
+// layer above them, the point layers included, as over the console's tile map.
+TEST_F(MapViewTest, ClicksOnALabelBoxAHeadAndARadarNameReachThem) {
+    emit m_gui.model().geoTIFFImportMapType();
+    addTracks();
+    // Short labels with one field, so that the boxes have something to click.
+    m_meta.setMetaDataMask(1);
+    emitRadar("guiConfigureFov", QStringLiteral("fovList()"));
+    emitRadar("guiDisplayFov", QStringLiteral("true"));
+    const auto itemsOf = [&](const char* type) {
+        std::vector<QQuickItem*> found;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String(type))) {
+                found.push_back(item);
+            }
+            for (QQuickItem* child : item->childItems()) {
+                walk(child);
+            }
+        };
+        walk(m_window->contentItem());
+        return found;
+    };
+    const auto centreOf = [](const QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    };
+    // Placed: a box's map item moves it to its track once its size is known.
+    const auto placed = [&] {
+        const std::vector<QQuickItem*> boxes = itemsOf("CorvTrackMetaDataBox");
+        return boxes.size() == 3 && std::all_of(boxes.begin(), boxes.end(), [&](const QQuickItem* box) {
+                   return box->width() > 0 && centreOf(box).x() > box->width();
+               });
+    };
+    ASSERT_TRUE(waitFor(placed));
+    const auto idOf = [&](QQuickItem* delegate) {
+        return QQmlExpression(qmlContext(delegate), delegate, QStringLiteral("model.id")).evaluate().toUInt();
+    };
+    // A box, and the head of another track.
+    QQuickItem* box = itemsOf("CorvTrackMetaDataBox").front();
+    const std::vector<QQuickItem*> heads = itemsOf("CorvaneTriangle");
+    const auto other =
+        std::find_if(heads.begin(), heads.end(), [&](QQuickItem* h) { return idOf(h) != idOf(box); });
+    ASSERT_NE(other, heads.end());
+    QQuickItem* head = *other;
+
+    // Detections and measurements painted right under the box and the head.
+    const auto coordinateAt = [&](const QPointF& at) {
+        QGeoCoordinate c;
+        QObject* layer = eval("overlays[4]").value<QObject*>();
+        EXPECT_TRUE(QMetaObject::invokeMethod(layer, "toCoordinate", Q_RETURN_ARG(QGeoCoordinate, c),
+                                              Q_ARG(QPointF, at), Q_ARG(bool, false)));
+        return c;
+    };
+    arlink::meas_data point{};
+    point.nDetections = 2;
+    const std::vector<std::pair<QGeoCoordinate, arlink::meas_data>> under = {
+        {coordinateAt(centreOf(box)), point}, {coordinateAt(centreOf(head)), point}};
+    addPoints(m_dets, under);
+    addPoints(m_meas, under);
+    m_gui.model().setDisplayDet(true);
+    m_gui.model().setDisplayMeas(true);
+    const auto pointLayersCover = [&](const QQuickItem* item) {
+        int covering = 0;
+        for (const QQuickItem* layer : itemsOf("kelda::MapPointLayer")) {
+            covering += layer->property("kind").toInt() != MapPointLayer::TailDots &&
+                        layer->contains(layer->mapFromScene(centreOf(item)));
+        }
+        return covering == 2;
+    };
+    ASSERT_TRUE(waitFor([&] { return pointLayersCover(box) && pointLayersCover(head); }));
+
+    const auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centreOf(item).toPoint());
+    };
+    // Rows are sorted by id, and the ids are 1 to 3.
+    const auto stateOf = [&](QQuickItem* delegate) {
+        return m_meta.data(m_meta.index(static_cast<int>(idOf(delegate)) - 1), TrackMetaDataModel::StateRole)
+            .toInt();
+    };
+    const int shortState = static_cast<int>(TrackMetaDataModel::MetaDataState::SHORT);
+    const int fullState = static_cast<int>(TrackMetaDataModel::MetaDataState::FULL);
+
+    ASSERT_EQ(stateOf(box), shortState);
+    click(box);
+    EXPECT_EQ(stateOf(box), fullState);
+
+    ASSERT_EQ(stateOf(head), shortState);
+    click(head);
+    EXPECT_EQ(stateOf(head), fullState);
+
+    // The radar's name turns the map to the radar's heading.
+    QQuickItem* name = eval("overlays[1].fovs[0].label.sourceItem").value<QQuickItem*>();
+    ASSERT_NE(name, nullptr);
+    click(name);
+    EXPECT_NEAR(eval("baseMap.bearing").toDouble(), 45, 1e-6);
 }
 
 // Not a check: the picture of the map with local tiles, a radar's field of view, range rings and
