@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
         } catch (const std::runtime_error&) {
-            // A wrong tag or a bad length: the framer has moved on, as the receive thread does.
+            // A bad length or the end of the input: the framer has moved on, as the receive thread does.
         }
     }
     return 0;

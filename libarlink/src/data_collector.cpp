@@ -179,11 +179,9 @@ void data_collector::data_catcher() {
             continue;
         }
         if (failure.find("Resync") != std::string::npos) {
-            // A wrong tag is routine after damage; a length that cannot be a packet is worth a
-            // line, one per burst, so that a radar sending garbage cannot flood standard error.
-            if (failure.find("bad packet length") != std::string::npos) {
-                noteFramingError(failure);
-            }
+            // A length that cannot be a packet is worth a line, one per burst, so that a radar
+            // sending garbage cannot flood standard error.
+            noteFramingError(failure);
             continue;
         }
         closeAfterFailure(generation, failure);

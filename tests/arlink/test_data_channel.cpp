@@ -1,13 +1,17 @@
 #include "arlink/KELDAK_Status.h"
+#include "arlink/arlink_interface.h"
 #include "arlink/data_handler.h"
 #include "arlink/keldak_data_configurator.h"
 
 #include "fake_data_port.h"
+#include "fake_radar.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 using namespace arlink;
 namespace fake = arlink_fake;
@@ -268,4 +272,90 @@ TEST_F(DataChannel, StreamedFaultsFromTheFakeRadar) {
     }
     m_handler->set_collect(false);
     testing::internal::GetCapturedStderr();
+}
+
+namespace {
+
+// What one kind's consumer saw: the radar time of every packet in arrival order and the longest
+// wait between two of them while the radar was sending.
+struct arrivals {
+    std::vector<std::uint64_t> times;
+    std::chrono::steady_clock::duration longestGap{};
+    std::chrono::steady_clock::time_point last;
+};
+
+} // namespace
+
+// All five kinds stream at once with stray bytes (now and then ending in a cut-off tag) or a lone
+// header of impossible length before about one packet in five, half the seeds also in small pieces.
+// Each kind's packets arrive in order, each exactly once, none missing, never more than a second apart.
+TEST(DataSoak, GarbageBetweenPacketsCostsNoPacketAndDeliversNoneTwice) {
+    using clock = std::chrono::steady_clock;
+    const double rates[fake::data_kind_count] = {100, 5, 100, 100, 100}; // the maps are 0.5 MB each
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        arlink_test::temp_folder temp;
+        fake::fake_radar radar;
+        std::map<kelda_data_t, std::uint16_t> ports;
+        for (int i = 0; i < KELDA_DATA_KINDS; ++i) {
+            ports[static_cast<kelda_data_t>(i)] = radar.data_port(static_cast<fake::data_kind>(i));
+        }
+        arlink_interface radio(ports);
+        radio.connect(radar.address(), radar.command().port(), temp.path().string(), 1000);
+        arrivals seen[fake::data_kind_count];
+        for (int i = 0; i < fake::data_kind_count; ++i) {
+            const auto kind = static_cast<fake::data_kind>(i);
+            radio.set_collect(static_cast<kelda_data_t>(i), true);
+            ASSERT_TRUE(radar.data(kind).wait_client(2s));
+            radar.data(kind).inject_garbage(seed * 8 + static_cast<std::uint32_t>(i), 5);
+            if (seed % 2 == 0 && kind != fake::data_kind::rvmap) {
+                radar.data(kind).inject(fake::data_fault::split_writes);
+            }
+        }
+        testing::internal::CaptureStderr();
+        const auto start = clock::now();
+        for (int i = 0; i < fake::data_kind_count; ++i) {
+            seen[i].last = start;
+            radar.data(static_cast<fake::data_kind>(i)).start_stream(rates[i]);
+        }
+        auto drain = [&](bool streaming) {
+            for (int i = 0; i < fake::data_kind_count; ++i) {
+                const auto kind = static_cast<kelda_data_t>(i);
+                while (radio.get_n_buffered(kind) > 0) {
+                    const fake::bytes packet = radio.get_data(kind).bytes();
+                    seen[i].times.push_back(fake::packet_time(static_cast<fake::data_kind>(i), packet));
+                    const auto now = clock::now();
+                    if (streaming) {
+                        seen[i].longestGap = std::max(seen[i].longestGap, now - seen[i].last);
+                    }
+                    seen[i].last = now;
+                }
+            }
+        };
+        while (clock::now() - start < 700ms) {
+            drain(true);
+            std::this_thread::sleep_for(2ms);
+        }
+        radar.stop_streams();
+        auto allIn = [&] {
+            drain(false);
+            for (int i = 0; i < fake::data_kind_count; ++i) {
+                if (seen[i].times.size() < radar.data(static_cast<fake::data_kind>(i)).packets_sent()) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        eventually(allIn, 3s);
+        testing::internal::GetCapturedStderr();
+        for (int i = 0; i < fake::data_kind_count; ++i) {
+            const auto kind = static_cast<fake::data_kind>(i);
+            SCOPED_TRACE(fake::kind_name(kind));
+            const std::vector<std::uint64_t>& times = seen[i].times;
+            EXPECT_EQ(times.size(), radar.data(kind).packets_sent());
+            EXPECT_TRUE(std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end())
+                << "a packet out of order or twice";
+            EXPECT_LT(seen[i].longestGap, 1s);
+        }
+    }
 }

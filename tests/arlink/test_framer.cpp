@@ -96,34 +96,38 @@ TEST(Framer, RandomFragmentationGivesByteIdenticalPackets) {
     }
 }
 
-TEST(Framer, WrongTagCostsOneTagLengthPerStep) {
+// Bytes that begin no packet are skipped up to the next tag wherever it lies: a stream that starts
+// inside a packet, or stray bytes (ending in a cut-off tag or not) between two packets, cost nothing
+// but themselves, and no error is raised for them.
+TEST(Framer, TheNextPacketIsFoundWhereverStrayBytesEnd) {
     const packet_framer framer(statusTag, 1000);
     const fake::bytes a = fake::framed(statusTag, 48, 1);
     const fake::bytes b = fake::framed(statusTag, 52, 2);
     const fake::bytes c = fake::framed(statusTag, 48, 3);
-    const fake::bytes d = fake::framed(statusTag, 48, 4);
-    {
-        // Begins 12 bytes into a packet of 48: three tag-length steps reach the next packet.
-        fake::bytes stream = concat({a, c, d});
-        stream.erase(stream.begin(), stream.begin() + 12);
-        memory_source source(stream, 1, 5);
-        int resyncs = 0;
-        const auto got = readAll(framer, source, &resyncs);
-        EXPECT_EQ(resyncs, 3);
-        ASSERT_EQ(got.size(), 2u);
-        EXPECT_TRUE(got[0] == c);
-        EXPECT_TRUE(got[1] == d);
-    }
-    {
-        // Begins 4 bytes into a packet: the steps skip the next start (44 bytes on) and meet only
-        // the one after it, 96 bytes on.
-        fake::bytes stream = concat({a, b, c, d});
-        stream.erase(stream.begin(), stream.begin() + 4);
-        memory_source source(stream, 2, 3);
-        const auto got = readAll(framer, source);
-        ASSERT_EQ(got.size(), 2u);
-        EXPECT_TRUE(got[0] == c);
-        EXPECT_TRUE(got[1] == d);
+    const fake::bytes cutTag(statusTag.begin(), statusTag.begin() + 7);
+    struct Case {
+        const char* what;
+        fake::bytes stream;
+        std::vector<fake::bytes> packets;
+    };
+    auto tail = [](const fake::bytes& packet, std::size_t from) {
+        return fake::bytes(packet.begin() + static_cast<std::ptrdiff_t>(from), packet.end());
+    };
+    const Case cases[] = {
+        {"starts one tag length into a packet", concat({tail(a, 12), b, c}), {b, c}},
+        {"starts 4 bytes into a packet", concat({tail(a, 4), b, c}), {b, c}},
+        {"starts 1 byte into a packet", concat({tail(a, 1), b, c}), {b, c}},
+        {"stray bytes between packets", concat({a, {0x3C, 0x01, 0x02}, b, c}), {a, b, c}},
+        {"a cut-off tag between packets", concat({a, cutTag, b, cutTag, cutTag, c}), {a, b, c}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t maxPiece : {std::size_t{1}, std::size_t{5}, std::size_t{500}}) {
+            memory_source source(c.stream, static_cast<std::uint32_t>(maxPiece), maxPiece);
+            int resyncs = 0;
+            const auto got = readAll(framer, source, &resyncs);
+            EXPECT_EQ(resyncs, 0) << c.what;
+            EXPECT_EQ(got, c.packets) << c.what << ", pieces of up to " << maxPiece;
+        }
     }
 }
 

@@ -6,13 +6,15 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace arlink {
 
 // Cuts the packets of one data kind off a byte stream: tag, little-endian 32-bit total length,
-// body. A wrong tag costs one tag length of the stream; a length below the header or above the
-// kind's bound costs the header read so far. Both end the read with an error whose text
-// holds "Resync", and the next read starts at the following byte.
+// body. Bytes that do not begin with the tag are skipped up to the next place where the tag
+// begins, wherever that lies, so stray bytes cost no packet that follows them. A length below the
+// header or above the kind's bound costs the header: the read ends with an error whose text holds
+// "Resync", and the next read starts at the following byte.
 //
 // A Source offers std::int64_t receive(std::uint8_t* into, std::size_t count), returning the
 // bytes received and 0 when the peer has closed, and bool active(), which ends a read early
@@ -38,11 +40,26 @@ public:
 private:
     template <typename Source> void getPacketTag(Source& source, KELDAK_Data& packet) const {
         readBytesToKELDAKData(source, packet, m_tag.size());
-        if (!std::equal(m_tag.begin(), m_tag.end(), packet.data(), [](char expected, std::uint8_t got) {
-                return static_cast<std::uint8_t>(expected) == got;
-            })) {
-            packetResync();
+        for (std::size_t skip = tagStartAfter(packet); skip != 0; skip = tagStartAfter(packet)) {
+            std::vector<std::uint8_t>& window = packet.bytes();
+            window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(skip));
+            readBytesToKELDAKData(source, packet, skip);
         }
+    }
+
+    // 0 when the window (one tag length) holds the tag; else the first offset from which the rest of
+    // the window could still begin the tag, or the whole window when no such offset exists.
+    std::size_t tagStartAfter(const KELDAK_Data& window) const {
+        const std::uint8_t* bytes = window.data();
+        const std::size_t size = m_tag.size();
+        for (std::size_t offset = 0; offset < size; ++offset) {
+            if (std::equal(bytes + offset, bytes + size, m_tag.begin(), [](std::uint8_t got, char expected) {
+                    return got == static_cast<std::uint8_t>(expected);
+                })) {
+                return offset;
+            }
+        }
+        return size;
     }
 
     template <typename Source> std::uint32_t getPacketSize(Source& source, KELDAK_Data& packet) const {
@@ -75,8 +92,6 @@ private:
             got += static_cast<std::size_t>(count);
         }
     }
-
-    [[noreturn]] static void packetResync() { throw std::runtime_error("data_collector: Resync"); }
 
     std::string m_tag;
     std::uint32_t m_maxPacket;

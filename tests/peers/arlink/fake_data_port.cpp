@@ -106,6 +106,39 @@ void fake_data_port::inject(data_fault fault) {
     }
 }
 
+void fake_data_port::inject_garbage(std::uint32_t seed, std::uint32_t one_in) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_garbageOneIn = one_in;
+    m_garbageRandom.seed(seed);
+}
+
+bytes fake_data_port::garbage(data_fault fault) {
+    const std::string& tag = kind_tag(m_kind);
+    auto draw = [this](std::uint32_t low, std::uint32_t high) {
+        return std::uniform_int_distribution<std::uint32_t>(low, high)(m_garbageRandom);
+    };
+    bytes junk;
+    if (fault == data_fault::lone_header) {
+        junk.assign(tag.begin(), tag.end());
+        junk.resize(tag.size() + 4);
+        // Shorter than a header, or beyond any packet a radar sends.
+        const std::uint32_t length =
+            draw(0, 1) ? draw(0, static_cast<std::uint32_t>(tag.size()) + 3) : draw(16u << 20, 0xFFFFFFFFu);
+        put_u32(junk, tag.size(), length);
+        return junk;
+    }
+    junk.resize(draw(1, 40));
+    for (std::uint8_t& byte : junk) {
+        byte = static_cast<std::uint8_t>(draw(0, 255));
+    }
+    // Now and then the bytes end in a cut-off packet start, right before the real one.
+    if (draw(0, 1)) {
+        const std::size_t cut = draw(1, static_cast<std::uint32_t>(tag.size()) - 1);
+        junk.insert(junk.end(), tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(cut));
+    }
+    return junk;
+}
+
 void fake_data_port::serve() {
     while (!m_stop.load()) {
         int client;
@@ -159,6 +192,7 @@ void fake_data_port::stream_one() {
         }
     }
     bytes packet = make_packet(m_kind, m_sequence++, m_serial);
+    bytes before;
     if (!m_faults.empty()) {
         const data_fault fault = m_faults.front();
         m_faults.pop_front();
@@ -169,8 +203,15 @@ void fake_data_port::stream_one() {
             put_u32(packet, tagLength, static_cast<std::uint32_t>(tagLength));
         } else if (fault == data_fault::bad_length_large) {
             put_u32(packet, tagLength, 0xFFFFFFF0u);
+        } else {
+            before = garbage(fault);
         }
     }
+    if (m_garbageOneIn != 0 && m_garbageRandom() % m_garbageOneIn == 0) {
+        const bytes junk = garbage(m_garbageRandom() % 2 ? data_fault::stray_bytes : data_fault::lone_header);
+        before.insert(before.end(), junk.begin(), junk.end());
+    }
+    packet.insert(packet.begin(), before.begin(), before.end());
     if (write_locked(packet, m_splitWrites, m_sequence, 64)) {
         m_sent.fetch_add(1);
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,8 @@ enum class data_fault {
     split_writes,     // from now on every packet goes out in small random pieces
     silence,          // the stream stops until it is started again
     close,            // the connection is closed
+    stray_bytes,      // a few bytes that belong to no packet go out before the next packet
+    lone_header,      // a header of the kind's tag and an impossible length, with no body, goes first
 };
 
 // One data port of the radar. Tests write bytes to the connected client directly; the program
@@ -52,11 +55,15 @@ public:
     void start_stream(double rate_hz);
     void stop_stream();
     void inject(data_fault fault);
+    // From now on, before about one streamed packet in one_in, stray bytes or a lone header (the
+    // choice and the bytes drawn from seed); 0 stops it. The packets themselves stay whole.
+    void inject_garbage(std::uint32_t seed, std::uint32_t one_in);
     std::uint64_t packets_sent() const { return m_sent.load(); }
 
 private:
     void serve();
     void stream_one();
+    bytes garbage(data_fault fault);
     bool write_locked(const bytes& data, bool split, std::uint32_t seed, std::size_t max_piece);
 
     const data_kind m_kind;
@@ -73,6 +80,8 @@ private:
     std::deque<data_fault> m_faults;
     std::chrono::steady_clock::time_point m_next;
     std::uint32_t m_sequence = 0;
+    std::uint32_t m_garbageOneIn = 0;
+    std::mt19937 m_garbageRandom;
 
     std::atomic<std::uint64_t> m_sent{0};
     std::atomic<bool> m_stop{false};

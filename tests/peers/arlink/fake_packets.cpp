@@ -13,9 +13,14 @@ const std::string tags[data_kind_count] = {"<syststatus>", "<rangevelocitym>", "
 const std::uint16_t ports[data_kind_count] = {29979, 29980, 29981, 29982, 29984};
 const char* const names[data_kind_count] = {"status", "rvmap", "detection", "track", "measurement"};
 
-// The radar's time of the data: day number and milliseconds of the day, stepped by 100 ms.
+// Where each kind carries its time.
+const std::size_t timeOffsets[data_kind_count] = {68, 28, 32, 20, 24};
+
+// The radar's time of the data: day number and milliseconds of the day, from the start of the
+// process in steps of 100 ms, so that it never repeats or goes back within one port's stream.
 void put_time(bytes& packet, std::size_t offset, std::uint32_t sequence) {
-    const auto now = static_cast<std::uint64_t>(std::time(nullptr)) * 1000 + sequence * 100ULL;
+    static const auto start = static_cast<std::uint64_t>(std::time(nullptr)) * 1000;
+    const auto now = start + sequence * 100ULL;
     put_u32(packet, offset, static_cast<std::uint32_t>(now / 86400000ULL));
     put_u32(packet, offset + 4, static_cast<std::uint32_t>(now % 86400000ULL));
 }
@@ -75,6 +80,11 @@ bytes framed(const std::string& tag, std::size_t size, std::uint32_t seed) {
     return packet;
 }
 
+std::uint64_t packet_time(data_kind kind, const bytes& packet) {
+    const std::size_t offset = timeOffsets[static_cast<int>(kind)];
+    return get_u32(packet, offset) * 86400000ULL + get_u32(packet, offset + 4);
+}
+
 bytes make_status(std::uint32_t sequence, int serial) {
     bytes packet = header(data_kind::status, 352);
     packet[24] = 1;
@@ -86,7 +96,7 @@ bytes make_status(std::uint32_t sequence, int serial) {
     put_u32(packet, 36, 3);
     put_f32(packet, 40, 10.0f);
     put_f32(packet, 64, 1.0f); // quaternion w: level
-    put_time(packet, 68, sequence);
+    put_time(packet, timeOffsets[static_cast<int>(data_kind::status)], sequence);
     put_u32(packet, 88, 2);
     put_u32(packet, 96, 1);
     put_f32(packet, 148, 24.1f);
@@ -98,7 +108,7 @@ bytes make_status(std::uint32_t sequence, int serial) {
 
 bytes make_rvmap(std::uint32_t sequence) {
     bytes packet = header(data_kind::rvmap, 524396);
-    put_time(packet, 28, sequence);
+    put_time(packet, timeOffsets[static_cast<int>(data_kind::rvmap)], sequence);
     for (std::size_t i = 108; i < packet.size(); ++i) {
         packet[i] = static_cast<std::uint8_t>((i * 7 + sequence) & 0xFF);
     }
@@ -108,7 +118,7 @@ bytes make_rvmap(std::uint32_t sequence) {
 bytes make_detections(std::uint32_t sequence, std::uint32_t count) {
     bytes packet = header(data_kind::detection, 44 + 64 * static_cast<std::size_t>(count));
     put_u32(packet, 16, count);
-    put_time(packet, 32, sequence);
+    put_time(packet, timeOffsets[static_cast<int>(data_kind::detection)], sequence);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = 44 + 64 * static_cast<std::size_t>(i);
         put_f32(packet, at + 20, -30.0f + 6.0f * static_cast<float>(i));
@@ -124,7 +134,7 @@ bytes make_detections(std::uint32_t sequence, std::uint32_t count) {
 bytes make_measurements(std::uint32_t sequence, std::uint32_t count) {
     bytes packet = header(data_kind::measurement, 64 + 380 * static_cast<std::size_t>(count));
     put_u32(packet, 20, count);
-    put_time(packet, 24, sequence);
+    put_time(packet, timeOffsets[static_cast<int>(data_kind::measurement)], sequence);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = 64 + 380 * static_cast<std::size_t>(i);
         put_u32(packet, at, i + 1);
@@ -142,7 +152,7 @@ bytes make_tracks(std::uint32_t sequence, std::uint32_t count, bool extended) {
     const std::size_t record = extended ? 424 : 128;
     bytes packet = header(data_kind::track, 40 + record * count);
     put_u32(packet, 16, count);
-    put_time(packet, 20, sequence);
+    put_time(packet, timeOffsets[static_cast<int>(data_kind::track)], sequence);
     put_u32(packet, 36, extended ? 1 : 0);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = 40 + record * i;

@@ -31,6 +31,10 @@ bytes framed(const std::string& tag, std::size_t size, std::uint32_t seed);
 // Status carries the serial number as text; tracks come in the extended form when extended.
 bytes make_packet(data_kind kind, std::uint32_t sequence, int serial = 1234, bool extended = true);
 
+// The radar time of a packet that make_packet built, in ms since 1970: it grows with the sequence,
+// so it tells the packets of one port apart and in order.
+std::uint64_t packet_time(data_kind kind, const bytes& packet);
+
 bytes make_status(std::uint32_t sequence, int serial);
 bytes make_rvmap(std::uint32_t sequence);
 bytes make_detections(std::uint32_t sequence, std::uint32_t count);
