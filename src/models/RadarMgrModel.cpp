@@ -96,6 +96,14 @@ bool isSuccess(const StatusEvent& e) {
     return e.getStatus() == QLatin1String(STATUS_SUCCESS);
 }
 
+// The replies a response carries; none when it carries no list.
+std::shared_ptr<const RadarMgrCmdRsp::StatusVec> replyList(const RadarMgrCmdRsp& rsp) {
+    if (rsp.getStatusVec()) {
+        return rsp.getStatusVec();
+    }
+    return std::make_shared<const RadarMgrCmdRsp::StatusVec>();
+}
+
 } // namespace
 
 RadarMgrModel::RadarMgrModel(Controller* ctrl)
@@ -158,6 +166,12 @@ void RadarMgrModel::beginInit() {
 void RadarMgrModel::beginReset() {
     m_arlink.reset();
     m_ctrl->raise(QStringLiteral("ResetDone"));
+}
+
+void RadarMgrModel::onResetTimeoutFail() {
+    logStep("ResetTimeout");
+    RadarMgrResetRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
+    m_ctrl->send(rsp, m_resetReq);
 }
 
 void RadarMgrModel::enterInitialized() {
@@ -245,8 +259,10 @@ void RadarMgrModel::sendCurrentCmd() {
                              maskPasswords(command, m_passwords).toLocal8Bit().constData());
     m_cmdGeneration = 0;
     if (m_arlink) {
+        // The buffer is the library's from here until its callback, and may still be filled for a
+        // command given up after its time-out: this thread reads it only for its current command's
+        // result and never writes it. The library ends every reply it copies with a zero byte.
         const QString name = getId();
-        m_cmdStatusBuf->at(0) = '\0';
         m_cmdGeneration = m_arlink->send_command_async(
             command.toLocal8Bit().constData(), m_cmdStatusBuf->data(), CMD_STATUS_BUF_SIZE,
             [name](arlink::tcp_status_t status, char* reply, arlink::kelda_command_status_t cmdStatus,
@@ -282,7 +298,7 @@ void RadarMgrModel::onCmdStatus() {
         m_ctrl->raise(QStringLiteral("CmdFail"));
         return;
     }
-    // The library ends every reply it copies with a zero byte; the bound holds should it not.
+    // The bound holds should the zero byte be missing.
     const char* text = m_cmdStatusBuf->data();
     const size_t length = strnlen(text, CMD_STATUS_BUF_SIZE);
     m_cmdStatusVec->emplace_back(status.getCmdStatus(),
@@ -302,14 +318,21 @@ bool RadarMgrModel::isCmdTimeoutCurrent() const {
     return Timer::isCurrent(m_cmdTimer.getId(), scxmlEvent());
 }
 
+void RadarMgrModel::noteFailedCmd() {
+    m_failedCmdSeq = m_savedCmdReq.getSeq();
+    m_failedCmd = maskPasswords(m_savedCmdReq.getStrVec()->at(m_cmdIdx), m_passwords);
+}
+
 void RadarMgrModel::onCmdTimeout() {
     logStep("CmdTimeout");
+    noteFailedCmd();
     RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
     m_ctrl->send(rsp, m_savedCmdReq);
 }
 
 void RadarMgrModel::onCmdFail() {
     logStep("CmdFail");
+    noteFailedCmd();
     RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_NETWORK), getId());
     m_ctrl->send(rsp, m_savedCmdReq);
 }
@@ -387,6 +410,8 @@ void RadarMgrModel::deferConnReq() {
         held = m_connQueue.pushEvent<RadarMgrResetReq>(scxmlEvent());
     } else if (name == QLatin1String("RadarMgrProgramReq")) {
         held = m_connQueue.pushEvent<RadarMgrProgramReq>(scxmlEvent());
+    } else if (name == QLatin1String("RadarMgrTrackDisableReq")) {
+        held = m_connQueue.pushEvent<RadarMgrTrackDisableReq>(scxmlEvent());
     } else {
         held = m_connQueue.pushEvent<RadarMgrDisconnectReq>(scxmlEvent());
     }
@@ -492,9 +517,67 @@ void RadarMgrModel::startConnect() {
             serial, m_periods.libConnect);
     }
     if (m_connectGeneration == 0) {
-        Log::getInstance().print(WARN, RADAR, "arlink connect_async() failed");
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        failConnectAttempt(QStringLiteral("arlink connect_async() failed"));
     }
+}
+
+void RadarMgrModel::onConnectRefused() {
+    failConnectAttempt(QStringLiteral("no connection to the command port"));
+}
+
+// One line for each attempt that fails, naming what failed, so that a radar that never connects
+// shows why in the log instead of only being dialled again.
+void RadarMgrModel::logAttemptFailure(const QString& why) {
+    Log::getInstance().print(WARN, RADAR, "%s: connection attempt to radar %u at %s port %d failed: %s",
+                             name8().constData(), m_radarIdx + 1, qUtf8Printable(radarAddress()),
+                             static_cast<int>(m_port), qUtf8Printable(why));
+}
+
+void RadarMgrModel::failConnectAttempt(const QString& why) {
+    logAttemptFailure(why);
+    m_ctrl->raise(QStringLiteral("ConnectFail"));
+}
+
+void RadarMgrModel::onConnectTimeout(bool connecting) {
+    logStepEvent();
+    QString why = QStringLiteral("no answer within %1 ms").arg(m_periods.connect);
+    const std::shared_ptr<RadarMgrCmdReq::StrVec> list = m_savedCmdReq.getStrVec();
+    if (connecting) {
+        why += QStringLiteral(", no connection made");
+    } else if (m_savedCmdReq.getSender() == getId() && list && m_cmdIdx < list->size()) {
+        why += QStringLiteral(", \"%1\" unanswered").arg(maskPasswords(list->at(m_cmdIdx), m_passwords));
+    }
+    logAttemptFailure(why);
+}
+
+QString RadarMgrModel::radarAddress() const {
+    const Config& config = *Config::getInstance();
+    return m_radarIdx < static_cast<uint32_t>(config.radars.size())
+               ? config.radars[static_cast<int>(m_radarIdx)].general.ipAddress
+               : QString();
+}
+
+QString RadarMgrModel::listFailure(const RadarMgrCmdRsp& rsp) const {
+    const QString command = rsp.getSeq() == m_failedCmdSeq ? m_failedCmd : QStringLiteral("a command");
+    return QStringLiteral("\"%1\" not answered (%2)").arg(command, rsp.getReason());
+}
+
+QString RadarMgrModel::replyText(const QString& reply) const {
+    static constexpr int MAX_SHOWN = 200;
+    QString text = maskPasswords(replyLines(reply).join(QStringLiteral(" | ")), m_passwords);
+    if (text.size() > MAX_SHOWN) {
+        text = text.left(MAX_SHOWN) + QStringLiteral("...");
+    }
+    return text;
+}
+
+QString RadarMgrModel::replyForLog(const RadarCmdStatus* reply) const {
+    if (!reply) {
+        return QStringLiteral("no reply");
+    }
+    return QStringLiteral("\"%1\" (status %2)")
+        .arg(replyText(reply->reply))
+        .arg(static_cast<int>(reply->cmdStatus));
 }
 
 bool RadarMgrModel::isCurrentConnectStatus() const {
@@ -523,26 +606,59 @@ void RadarMgrModel::logStepEvent() {
 void RadarMgrModel::sendZeroRadarTime() {
     logState();
     Log::getInstance().print(DEBUG, RADAR, "--- STOP. TST. Zero Radar Time: SYS:TIME 0,0");
-    m_timeSeq = sendSelfCmd({QStringLiteral("MODE:SWT:STOP"), QStringLiteral("MODE:SEARCH:STOP"),
-                             QStringLiteral("*TST?"), QStringLiteral("SYS:TIME 0,0")});
+    m_timeSeq = sendSelfCmd(zeroRadarTimeCmds());
 }
 
 void RadarMgrModel::onZeroRadarTimeRsp() {
     const RadarMgrCmdRsp rsp = currentCmdRsp();
-    bool ok = isSuccess(rsp) && rsp.getStatusVec() && rsp.getStatusVec()->size() == 4;
-    if (ok) {
-        for (const RadarCmdStatus& reply : *rsp.getStatusVec()) {
-            Log::getInstance().print(DEBUG, RADAR, "----ZERO RADAR TIME RSP: %s",
-                                     qUtf8Printable(reply.reply));
-            // A radar that refused to stop or to zero its clock would be set from a wrong base.
-            ok = ok && reply.cmdStatus == 0;
-        }
-        if (!ok) {
-            Log::getInstance().print(ERROR, RADAR, "%s: the radar refused to zero its clock",
-                                     name8().constData());
+    if (!isSuccess(rsp)) {
+        failConnectAttempt(listFailure(rsp));
+        return;
+    }
+    const RadarMgrCmdRsp::StatusVec& replies = *replyList(rsp);
+    for (const RadarCmdStatus& reply : replies) {
+        Log::getInstance().print(DEBUG, RADAR, "----ZERO RADAR TIME RSP: %s", qUtf8Printable(reply.reply));
+    }
+    // The stop commands and the self-test only tell: a radar that was not scanning may refuse to stop,
+    // and one whose self-test finds a fault still serves. Only the zeroing decides whether the clock can
+    // be set.
+    const QStringList commands = zeroRadarTimeCmds();
+    for (int i = 0; i < commands.size(); ++i) {
+        const RadarCmdStatus* reply =
+            static_cast<size_t>(i) < replies.size() ? &replies[static_cast<size_t>(i)] : nullptr;
+        const bool ok = reply && reply->cmdStatus == 0;
+        if (commands[i] == QLatin1String("*TST?")) {
+            const QStringList lines = reply ? replyLines(reply->reply) : QStringList();
+            if (!ok || lines.isEmpty() || lines.front().trimmed() != QLatin1String("0")) {
+                Log::getInstance().print(WARN, RADAR, "%s: the radar's self-test reports %s",
+                                         name8().constData(), qUtf8Printable(replyForLog(reply)));
+            }
+        } else if (!ok) {
+            Log::getInstance().print(WARN, RADAR, "%s: \"%s\" refused: %s", name8().constData(),
+                                     qUtf8Printable(commands[i]), qUtf8Printable(replyForLog(reply)));
         }
     }
-    m_ctrl->raise(QString::fromLatin1(ok ? "GetRadarTimeOffset" : "ConnectFail"));
+    const bool zeroed =
+        replies.size() == static_cast<size_t>(commands.size()) && replies.back().cmdStatus == 0;
+    if (!zeroed) {
+        leaveClockUnset(QStringLiteral("it refused to zero its clock"));
+        return;
+    }
+    m_ctrl->raise(QStringLiteral("GetRadarTimeOffset"));
+}
+
+QStringList RadarMgrModel::zeroRadarTimeCmds() {
+    return {QStringLiteral("MODE:SWT:STOP"), QStringLiteral("MODE:SEARCH:STOP"), QStringLiteral("*TST?"),
+            QStringLiteral("SYS:TIME 0,0")};
+}
+
+// A clock set from a base the radar did not give would stamp every packet wrongly; the radar keeps
+// its own time instead, and the connection goes on.
+void RadarMgrModel::leaveClockUnset(const QString& why) {
+    Log::getInstance().print(WARN, RADAR, "%s: the clock of radar %u at %s is not set: %s",
+                             name8().constData(), m_radarIdx + 1, qUtf8Printable(radarAddress()),
+                             qUtf8Printable(why));
+    m_ctrl->raise(QStringLiteral("RadarTimeDone"));
 }
 
 void RadarMgrModel::sendRadarTimeQuery() {
@@ -553,17 +669,19 @@ void RadarMgrModel::sendRadarTimeQuery() {
 
 void RadarMgrModel::onRadarTimeQueryRsp() {
     const RadarMgrCmdRsp rsp = currentCmdRsp();
-    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->empty()) {
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+    if (!isSuccess(rsp)) {
+        failConnectAttempt(listFailure(rsp));
         return;
     }
-    for (const RadarCmdStatus& reply : *rsp.getStatusVec()) {
+    const auto replies = replyList(rsp);
+    const RadarCmdStatus* last = nullptr;
+    for (const RadarCmdStatus& reply : *replies) {
         Log::getInstance().print(DEBUG, RADAR, "----RADAR TIME OFFSET RSP: %s", qUtf8Printable(reply.reply));
         m_radarTimeRsp = reply.reply;
+        last = &reply;
     }
-    if (rsp.getStatusVec()->back().cmdStatus != 0) {
-        Log::getInstance().print(ERROR, RADAR, "%s: the radar refused the time query", name8().constData());
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+    if (!last || last->cmdStatus != 0) {
+        leaveClockUnset(QStringLiteral("\"SYS:TIME?\" refused: ") + replyForLog(last));
         return;
     }
     m_ctrl->raise(QStringLiteral("RadarTimeSet"));
@@ -575,9 +693,8 @@ void RadarMgrModel::sendSetRadarTime() {
     int64_t ms = 0;
     const std::optional<int64_t> elapsed = RadarTime::parseElapsed(m_radarTimeRsp, &day, &ms);
     if (!elapsed) {
-        Log::getInstance().print(ERROR, RADAR, "%s: unreadable radar time: %s", name8().constData(),
-                                 qUtf8Printable(m_radarTimeRsp));
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        leaveClockUnset(
+            QStringLiteral("unreadable reply to \"SYS:TIME?\": \"%1\"").arg(replyText(m_radarTimeRsp)));
         return;
     }
     Log::getInstance().print(DEBUG, RADAR, "----- Offset time_day:%lld, time_ms:%lld",
@@ -592,12 +709,17 @@ void RadarMgrModel::sendSetRadarTime() {
 
 void RadarMgrModel::onSetRadarTimeRsp() {
     const RadarMgrCmdRsp rsp = currentCmdRsp();
-    const bool ok = isSuccess(rsp) && rsp.getStatusVec() && !rsp.getStatusVec()->empty() &&
-                    rsp.getStatusVec()->front().cmdStatus == 0;
-    if (!ok && isSuccess(rsp)) {
-        Log::getInstance().print(ERROR, RADAR, "%s: the radar refused its time", name8().constData());
+    if (!isSuccess(rsp)) {
+        failConnectAttempt(listFailure(rsp));
+        return;
     }
-    m_ctrl->raise(QString::fromLatin1(ok ? "RadarTimeDone" : "ConnectFail"));
+    const auto replies = replyList(rsp);
+    const RadarCmdStatus* reply = replies->empty() ? nullptr : &replies->front();
+    if (!reply || reply->cmdStatus != 0) {
+        Log::getInstance().print(WARN, RADAR, "%s: the radar refused its time: %s", name8().constData(),
+                                 qUtf8Printable(replyForLog(reply)));
+    }
+    m_ctrl->raise(QStringLiteral("RadarTimeDone"));
 }
 
 // The set-up list goes out in two parts, the identity first: the serial number it names is checked
@@ -609,15 +731,24 @@ void RadarMgrModel::sendSetupIdentity() {
 
 void RadarMgrModel::onSetupIdentityRsp() {
     const RadarMgrCmdRsp rsp = currentCmdRsp();
-    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->size() < 2 ||
-        !parseRadarInfo(rsp.getStatusVec()->at(1))) {
+    const auto replies = replyList(rsp);
+    const RadarCmdStatus* identity = replies->size() >= 2 ? &replies->at(1) : nullptr;
+    if (!isSuccess(rsp) || !identity || !parseRadarInfo(*identity)) {
         sendDialog(QString::fromLatin1(SETUP_ERROR),
                    QStringLiteral("Failed to get info from Radar %1.").arg(m_radarIdx + 1));
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        failConnectAttempt(isSuccess(rsp) ? QStringLiteral("\"*IDN?\" answered ") + replyForLog(identity)
+                                          : listFailure(rsp));
         return;
     }
-    if (!checkSerialNumber()) {
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+    const QString configured =
+        Config::getInstance()->radars[static_cast<int>(m_radarIdx)].general.serialNumber.trimmed();
+    if (!m_simMode && !m_monMode && !configured.isEmpty() && configured != m_radarInfo->m_serialNumber) {
+        sendDialog(QString::fromLatin1(SETUP_ERROR),
+                   QStringLiteral("Radar %1 reports serial number %2, but %3 is configured for it.")
+                       .arg(m_radarIdx + 1)
+                       .arg(m_radarInfo->m_serialNumber, configured));
+        failConnectAttempt(QStringLiteral("\"*IDN?\" names serial number %1, %2 is configured")
+                               .arg(m_radarInfo->m_serialNumber, configured));
         return;
     }
     m_ctrl->raise(QStringLiteral("SetupSysParams"));
@@ -629,32 +760,17 @@ void RadarMgrModel::sendSetupSysParams() {
 
 void RadarMgrModel::onSetupSysParamsRsp() {
     const RadarMgrCmdRsp rsp = currentCmdRsp();
-    if (!isSuccess(rsp) || !rsp.getStatusVec() || rsp.getStatusVec()->empty() ||
-        !parseSysParams(rsp.getStatusVec()->front())) {
+    const auto replies = replyList(rsp);
+    const RadarCmdStatus* params = replies->empty() ? nullptr : &replies->front();
+    if (!isSuccess(rsp) || !params || !parseSysParams(*params)) {
         sendDialog(QString::fromLatin1(SETUP_ERROR),
                    QStringLiteral("Failed to get info from Radar %1.").arg(m_radarIdx + 1));
-        m_ctrl->raise(QStringLiteral("ConnectFail"));
+        failConnectAttempt(isSuccess(rsp)
+                               ? QStringLiteral("\"SYSPARAM? ****\" answered ") + replyForLog(params)
+                               : listFailure(rsp));
         return;
     }
     m_ctrl->raise(QStringLiteral("ConnectDone"));
-}
-
-bool RadarMgrModel::checkSerialNumber() {
-    if (m_simMode || m_monMode) {
-        return true;
-    }
-    const QString configured =
-        Config::getInstance()->radars[static_cast<int>(m_radarIdx)].general.serialNumber.trimmed();
-    if (configured.isEmpty() || configured == m_radarInfo->m_serialNumber) {
-        return true;
-    }
-    Log::getInstance().print(ERROR, RADAR, "%s: radar serial number %s, configured %s", name8().constData(),
-                             qUtf8Printable(m_radarInfo->m_serialNumber), qUtf8Printable(configured));
-    sendDialog(QString::fromLatin1(SETUP_ERROR),
-               QStringLiteral("Radar %1 reports serial number %2, but %3 is configured for it.")
-                   .arg(m_radarIdx + 1)
-                   .arg(m_radarInfo->m_serialNumber, configured));
-    return false;
 }
 
 bool RadarMgrModel::parseRadarInfo(const RadarCmdStatus& reply) {
@@ -1185,6 +1301,7 @@ bool RadarMgrModel::setSave(arlink::kelda_data_t kind, bool save) {
 }
 
 int RadarMgrModel::setCollect(arlink::kelda_data_t kind, bool collect) {
+    m_channelWanted[static_cast<size_t>(kind)] = collect;
     return m_arlink ? m_arlink->set_collect(kind, collect) : 3;
 }
 
@@ -1207,9 +1324,12 @@ void RadarMgrModel::checkHealth(uint32_t& ctr, bool& lost, DataPort port, const 
     }
     sendDataLost(port, true);
     lost = true;
-    // The library closes a channel whose stream failed; an enabled stream gets it opened again.
-    if (!m_simMode && m_arlink && !m_arlink->get_collect(kind)) {
-        const int opened = m_arlink->set_collect(kind, true);
+    // The library closes a channel whose stream failed; it is opened again if the manager meant it
+    // to be open. One closed on purpose (detections closed with the tracks) stays closed, so a scan
+    // never shows data it does not record.
+    if (!m_simMode && m_arlink && m_channelWanted[static_cast<size_t>(kind)] &&
+        !m_arlink->get_collect(kind)) {
+        const int opened = setCollect(kind, true);
         Log::getInstance().print(WARN, RADAR, "%s: data channel %d was closed, reopened (%d)",
                                  name8().constData(), static_cast<int>(kind), opened);
     }
@@ -1771,6 +1891,7 @@ void RadarMgrModel::sendIndication(StatusEvent& ind, const QString& receiver) {
 }
 
 void RadarMgrModel::disconnectLibrary() {
+    m_channelWanted.fill(false);
     if (m_arlink) {
         // Also cuts short a connect still under way, so a radar that never answers costs no wait.
         m_arlink->disconnect();

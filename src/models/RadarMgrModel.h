@@ -130,6 +130,7 @@ public:
 protected:
     void beginInit() override;
     void beginReset() override;
+    void onResetTimeoutFail();
 
 private:
     // Initialised state and configuration.
@@ -148,6 +149,7 @@ private:
     void onCmdStatus();
     void dropStaleCmdStatus();
     bool isCmdTimeoutCurrent() const;
+    void noteFailedCmd();
     void onCmdTimeout();
     void onCmdFail();
     void onCmdDone();
@@ -179,8 +181,17 @@ private:
     bool isConnectSuccess() const;
     void dropStaleConnectStatus();
     bool isConnectTimeoutCurrent() const;
+    void onConnectRefused();
+    // connecting: the time ran out before the connection was made.
+    void onConnectTimeout(bool connecting);
+    void logAttemptFailure(const QString& why);
+    void failConnectAttempt(const QString& why);
+    QString listFailure(const RadarMgrCmdRsp& rsp) const;
+    QString radarAddress() const;
+    static QStringList zeroRadarTimeCmds();
     void sendZeroRadarTime();
     void onZeroRadarTimeRsp();
+    void leaveClockUnset(const QString& why);
     void sendRadarTimeQuery();
     void onRadarTimeQueryRsp();
     void sendSetRadarTime();
@@ -291,6 +302,7 @@ private:
     // Failed chunk writes of all kinds since the connection; 0 when the library cannot say.
     uint64_t failedWrites() const;
     bool setSave(arlink::kelda_data_t kind, bool save);
+    // Opens or closes a data channel and remembers which the manager means to be open.
     int setCollect(arlink::kelda_data_t kind, bool collect);
 
     void enterConnected();
@@ -361,12 +373,14 @@ private:
     uint32_t sendSelfCmd(const std::shared_ptr<RadarMgrCmdReq::StrVec>& commands);
     RadarMgrCmdRsp currentCmdRsp() const;
     void logReplies(const char* label, const RadarMgrCmdRsp& rsp) const;
+    // A reply on one log line: its lines joined, passwords masked, cut to a readable length.
+    QString replyText(const QString& reply) const;
+    QString replyForLog(const RadarCmdStatus* reply) const;
     void sendDialog(const QString& title, const QString& message,
                     int32_t buttons = GuiMgrDialogReq::BUTTONS_OK_ABORT);
     void sendIndication(StatusEvent& ind, const QString& receiver);
     bool parseRadarInfo(const RadarCmdStatus& reply);
     bool parseSysParams(const RadarCmdStatus& reply);
-    bool checkSerialNumber();
     void disconnectLibrary();
     QByteArray name8() const { return getId().toLocal8Bit(); }
 
@@ -401,6 +415,8 @@ private:
     bool m_measLost = false;
     bool m_detLost = false;
     bool m_trackPollPhase = false;
+    // The data channels the manager has opened and not closed since the library connected.
+    std::array<bool, arlink::KELDA_DATA_KINDS> m_channelWanted{};
     Periods m_periods;
 
     bool m_simMode = false;
@@ -429,6 +445,9 @@ private:
     std::shared_ptr<RadarMgrCmdRsp::StatusVec> m_cmdStatusVec;
     uint32_t m_cmdIdx = 0;
     uint64_t m_cmdGeneration = 0;
+    // The command at which the last failed list stopped, for the requester's log line.
+    uint32_t m_failedCmdSeq = NO_SEQ;
+    QString m_failedCmd;
     std::unique_ptr<std::array<char, CMD_STATUS_BUF_SIZE>> m_cmdStatusBuf;
 
     Event m_savedTrackEnableReq;

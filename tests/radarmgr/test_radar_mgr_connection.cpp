@@ -70,34 +70,111 @@ TEST_F(Connection, ConnectingSetsTheRadarClockReadsItsIdentityAndMasksThePasswor
     EXPECT_EQ(log.filter(QStringLiteral("----> ARLINK version: ")).size(), 1);
 }
 
-// Every reply of the clock lists counts: the radar is never set from a base it did not give.
-TEST_F(Connection, ARefusedOrUnreadableClockReplyEndsTheAttemptBeforeTheNextStep) {
+// The clock lists are judged by their status as lists: a refused stop command or a failing self-test
+// only warns, and a radar that will not be zeroed or whose time cannot be read connects with its own
+// clock untouched, never set from a base it did not give.
+TEST_F(Connection, RefusedOrUnreadableClockRepliesWarnAndTheRadarConnectsAllTheSame) {
     struct Case {
         const char* command;
         const char* reply;
-        const char* lastSent; // the last command of the failed attempt
+        bool clockSet;
+        const char* warning;
     };
     const Case cases[] = {
-        {"MODE:SWT:STOP", "CE\r\n", "SYS:TIME 0,0"},
-        {"SYS:TIME 0,0", "CE\r\n", "SYS:TIME 0,0"},
-        {"SYS:TIME?", "NA\r\n", "SYS:TIME?"},
-        {"SYS:TIME?", "twelve o'clock\r\nOK\r\n", "SYS:TIME?"},
-        {"SYS:TIME?", "5, 99999999\r\nOK\r\n", "SYS:TIME?"},
+        {"*TST?", "3\r\nOK\r\n", true, "RadarMgr0: the radar's self-test reports \"3 | OK\" (status 0)"},
+        {"MODE:SWT:STOP", "NA\r\n", true, "RadarMgr0: \"MODE:SWT:STOP\" refused: \"NA\" (status 5)"},
+        {"MODE:SEARCH:STOP", "CE\r\n", true, "RadarMgr0: \"MODE:SEARCH:STOP\" refused: \"CE\" (status 2)"},
+        {"SYS:TIME 0,0", "CE\r\n", false,
+         "RadarMgr0: the clock of radar 1 at <addr> is not set: it refused to zero its clock"},
+        {"SYS:TIME?", "NA\r\n", false,
+         "RadarMgr0: the clock of radar 1 at <addr> is not set: \"SYS:TIME?\" refused: \"NA\" (status 5)"},
+        {"SYS:TIME?", "twelve o'clock\r\nOK\r\n", false,
+         "RadarMgr0: the clock of radar 1 at <addr> is not set: unreadable reply to \"SYS:TIME?\": "
+         "\"twelve o'clock | OK\""},
+        {"SYS:TIME?", "5, 99999999\r\nOK\r\n", false,
+         "is not set: unreadable reply to \"SYS:TIME?\": \"5, 99999999 | OK\""},
     };
+    const QString address = QString::fromStdString(slotAddress(0));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " -> " + c.reply);
+        const int logged = logLines().size();
+        const int connected = m_guiInbox.count(CONNECT_IND);
         auto radar = makeRadar();
         radar->command().set_reply(c.command, reply_script::whole(c.reply));
         addManager();
         connect();
-        // The attempt fails and the manager dials again (on the other port, where nothing listens, then
-        // here again).
-        ASSERT_TRUE(waitFor([&] { return radar->command().connections() >= 2; }));
-        const auto tries = attempts(radar->command().received());
-        ASSERT_GE(tries.size(), 1u);
-        EXPECT_EQ(tries[0].back(), c.lastSent);
-        EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
+        ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, connected + 1));
+        std::vector<std::string> clockSettings;
+        for (const std::string& line : radar->command().received()) {
+            if (line.rfind("SYS:TIME ", 0) == 0 && line != "SYS:TIME 0,0") {
+                clockSettings.push_back(line);
+            }
+        }
+        EXPECT_EQ(clockSettings.size(), c.clockSet ? 1u : 0u);
+        if (c.clockSet) {
+            EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
+                        static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+        }
+        const QStringList warnings =
+            logLines().mid(logged).filter(QRegularExpression(QStringLiteral("^WARN")));
+        EXPECT_EQ(
+            warnings.filter(QString::fromUtf8(c.warning).replace(QStringLiteral("<addr>"), address)).size(),
+            1)
+            << warnings.join('\n').toStdString();
         m_managers.clear();
+    }
+}
+
+// Every attempt that fails leaves one warning that names the radar, the port and why: the command
+// and its reply, the command left unanswered, or the connection not made.
+TEST_F(Connection, EveryFailedAttemptNamesItsCauseInOneWarning) {
+    struct Case {
+        const char* command; // scripted to the reply; null: the radar is down
+        reply_script reply;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {nullptr, reply_script::silence(), "port 29978 failed: no connection to the command port"},
+        {"*IDN?", reply_script::whole("CE\r\n"), "port 29978 failed: \"*IDN?\" answered \"CE\" (status 2)"},
+        {"SYSPARAM? ", reply_script::whole("IP\r\n"),
+         "port 29978 failed: \"SYSPARAM? ****\" answered \"IP\" (status 3)"},
+        {"*TST?", reply_script::silence(), "port 29978 failed: \"*TST?\" not answered (NETWORK)"},
+        {"GETSERIAL", reply_script::silence(),
+         "port 29978 failed: no answer within 2000 ms, no connection made"},
+    };
+    // The library's own waits (the reply time-out, 500 ms) end first, except the connect's.
+    m_periods.connect = 2000;
+    m_periods.libConnect = 3000;
+    const QString address = QString::fromStdString(slotAddress(0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const int logged = logLines().size();
+        auto radar = makeRadar();
+        if (!c.command) {
+            radar->go_down();
+        } else if (std::string(c.command) == "SYSPARAM? ") {
+            radar->command().set_reply("SYSPARAM? " + m_password.toStdString(), c.reply);
+        } else {
+            radar->command().set_reply(c.command, c.reply);
+        }
+        addManager();
+        connect();
+        // The attempt on 29978, the one on 23 where nothing listens, and 29978 again.
+        const QRegularExpression attemptEnd(QStringLiteral("RadarMgr0: (ConnectFail|ConnectTimeout)$"));
+        ASSERT_TRUE(waitFor([&] { return logLines().mid(logged).filter(attemptEnd).size() >= 3; }, 15000));
+        m_managers.clear();
+        const QStringList log = logLines().mid(logged);
+        const QStringList failures =
+            log.filter(QRegularExpression(QStringLiteral("^WARN.*connection attempt")));
+        // One warning per attempt, each counted by the chart's own trace of the attempt's end.
+        EXPECT_EQ(failures.size(), log.filter(attemptEnd).size()) << failures.join('\n').toStdString();
+        // A loaded machine may end an attempt otherwise; the radar's fault ends at least one.
+        EXPECT_FALSE(failures
+                         .filter(QStringLiteral("RadarMgr0: connection attempt to radar 1 at ") + address +
+                                 QLatin1Char(' ') + QString::fromUtf8(c.cause))
+                         .isEmpty())
+            << failures.join('\n').toStdString();
+        EXPECT_TRUE(log.filter(m_password).isEmpty());
     }
 }
 

@@ -235,6 +235,71 @@ TEST_F(Streams, AChannelTheLibraryClosedAfterAnErrorIsOpenedAgain) {
     EXPECT_EQ(m_guiInbox.nth<RadarMgrDataLostInd>(LOST, 0).getDataPort(), 2);
 }
 
+// A track disable handed to the chart in the same step as the enable it follows (as deferred requests
+// are raised again) waits for the enabling to end and is answered after it, in its own class.
+TEST_F(Streams, ATrackDisableArrivingWhileTracksAreBeingEnabledIsAnsweredAfterTheEnable) {
+    Config::getInstance()->application.radarSim = true;
+    RadarMgr& mgr = addManager();
+    connect();
+    ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrConnectInd"), 1));
+    scanning();
+    RadarMgrTrackEnableReq on;
+    RadarMgrTrackDisableReq off(QStringLiteral("RadarMgr0"), 0, 0);
+    for (Event* req : {static_cast<Event*>(&on), static_cast<Event*>(&off)}) {
+        req->setSender(QStringLiteral("GuiMgr"));
+        req->setReceiver(QStringLiteral("RadarMgr0"));
+        req->setSeq(++m_guiSeq);
+    }
+    mgr.raise(on, false);
+    mgr.raise(off, false);
+    ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrTrackDisableRsp"), 1));
+    const QStringList answers =
+        m_guiInbox.names().filter(QRegularExpression(QStringLiteral("^RadarMgrTrack")));
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("RadarMgrTrackEnableRsp"),
+                                    QStringLiteral("RadarMgrTrackDisableRsp")}));
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrTrackEnableRsp>(QStringLiteral("RadarMgrTrackEnableRsp"), 0).getStatus(),
+              "SUCCESS");
+    const auto disabled =
+        m_guiInbox.nth<RadarMgrTrackDisableRsp>(QStringLiteral("RadarMgrTrackDisableRsp"), 0);
+    EXPECT_EQ(disabled.getStatus(), "SUCCESS");
+    EXPECT_EQ(disabled.getSeq(), off.getSeq());
+    // The stream is off again: a new enable is served.
+    EXPECT_EQ((enable<RadarMgrTrackEnableReq, RadarMgrTrackEnableRsp>().getStatus()), "SUCCESS");
+}
+
+// Disabling tracks closes the detection channel on purpose: the health check reports the detections
+// lost but leaves the channel closed, while a channel the library closed on its own is opened again
+// (the next test).
+TEST_F(Streams, DetectionsClosedWithTheTracksStayClosed) {
+    auto& radar = connectedSlot();
+    auto& detections = radar.data(arlink_fake::data_kind::detection);
+    detections.start_stream(50);
+    radar.data(arlink_fake::data_kind::track).start_stream(50);
+    scanning();
+    const auto track = enable<RadarMgrTrackEnableReq, RadarMgrTrackEnableRsp>();
+    const auto det = enable<RadarMgrDetEnableReq, RadarMgrDetEnableRsp>();
+    ASSERT_EQ(track.getStatus(), "SUCCESS");
+    ASSERT_EQ(det.getStatus(), "SUCCESS");
+    ASSERT_TRUE(waitFor([&] { return readAll(det.getReader(), det.getReaderId()) > 0; }));
+    RadarMgrTrackDisableReq off(QStringLiteral("RadarMgr0"), 0, track.getReaderId());
+    sendFromGui(off);
+    ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrTrackDisableRsp"), 1));
+    ASSERT_TRUE(detections.wait_client_gone(std::chrono::milliseconds(2000)));
+
+    const QString LOST = QStringLiteral("RadarMgrDataLostInd");
+    auto detLost = [&] {
+        int n = 0;
+        for (int i = 0; i < m_guiInbox.count(LOST); ++i) {
+            const auto ind = m_guiInbox.nth<RadarMgrDataLostInd>(LOST, i);
+            n += ind.getDataPort() == 3 && ind.getError() ? 1 : 0;
+        }
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] { return detLost() >= 2; }));
+    EXPECT_EQ(detections.connections(), 1u);
+    EXPECT_TRUE(logLines().filter(QStringLiteral("was closed, reopened")).isEmpty());
+}
+
 // The whole road: connected, programmed, scanning, four streams to their readers and into a new
 // recording folder that the library's reader reads back, then stopped.
 TEST_F(Streams, FourStreamsReachTheirReadersAndTheRecordingReadsBack) {
