@@ -93,6 +93,43 @@ TEST_F(CommandRegion, AReplyAfterItsTimeOutIsDroppedAndNeverCompletesTheNextComm
     EXPECT_EQ(rsp.getStatusVec()->at(0).reply, "fast answer\r\nOK\r\n");
 }
 
+// The library may still be copying a reply the manager gave up on while the next lists go out: lists
+// keep coming until the library takes one again, and that one gets its own reply. Under
+// ThreadSanitizer this shows that the GUI thread never writes the buffer the library fills.
+TEST_F(CommandRegion, ListsSentWhileALateReplyIsCopiedGetTheirOwnReplies) {
+    m_periods.cmd = 100;
+    auto& radar = connectedSlot();
+    radar.command().set_reply("SLOW", reply_script{{{std::string(500000, 'x') + "\r\nOK\r\n", 250}}, false});
+    radar.command().set_reply("NEXT", reply_script::whole("next\r\nOK\r\n"));
+    // A few rounds, since the copy is short and the race needs the GUI thread inside it.
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        int answers = m_guiInbox.count(CMD_RSP);
+        sendCmds({"SLOW"});
+        ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, ++answers));
+        EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, answers - 1).getReason(), "TIMEOUT");
+        // Refused at once while the library is busy; the first one it takes is answered.
+        bool answered = false;
+        for (int sent = 0; sent < 2000 && !answered; ++sent) {
+            sendCmds({"NEXT"});
+            ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, ++answers));
+            const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, answers - 1);
+            answered = rsp.getStatus() == QLatin1String("SUCCESS");
+            if (answered) {
+                ASSERT_TRUE(rsp.getStatusVec());
+                ASSERT_EQ(rsp.getStatusVec()->size(), 1u);
+                EXPECT_EQ(rsp.getStatusVec()->at(0).reply, "next\r\nOK\r\n");
+            } else {
+                EXPECT_EQ(rsp.getReason(), "NETWORK");
+            }
+        }
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(waitFor([&] {
+            return logLines().filter(QStringLiteral("late command result dropped")).size() == round;
+        }));
+    }
+}
+
 TEST_F(CommandRegion, UnfitListsAreRefusedWithParameterAndNothingReachesTheRadar) {
     auto& radar = connectedSlot();
     const size_t before = radar.command().received().size();
