@@ -1,15 +1,21 @@
 // Feeds arbitrary bytes, cut into arbitrary pieces, through the data-channel framer of every kind.
-// The first input byte picks the kind and the second the largest piece a receive returns.
+// The first input byte picks the kind and the second the largest piece a receive returns. Inputs may
+// be as long as the largest packet any kind allows, so that whole packets of every size are framed.
 
 #include "arlink/KELDAK_Detection.h"
 #include "arlink/KELDAK_Measurement.h"
+#include "arlink/KELDAK_Rvmap.h"
 #include "arlink/KELDAK_Status.h"
 #include "arlink/KELDAK_Track.h"
 #include "arlink/keldak_data_configurator.h"
 #include "arlink/packet_framer.h"
 
+#include "common/FuzzMaxLen.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -48,6 +54,17 @@ void check(const arlink::KELDAK_Data& packet, const arlink::packet_framer& frame
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    const arlink::keldak_data_configurator tables;
+    std::uint32_t largest = 0;
+    for (int kind = 0; kind < arlink::KELDA_DATA_KINDS; ++kind) {
+        largest = std::max(largest, tables.getMaxPacketSize(static_cast<arlink::kelda_data_t>(kind)));
+    }
+    // The kind and piece bytes, a packet of the largest size, and the start of the next one.
+    kelda_fuzz::defaultMaxLen(argc, argv, 2 + std::size_t(largest) + 64);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
         return 0;
@@ -78,6 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case arlink::KELDA_MEAS:
                 (void)arlink::KELDAK_Measurement(std::move(packet)).measurements();
                 break;
+            case arlink::KELDA_RVMAP: {
+                // Half a megabyte: off the stack.
+                static auto record = std::make_unique<arlink::rvmap_packet>();
+                const arlink::KELDAK_Rvmap view(std::move(packet));
+                *record = view.pod();
+                (void)view.map();
+                break;
+            }
             default:
                 break;
             }

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+// The offscreen platform keeps its screens until the process ends; those are Qt's, not ours, and would
+// otherwise fail every run that checks for leaks, the listing of the tests before a run included.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:QPlatformScreen::QPlatformScreen\n";
+}
+
 // Views need a GUI application; offscreen, only the software scene graph can draw them.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
