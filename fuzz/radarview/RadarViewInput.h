@@ -1,13 +1,13 @@
 #pragma once
-// What the radar view harnesses share with the seed maker: the input layout, a reader that hands a
-// view one packet as the ring buffer's reader does, and one radar view alone under the GUI manager's
-// controller name, as the tests run it.
+// What the radar view harnesses share with the seed maker: the input layout, a packet ring that hands
+// a view one packet at a time, and one radar view alone under the GUI manager's controller name, as
+// the tests run it.
 //
 // Layout: one byte of options (see ViewOptions), then per packet one byte for its kind, four bytes
 // little-endian for its length (cut short where the input ends) and its bytes. A packet shorter than
 // its ring slot leaves the rest of the slot zero, and one longer is cut to the slot.
 
-#include "common/IPktReader.h"
+#include "common/PktBuf.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "models/GuiMgrRadarModel.h"
@@ -98,25 +98,32 @@ inline void check(bool ok) {
     }
 }
 
-// Hands its one packet to the next read, as a ring buffer with one unread slot does.
-template <typename T> class OnePacket final : public kelda::IPktReader<T> {
+// A packet ring of the kind the radar and playback managers fill, written one packet at a time as they
+// write it (the packet's bytes, zeros after them, cut to the slot) and read by the view through the
+// ring's own reader before the next packet comes.
+template <typename T> class PacketRing {
 public:
-    OnePacket() : m_slot(new T) {}
-    void load(const std::string& bytes) {
-        std::memset(static_cast<void*>(m_slot.get()), 0, sizeof(T));
-        std::memcpy(static_cast<void*>(m_slot.get()), bytes.data(), std::min(bytes.size(), sizeof(T)));
-        m_unread = true;
+    PacketRing() : m_ring(new kelda::PktBuf<T, 2>) {
+        m_ring->reset(WRITER);
+        m_id = m_ring->addReader(QStringLiteral("view"));
+        check(m_id >= 0);
     }
-    void read(uint32_t, const typename kelda::IPktReader<T>::ReadCallback& callback) override {
-        if (m_unread) {
-            m_unread = false;
-            callback(*m_slot);
-        }
+    void write(const std::string& bytes) {
+        // Whatever the view left unread is dropped, so the packet always finds a free slot.
+        m_ring->read(id(), [](const T&) { return true; });
+        T& slot = m_ring->getWritePkt();
+        const size_t length = std::min(bytes.size(), sizeof(T));
+        std::memcpy(static_cast<void*>(&slot), bytes.data(), length);
+        std::memset(reinterpret_cast<uint8_t*>(&slot) + length, 0, sizeof(T) - length);
+        check(m_ring->advanceWrite(WRITER, [](uint32_t, const QString&) {}));
     }
+    kelda::IPktReader<T>* reader() { return m_ring.get(); }
+    uint32_t id() const { return uint32_t(m_id); }
 
 private:
-    std::unique_ptr<T> m_slot;
-    bool m_unread = false;
+    static constexpr int32_t WRITER = 1;
+    std::unique_ptr<kelda::PktBuf<T, 2>> m_ring;
+    int32_t m_id = -1;
 };
 
 // The application object the view's timers need, and the configuration of four radars.

@@ -11,7 +11,7 @@
 #include <tavik.h>
 
 using kelda_fuzz::check;
-using kelda_fuzz::OnePacket;
+using kelda_fuzz::PacketRing;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     kelda_fuzz::initViewHarness();
@@ -19,19 +19,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static OnePacket<arlink::status_packet> arlinkStatus;
-    static OnePacket<::status_packet_t> orvStatus;
+    static PacketRing<arlink::status_packet> arlinkStatus;
+    static PacketRing<::status_packet_t> orvStatus;
     const kelda_fuzz::ViewInput input = kelda_fuzz::decodeView(data, size);
     kelda_fuzz::FuzzView fuzzView(input.options);
     kelda::GuiMgrRadarModel& view = fuzzView.view();
     for (const kelda_fuzz::InputPacket& packet : input.packets) {
         if (packet.kind % 2 == kelda_fuzz::ARLINK_STATUS) {
-            arlinkStatus.load(packet.bytes);
-            view.readStatusPackets(&arlinkStatus, 0);
+            arlinkStatus.write(packet.bytes);
+            view.readStatusPackets(arlinkStatus.reader(), arlinkStatus.id());
             continue;
         }
-        orvStatus.load(packet.bytes);
-        view.readOrvStatusPackets(&orvStatus, 0);
+        orvStatus.write(packet.bytes);
+        view.readOrvStatusPackets(orvStatus.reader(), orvStatus.id());
         // The monitor's verdict and its texts tell the same story; errors outrank warnings.
         const kelda::FaultMonitoring& monitor = view.faultMonitoring();
         check(monitor.hasErrors() == !monitor.errors().isEmpty());

@@ -12,18 +12,18 @@
 #include <arlink/track_packet.h>
 #include <tavik.h>
 
-using kelda_fuzz::OnePacket;
+using kelda_fuzz::PacketRing;
 
 namespace {
 
 struct Readers {
-    OnePacket<arlink::track_packet_extended> arlinkTrack;
-    OnePacket<arlink::meas_packet> arlinkMeas;
-    OnePacket<arlink::detection_packet> arlinkDet;
-    OnePacket<::track_packet_t> orvTrack;
-    OnePacket<::measurement_packet_t> orvMeas;
-    OnePacket<::detection_packet_t> orvDet;
-    OnePacket<::kinematics_packet_t> orvKinem;
+    PacketRing<arlink::track_packet_extended> arlinkTrack;
+    PacketRing<arlink::meas_packet> arlinkMeas;
+    PacketRing<arlink::detection_packet> arlinkDet;
+    PacketRing<::track_packet_t> orvTrack;
+    PacketRing<::measurement_packet_t> orvMeas;
+    PacketRing<::detection_packet_t> orvDet;
+    PacketRing<::kinematics_packet_t> orvKinem;
 };
 
 } // namespace
@@ -38,35 +38,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const kelda_fuzz::ViewInput input = kelda_fuzz::decodeView(data, size);
     kelda_fuzz::FuzzView fuzzView(input.options);
     kelda::GuiMgrRadarModel& view = fuzzView.view();
-    view.m_orvKinemReader = {&readers.orvKinem, 0};
+    view.m_orvKinemReader = {readers.orvKinem.reader(), readers.orvKinem.id()};
     for (const kelda_fuzz::InputPacket& packet : input.packets) {
         switch (packet.kind % kelda_fuzz::VIEW_PACKET_KINDS) {
         case kelda_fuzz::ARLINK_TRACK:
-            readers.arlinkTrack.load(packet.bytes);
-            view.readTrackPackets(&readers.arlinkTrack, 0);
+            readers.arlinkTrack.write(packet.bytes);
+            view.readTrackPackets(readers.arlinkTrack.reader(), readers.arlinkTrack.id());
             break;
         case kelda_fuzz::ARLINK_MEAS:
-            readers.arlinkMeas.load(packet.bytes);
-            view.readMeasPackets(&readers.arlinkMeas, 0);
+            readers.arlinkMeas.write(packet.bytes);
+            view.readMeasPackets(readers.arlinkMeas.reader(), readers.arlinkMeas.id());
             break;
         case kelda_fuzz::ARLINK_DET:
-            readers.arlinkDet.load(packet.bytes);
-            view.readDetectionPackets(&readers.arlinkDet, 0);
+            readers.arlinkDet.write(packet.bytes);
+            view.readDetectionPackets(readers.arlinkDet.reader(), readers.arlinkDet.id());
             break;
         case kelda_fuzz::ORV_TRACK:
-            readers.orvTrack.load(packet.bytes);
-            view.readOrvTrackPackets(&readers.orvTrack, 0);
+            readers.orvTrack.write(packet.bytes);
+            view.readOrvTrackPackets(readers.orvTrack.reader(), readers.orvTrack.id());
             break;
         case kelda_fuzz::ORV_MEAS:
-            readers.orvMeas.load(packet.bytes);
-            view.readOrvMeasPackets(&readers.orvMeas, 0);
+            readers.orvMeas.write(packet.bytes);
+            view.readOrvMeasPackets(readers.orvMeas.reader(), readers.orvMeas.id());
             break;
         case kelda_fuzz::ORV_DET:
-            readers.orvDet.load(packet.bytes);
-            view.readOrvDetectionPackets(&readers.orvDet, 0);
+            readers.orvDet.write(packet.bytes);
+            view.readOrvDetectionPackets(readers.orvDet.reader(), readers.orvDet.id());
             break;
         case kelda_fuzz::ORV_KINEM:
-            readers.orvKinem.load(packet.bytes);
+            readers.orvKinem.write(packet.bytes);
             view.readKinematicsPackets();
             break;
         }
