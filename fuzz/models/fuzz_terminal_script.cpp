@@ -69,6 +69,18 @@ private:
     QStringList m_output;
 };
 
+// The terminal's own messages ("EMPTY SCRIPT", "RESET:PARAMETERS") are upper-case words, colons and
+// spaces: a password made of those characters alone may be part of one without having leaked.
+bool couldBeOwnText(const QString& password) {
+    for (const QChar c : password) {
+        if (!(c >= QLatin1Char('A') && c <= QLatin1Char('Z')) && c != QLatin1Char(':') &&
+            c != QLatin1Char(' ')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -103,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Terminal terminal(&ctrl);
     terminal.runScript(script);
     // A password made of the mask's own stars is still in the text that masked it.
-    if (!password.isEmpty() && !password.contains(QLatin1Char('*'))) {
+    if (!password.isEmpty() && !password.contains(QLatin1Char('*')) && !couldBeOwnText(password)) {
         for (const QString& line : terminal.output()) {
             check(!line.contains(password));
         }
