@@ -600,13 +600,22 @@ void RadarOrvMgrModel::stopStatusRecording() {
 // -------------------------------------------------------------------------------------------
 
 void RadarOrvMgrModel::setTrackHealthRate(float rateHz) {
+    constexpr uint32_t BASE_TICKS = 5;
     m_trackHealthCnt = 0;
-    if (!std::isfinite(rateHz) || rateHz <= 0.0f || rateHz >= 1.0f) {
-        // No usable rate: a verdict on every tick, as for a radar that reports often.
+    if (rateHz >= 1.0f) {
         m_trackHealthDiv = 1;
         return;
     }
-    m_trackHealthDiv = uint32_t((1000.0f / rateHz) / 2000.0f) + 5;
+    if (!(rateHz > 0.0f)) {
+        // No track period to wait for (0, or a value that is no rate at all): the base period alone.
+        m_trackHealthDiv = BASE_TICKS;
+        return;
+    }
+    // One extra tick per full 2 s of the track period. A period too long to count (a tiny rate makes
+    // it infinite in single precision) saturates instead of overflowing the conversion.
+    const double extraTicks = double((1000.0f / rateHz) / 2000.0f);
+    m_trackHealthDiv =
+        extraTicks >= double(UINT32_MAX - BASE_TICKS) ? UINT32_MAX : uint32_t(extraTicks) + BASE_TICKS;
 }
 
 void RadarOrvMgrModel::checkHealth(int32_t dataPort) {

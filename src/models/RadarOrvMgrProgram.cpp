@@ -227,7 +227,8 @@ int RadarOrvMgrModel::sendProgramCmd() {
             std::memset(&zones, 0, sizeof zones);
         }
         if (!capable) {
-            if (zones.zone_count == 0) {
+            // Only a request that asks for nothing is done without the capability; a clear is not.
+            if (group == ZONE_MASKS && zones.zone_count == 0) {
                 answerProgram(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
                               QString::fromLatin1(UNSPECIFIED));
             } else {

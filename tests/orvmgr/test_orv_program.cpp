@@ -34,9 +34,15 @@ TEST(OrvTrackHealth, SlowTrackRatesSpaceTheVerdictsOut) {
                 {0.5f, 6},
                 {0.2f, 7},
                 {0.1f, 10},
-                {0.0f, 1},
-                {-2.0f, 1},
-                {std::numeric_limits<float>::quiet_NaN(), 1},
+                {0.0009765625f, 517},
+                {1e-30f, UINT32_MAX},
+                {std::numeric_limits<float>::denorm_min(), UINT32_MAX},
+                {0.0f, 5},
+                {-0.0f, 5},
+                {-2.0f, 5},
+                {std::numeric_limits<float>::quiet_NaN(), 5},
+                {1e30f, 1},
+                {std::numeric_limits<float>::max(), 1},
                 {std::numeric_limits<float>::infinity(), 1}};
     for (const auto& r : rows) {
         mgr->m_model.setTrackHealthRate(r.rate);
@@ -78,6 +84,43 @@ TEST_F(OrvProgram, EachGroupSendsWhatItCoversOrIsRefused) {
     // The limits alone: no channel.
     EXPECT_EQ(paramsOf("set").at(0).find("tx_channel"), std::string::npos) << paramsOf("set").at(0);
     EXPECT_NE(paramsOf("set").at(0).find("\"search_azmin\""), std::string::npos) << paramsOf("set").at(0);
+}
+
+// A radar too old for zone masks: the manager answers for it, and only a request that asks for no
+// mask at all is done.
+TEST_F(OrvProgram, ZoneMasksOnARadarWithoutThemAreAnsweredByTheManager) {
+    startRadar();
+    m_radar->setResult("get_idn", R"({"product":"Brenvo","serial":"SN-1","bundle_version":"7.5.0",)"
+                                  R"("api_version":"7.9.0"})");
+    connect();
+    PolygonZoneConfig zone;
+    zone.zoneIndex = 1;
+    zone.agl_m = 100.0f;
+    zone.coords = {{48.0f, 11.0f}, {48.1f, 11.0f}, {48.0f, 11.1f}};
+    const struct {
+        int32_t group;
+        bool zoneEnabled;
+        const char* status;
+        const char* reason;
+    } rows[] = {{18, false, "FAIL", "UNSUPPORTED"},
+                {18, true, "FAIL", "UNSUPPORTED"},
+                {17, true, "FAIL", "UNSUPPORTED"},
+                {17, false, "SUCCESS", "NONE"}};
+    size_t n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.group << " enabled " << row.zoneEnabled);
+        zone.enabled = row.zoneEnabled;
+        Config::getInstance()->polygonZones = {zone};
+        const size_t before = methods().size();
+        const uint32_t seq = request(RadarMgrProgramReq(row.group));
+        const auto rsp = viewEvent<RadarMgrProgramRsp>("RadarMgrProgramRsp", ++n);
+        EXPECT_EQ(rsp.getSeq(), seq);
+        EXPECT_EQ(rsp.getStatus(), q(row.status));
+        EXPECT_EQ(rsp.getReason(), q(row.reason));
+        EXPECT_EQ(rsp.getCmdGroup(), RadarMgrProgramReq::MAXID);
+        settle(30);
+        EXPECT_EQ(since(methods(), before), std::vector<std::string>{});
+    }
 }
 
 // Extra commands go out by group, radar, then network, then system; a line the library cannot take
