@@ -146,6 +146,7 @@ RadarOrvMgrModel::RadarOrvMgrModel(Controller* ctrl)
 
 RadarOrvMgrModel::~RadarOrvMgrModel() {
     disconnect(this, nullptr, this, nullptr);
+    endRoleAuthorization();
     // Destroying the context ends its loop thread, so no callback can reach this model any more.
     if (m_ctx) {
         tavik_destroy_context(m_ctx);
@@ -367,6 +368,7 @@ void RadarOrvMgrModel::enterInUse() {
 }
 
 void RadarOrvMgrModel::exitInUse() {
+    endRoleAuthorization();
     Log::getInstance().print(TRACE, RADAR, "%s: %s", nameBytes().constData(),
                              "Calling tavik_destroy_context()...");
     const int rc = m_ctx ? tavik_destroy_context(m_ctx) : 0;

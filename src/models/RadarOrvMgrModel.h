@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "common/PktBuf.h"
 #include "common/SequenceMap.h"
+#include "common/SerialWorker.h"
 #include "common/Timer.h"
 #include "config/DataRecordConfig.h"
 #include "events/CmdFail.h"
@@ -281,7 +282,16 @@ private:
     void refuseActivateInFault();
     void refuseEnableInFault();
     void disconnectFromFault();
-    bool authorizeRole(QString* roleName);
+    void sendSetupIdnReq();
+    // The library's role authorisation waits for the radar, so it runs on m_authWorker; its outcome
+    // comes back as "RoleGranted" or "RoleRefused" carrying the attempt's number.
+    void startRoleAuthorization();
+    bool isCurrentAuthorization() const;
+    void onRoleGranted();
+    void onRoleRefused();
+    void dropLateAuthorization();
+    // Abandons the attempt under way and waits until no authorisation uses the context any more.
+    void endRoleAuthorization();
 
     // ---- Activation and deactivation --------------------------------------------------------------
     void refuseActivate();
@@ -488,6 +498,12 @@ private:
     uint32_t m_nextCmdGen = 0;
     uint32_t m_keepaliveSeq = 0;
     bool m_keepaliveWaiting = false;
+    // The authorisation attempt whose outcome the set-up waits for; a job that finds the number moved
+    // on never reaches the library. Written on the GUI thread only.
+    std::atomic<uint32_t> m_authGen{0};
+    QString m_authRole;
+    // One at a time, so attempts never overlap on the context.
+    SerialWorker m_authWorker;
 };
 
 } // namespace kelda

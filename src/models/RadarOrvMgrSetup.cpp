@@ -118,32 +118,74 @@ void RadarOrvMgrModel::onInsDataRsp() {
     m_ctrl->send(ind);
 }
 
-bool RadarOrvMgrModel::authorizeRole(QString* roleName) {
-    const bool engineering = isEngineeringMode();
-    *roleName = QString::fromLatin1(engineering ? "CORVANE_ONLY" : "SUPER_USER");
-    const int role = engineering ? CORVANE_ONLY : SUPER_USER;
-    return tavik_authorize_role(m_ctx, role, m_keyFolder.toLocal8Bit().constData()) == 0;
-}
-
 void RadarOrvMgrModel::enterConnectionSetup() {
     logState();
     m_setupTimer.start(m_periods.setup, false, 0);
-    if (!m_radarSim && !m_radarMon) {
-        QString role;
-        if (!authorizeRole(&role)) {
-            Log::getInstance().print(ERROR, RADAR, "%s: Unable to authorize %s role.",
-                                     nameBytes().constData(), role.toLatin1().constData());
-            raiseNamed("SetupFail");
-            return;
-        }
+    if (m_radarSim || m_radarMon) {
+        sendSetupIdnReq();
+        return;
     }
-    CmdRegGetIdnReq req;
-    selfRequest(req, m_cmdSeqMap);
+    startRoleAuthorization();
 }
 
 void RadarOrvMgrModel::exitConnectionSetup() {
     m_setupTimer.stop();
+    m_authGen.fetch_add(1);
     m_ctrlQueue.popEvent();
+}
+
+void RadarOrvMgrModel::sendSetupIdnReq() {
+    CmdRegGetIdnReq req;
+    selfRequest(req, m_cmdSeqMap);
+}
+
+void RadarOrvMgrModel::startRoleAuthorization() {
+    const bool engineering = isEngineeringMode();
+    m_authRole = QString::fromLatin1(engineering ? "CORVANE_ONLY" : "SUPER_USER");
+    const int role = engineering ? CORVANE_ONLY : SUPER_USER;
+    const uint32_t gen = m_authGen.fetch_add(1) + 1;
+    tavik_context* ctx = m_ctx;
+    const QByteArray keyFolder = m_keyFolder.toLocal8Bit();
+    const QString name = getId();
+    // The library blocks its caller for seconds while the radar is silent; the window must not.
+    m_authWorker.post([this, ctx, role, keyFolder, name, gen] {
+        if (gen != m_authGen.load()) {
+            return;
+        }
+        const bool granted = tavik_authorize_role(ctx, role, keyFolder.constData()) == 0;
+        Event outcome(QString::fromLatin1(granted ? "RoleGranted" : "RoleRefused"), name);
+        outcome.setSeq(gen);
+        emit signalEvent(outcome);
+    });
+}
+
+bool RadarOrvMgrModel::isCurrentAuthorization() const {
+    return Event::FromVariant<Event>(scxmlEvent()).getSeq() == m_authGen.load();
+}
+
+void RadarOrvMgrModel::onRoleGranted() {
+    logStep("RoleGranted");
+    sendSetupIdnReq();
+}
+
+void RadarOrvMgrModel::onRoleRefused() {
+    Log::getInstance().print(ERROR, RADAR, "%s: Unable to authorize %s role.", nameBytes().constData(),
+                             m_authRole.toLatin1().constData());
+    raiseNamed("SetupFail");
+}
+
+void RadarOrvMgrModel::dropLateAuthorization() {
+    Log::getInstance().print(WARN, RADAR, "%s: %s of an earlier set-up dropped", nameBytes().constData(),
+                             scxmlEvent().name().toLocal8Bit().constData());
+}
+
+void RadarOrvMgrModel::endRoleAuthorization() {
+    m_authGen.fetch_add(1);
+    if (m_authWorker.busy() && m_ctx) {
+        // The library's waits end as soon as the control connection is gone.
+        tavik_disconnect_control_port(m_ctx);
+    }
+    m_authWorker.waitIdle();
 }
 
 void RadarOrvMgrModel::onSetupTimeout() {

@@ -18,9 +18,11 @@
 #include "events/RadarMgrInitReq.h"
 #include "models/RadarInfo.h"
 
-#include <set>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
+#include <set>
 
 namespace kelda::test {
 namespace {
@@ -98,6 +100,40 @@ TEST_F(OrvRadar, KeepsTryingAnAbsentRadarUntilDisconnected) {
     EXPECT_EQ(decoded<RadarMgrDisconnectRsp>(atView("RadarMgrDisconnectRsp").at(0)).getStatus(),
               q("PROGRESS"));
     EXPECT_TRUE(m_mgr->in("idle"));
+}
+
+// A radar that opens its session and then leaves the role request unanswered: each set-up fails on
+// the role and is tried again, and all the while the GUI thread's timers keep their time.
+TEST_F(OrvRadar, ARadarThatNeverGrantsTheRoleLeavesTheWindowResponsiveThroughItsRetries) {
+    startRadar();
+    fakeorvel::Fault silent;
+    silent.method = "authorize_role";
+    silent.silent = true;
+    m_radar->addFault(silent);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 worstGap = 0;
+    QTimer tick;
+    tick.setInterval(20);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        worstGap = std::max(worstGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    start();
+    request(RadarMgrInitReq());
+    request(RadarMgrConnectReq());
+    clock.start();
+    tick.start();
+    ASSERT_TRUE(waitFor([&] { return m_radar->connections() >= 3; }, 30000));
+    tick.stop();
+    // The library waits about 2 s for each unanswered role request.
+    EXPECT_LT(worstGap, 500);
+    EXPECT_TRUE(atView("RadarMgrConnectInd").empty());
+    EXPECT_TRUE(m_radar->grantedRoles().empty());
+    request(RadarMgrDisconnectReq());
+    viewEvent<RadarMgrDisconnectInd>("RadarMgrDisconnectInd");
+    EXPECT_TRUE(m_mgr->in("idle"));
+    EXPECT_EQ(m_mgr->m_model.context(), nullptr);
 }
 
 // Each outcome of one command, as the manager's own requester sees it.
