@@ -52,7 +52,10 @@ void LifecycleGroupModel::onMemberResetRsp() {
     const StatusEvent response = m_memberEvents->decodeResetRsp(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, m_category, getId(), response);
     if (response.getStatus() != QLatin1String(STATUS_SUCCESS)) {
-        return; // not counted: the reset wait runs out instead
+        // Answered at once: the managers still to answer cannot make the reset good any more.
+        answerReset(STATUS_FAIL, response.getReason(), response.getOrigin());
+        m_ctrl->raise(QStringLiteral("ResetFail"));
+        return;
     }
     if (--m_outstanding == 0) {
         m_ctrl->raise(QStringLiteral("ResetDone"));

@@ -9,7 +9,8 @@ namespace kelda {
 // The lifecycle of a group manager: it initialises and resets its managers by one fan-out each (all
 // requests at once, send indexes counting from 0, so that index 0 forgets the answers still awaited
 // from an earlier fan-out) and completes when every manager has answered "SUCCESS". A manager's failed
-// initialisation becomes the group's own, with that manager's reason and origin.
+// initialisation or reset becomes the group's own, with that manager's reason and origin; a failed
+// reset is answered at once and raises "ResetFail".
 class LifecycleGroupModel : public LifecycleModel {
     Q_OBJECT
 

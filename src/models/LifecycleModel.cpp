@@ -121,9 +121,22 @@ void LifecycleModel::onResetTimeout() {
     logStep("ResetTimeout");
 }
 
+void LifecycleModel::onResetTimeoutFail() {
+    logStep("ResetTimeout");
+    answerReset(STATUS_FAIL, REASON_TIMEOUT, getId());
+}
+
+void LifecycleModel::onResetFail() {
+    logStep("ResetFail");
+}
+
 void LifecycleModel::onResetDone() {
     logStep("ResetDone");
-    auto response = m_events->makeResetRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED);
+    answerReset(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED);
+}
+
+void LifecycleModel::answerReset(const QString& status, const QString& reason, const QString& origin) {
+    auto response = m_events->makeResetRsp(status, reason, origin);
     m_ctrl->send(*response, m_resetReq);
 }
 

@@ -59,9 +59,13 @@ protected:
     void onInitFail();
     void onInitDone();
     void onResetTimeout();
+    // For a manager whose reset can fail: the time-out is answered "FAIL" "TIMEOUT" and ends in error.
+    void onResetTimeoutFail();
+    void onResetFail();
     void onResetDone();
 
     void logStep(const char* step);
+    void answerReset(const QString& status, const QString& reason, const QString& origin);
 
     Controller* m_ctrl;
     uint32_t m_category;

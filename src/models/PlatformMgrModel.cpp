@@ -295,12 +295,6 @@ void PlatformMgrModel::onNextPort() {
     disableToughbookGps();
 }
 
-void PlatformMgrModel::onResetTimeoutFail() {
-    logStep("ResetTimeout");
-    PlatformMgrResetRsp response(STATUS_FAIL, REASON_TIMEOUT, getId());
-    m_ctrl->send(response, m_resetReq);
-}
-
 PlatformMgrCoordReq PlatformMgrModel::takeCoordReq() {
     PlatformMgrCoordReq request = Event::FromVariant<PlatformMgrCoordReq>(scxmlEvent());
     Log::getInstance().logEvent(TRACE, PLATFORM, getId(), request);

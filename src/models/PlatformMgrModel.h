@@ -64,7 +64,6 @@ protected:
     void onEnabledPoll();
     void onPortError();
     void onNextPort();
-    void onResetTimeoutFail();
     // Position requests: outside initialized, on a computer without GPS, before the fix, with the fix.
     void refuseCoordReq();
     void answerCoordUnsupported();

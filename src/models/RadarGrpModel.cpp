@@ -1,7 +1,6 @@
 #include "models/RadarGrpModel.h"
 
 #include "common/Component.h"
-#include "common/Log.h"
 #include "controllers/RadarMgr.h"
 #include "controllers/RadarOrvMgr.h"
 #include "events/RadarGrpInitReq.h"
@@ -56,28 +55,6 @@ void RadarGrpModel::startManagers() {
     for (auto& manager : m_radarOrvMgrs) {
         manager->start();
     }
-}
-
-void RadarGrpModel::onManagerResetRsp() {
-    const RadarMgrResetRsp response = Event::FromVariant<RadarMgrResetRsp>(scxmlEvent());
-    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        onMemberResetRsp();
-        return;
-    }
-    Log::getInstance().logStatusEvent(TRACE, SYSMGR, getId(), response);
-    RadarGrpResetRsp answer(QString::fromLatin1(STATUS_FAIL), response.getReason(), response.getOrigin());
-    m_ctrl->send(answer, m_resetReq);
-    m_ctrl->raise(QStringLiteral("ResetFail"));
-}
-
-void RadarGrpModel::onResetTimeoutFail() {
-    logStep("ResetTimeout");
-    RadarGrpResetRsp answer(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
-    m_ctrl->send(answer, m_resetReq);
-}
-
-void RadarGrpModel::onResetFail() {
-    logStep("ResetFail");
 }
 
 void RadarGrpModel::raiseInitFail(const QString& reason, const QString& origin) {

@@ -36,11 +36,6 @@ protected:
     void raiseInitFail(const QString& reason, const QString& origin) override;
 
 private:
-    // A reset that a manager failed, or that ran out of time, ends in error with the failure answered.
-    void onManagerResetRsp();
-    void onResetTimeoutFail();
-    void onResetFail();
-
     std::array<std::unique_ptr<RadarMgr>, SLOTS> m_radarMgrs;
     std::array<std::unique_ptr<RadarOrvMgr>, SLOTS> m_radarOrvMgrs;
 };
