@@ -2,6 +2,8 @@
 
 #include "common/Log.h"
 #include "config/Config.h"
+#include "events/ConfigMgrLoadReq.h"
+#include "events/ConfigMgrLoadRsp.h"
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/GuiMgrDialogReq.h"
@@ -160,10 +162,37 @@ bool GuiMgrModel::productModeIsBrenvo() const {
     return isOrvelRadar(m_zoneRadarIdx);
 }
 
-void GuiMgrModel::onGuiResetTimeout() {
-    logStep("ResetTimeout");
-    GuiMgrResetRsp response(STATUS_FAIL, REASON_TIMEOUT, getId());
-    m_ctrl->send(response, m_resetReq);
+void GuiMgrModel::beginReset() {
+    m_resetLoadSeq = 0;
+    if (m_liveRadarConfigPath.isEmpty()) {
+        m_ctrl->raise(QStringLiteral("ResetDone"));
+        return;
+    }
+    // Saved on entering playback: the system file must not be left naming the playback copy.
+    ConfigMgrLoadReq request(m_liveRadarConfigPath, QString());
+    m_ctrl->send(request, QStringLiteral("ConfigMgr"));
+    m_resetLoadSeq = request.getSeq();
+}
+
+bool GuiMgrModel::isResetLoadRsp(bool succeeded) const {
+    bool ok = false;
+    const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent(), &ok);
+    return ok && m_resetLoadSeq != 0 && rsp.getSeq() == m_resetLoadSeq &&
+           (rsp.getStatus() == QLatin1String(STATUS_SUCCESS)) == succeeded;
+}
+
+void GuiMgrModel::onResetLoadDone() {
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent()));
+    m_resetLoadSeq = 0;
+    m_liveRadarConfigPath.clear();
+    m_ctrl->raise(QStringLiteral("ResetDone"));
+}
+
+void GuiMgrModel::onResetLoadFailed() {
+    const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
+    Log::getInstance().logStatusEvent(TRACE, UI, getId(), rsp);
+    m_resetLoadSeq = 0;
+    answerReset(QString::fromLatin1(STATUS_FAIL), rsp.getReason(), rsp.getOrigin());
 }
 
 void GuiMgrModel::holdDialogReq() {

@@ -723,7 +723,11 @@ signals:
 
 protected:
     // Lifecycle and main state (GuiMgrModel.cpp).
-    void onGuiResetTimeout();
+    // A reset during playback puts the live radar configuration back before it is answered.
+    void beginReset() override;
+    bool isResetLoadRsp(bool succeeded) const;
+    void onResetLoadDone();
+    void onResetLoadFailed();
     void holdDialogReq();
     void enterVidara();
     void exitVidara();
@@ -1238,6 +1242,8 @@ private:
     // The configuration load this region waits for; its failure is told here.
     uint32_t m_playbackLoadSeq = 0;
     bool m_playbackLoadPending = false;
+    // The load of the live configuration that a reset waits for; 0 while none.
+    uint32_t m_resetLoadSeq = 0;
     // GuiMgrModelPlaybackSelect.cpp
     bool findPlaybackRadarFolders(const QString& path);
     void sendPlaybackSelectLoad();

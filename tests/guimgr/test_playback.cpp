@@ -399,4 +399,53 @@ TEST_F(PlaybackTest, AFailedReloadOfTheLiveConfigurationIsToldAndLiveTriesAgain)
     EXPECT_TRUE(h.active("playbackDisabled"));
 }
 
+// Closing the console during playback resets the GUI manager: the live configuration is loaded back and
+// the reset answered only once the load is; a refused load fails the reset, and the next reset, from
+// error, loads it again.
+TEST_F(PlaybackTest, AResetDuringPlaybackLoadsTheLiveConfigurationBeforeItAnswers) {
+    const QString live = Config::getInstance()->application.radarConfigPath;
+    enterReady();
+    auto resetAnswers = [&] { return h.sentTo(h.m_sys, "GuiMgrResetRsp"); };
+    const struct {
+        const char* status;
+        const char* reason;
+        const char* origin;
+        const char* state;
+    } rows[] = {{STATUS_FAIL, REASON_FILE, "ConfigMgr", "error"},
+                {STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, "reset"}};
+    size_t n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.status);
+        GuiMgrResetReq reset;
+        h.m_sys.send(reset, QStringLiteral("GuiMgr"), quint32(0));
+        ASSERT_TRUE(waitFor([&] { return h.sentTo(h.m_config, "ConfigMgrLoadReq").size() > n; }));
+        const auto load = decoded<ConfigMgrLoadReq>(*h.sentTo(h.m_config, "ConfigMgrLoadReq")[n]);
+        EXPECT_EQ(load.getFilePath(), live);
+        EXPECT_TRUE(load.getSourcePath().isEmpty());
+        EXPECT_TRUE(h.active("resetWait"));
+        EXPECT_EQ(resetAnswers().size(), n) << "answered before the load";
+
+        ConfigMgrLoadRsp other(STATUS_FAIL, REASON_CONFIG, QStringLiteral("ConfigMgr"));
+        other.setSeq(load.getSeq() + 1);
+        h.deliver(other, QStringLiteral("ConfigMgr"));
+        EXPECT_TRUE(h.active("resetWait")) << "another request's answer";
+
+        ConfigMgrLoadRsp loaded(QString::fromLatin1(row.status), QString::fromLatin1(row.reason),
+                                QString::fromLatin1(row.origin));
+        loaded.setSeq(load.getSeq());
+        h.deliver(loaded, QStringLiteral("ConfigMgr"));
+        ASSERT_TRUE(waitFor([&] { return resetAnswers().size() > n; }));
+        const auto answer = decoded<GuiMgrResetRsp>(*resetAnswers()[n]);
+        EXPECT_EQ(answer.getSeq(), reset.getSeq());
+        EXPECT_EQ(answer.getStatus(), row.status);
+        EXPECT_EQ(answer.getReason(), row.reason);
+        EXPECT_EQ(answer.getOrigin(), row.origin);
+        EXPECT_TRUE(h.active(row.state));
+        ++n;
+    }
+    // Back in reset nothing is loaded again.
+    EXPECT_EQ(h.resetReq().getStatus(), STATUS_SUCCESS);
+    EXPECT_EQ(h.sentTo(h.m_config, "ConfigMgrLoadReq").size(), n);
+}
+
 } // namespace
