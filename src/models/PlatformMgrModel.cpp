@@ -149,12 +149,15 @@ bool PlatformMgrModel::disableToughbookGps() {
 }
 
 bool PlatformMgrModel::checkToughbookGpsEnabled(bool& enabled) {
-    enabled = false;
-    const int err = callSdk(m_toughbookGpsIsEnabled, &enabled);
+    // The SDK writes a 32-bit truth value, whatever non-zero it chooses for true.
+    int32_t value = 0;
+    const int err = callSdk(m_toughbookGpsIsEnabled, &value);
     if (err != 0) {
         logError("checkToughbookGpsEnabled()", err);
+        enabled = false;
         return false;
     }
+    enabled = value != 0;
     return true;
 }
 

@@ -23,6 +23,7 @@ using ResetFn = void (*)();
 using SetTextFn = void (*)(const char16_t* text);
 using SetPortFn = void (*)(int comPort, int initializeResult, int pollsUntilEnabled);
 using SetPollsFn = void (*)(int polls);
+using SetEnabledValueFn = void (*)(int32_t value);
 using SetCoordinatesFn = void (*)(double latitude, double longitude, double altitude);
 using SetErrorFn = void (*)(const char* function, int code);
 using CallLogFn = int (*)(char* buffer, int size);
@@ -39,6 +40,8 @@ TOUGHBOOK_SDK_API void TBSIM_SetModel(const char16_t* text);
 TOUGHBOOK_SDK_API void TBSIM_SetPort(int comPort, int initializeResult, int pollsUntilEnabled);
 // The fix comes with the `polls`-th TBGPS_GetFixStatus after TBGPS_Enable (NEVER: not at all).
 TOUGHBOOK_SDK_API void TBSIM_SetPollsUntilFixed(int polls);
+// The truth value TBGPS_IsEnabled writes for an enabled receiver (1 unless set; never 0).
+TOUGHBOOK_SDK_API void TBSIM_SetEnabledValue(int32_t value);
 TOUGHBOOK_SDK_API void TBSIM_SetCoordinates(double latitude, double longitude, double altitude);
 // Every later call of the SDK function named `function` returns `code` and does nothing (0: works again).
 TOUGHBOOK_SDK_API void TBSIM_SetError(const char* function, int code);

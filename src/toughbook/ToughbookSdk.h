@@ -2,7 +2,8 @@
 
 // The laptop GPS SDK as the platform manager calls it: nine functions resolved by name at run time,
 // each returning 0 on success and an error code otherwise. Text comes back as terminated 16-bit
-// characters in the caller's buffer; the size variable is in characters.
+// characters in the caller's buffer; the size variable is in characters. A truth value is the
+// vendor's 32-bit one: 0 is false, anything else true.
 
 #include <cstdint>
 
@@ -20,7 +21,7 @@ inline constexpr const char* SDK_FILE = "toughbook-lib/Toughbook_x64.so";
 using GetTextFn = int (*)(char16_t* text, uint32_t* size);
 using InitializeFn = int (*)(int comPort);
 using ActionFn = int (*)();
-using IsEnabledFn = int (*)(bool* enabled);
+using IsEnabledFn = int (*)(int32_t* enabled);
 using FixStatusFn = int (*)(int* status);
 using CoordinatesFn = int (*)(double* latitude, double* longitude, double* altitude);
 
@@ -37,6 +38,6 @@ TOUGHBOOK_SDK_API int TBGPS_Uninitialize();
 TOUGHBOOK_SDK_API int TBGPS_Enable();
 TOUGHBOOK_SDK_API int TBGPS_Disable();
 TOUGHBOOK_SDK_API int TBGPS_GetCoordinates(double* latitude, double* longitude, double* altitude);
-TOUGHBOOK_SDK_API int TBGPS_IsEnabled(bool* enabled);
+TOUGHBOOK_SDK_API int TBGPS_IsEnabled(int32_t* enabled);
 TOUGHBOOK_SDK_API int TBGPS_GetFixStatus(int* status);
 }

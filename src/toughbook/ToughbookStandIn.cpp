@@ -40,6 +40,7 @@ struct Script {
     std::u16string model = u"Generic PC";
     std::array<Port, MAX_COM_PORT + 1> ports{}; // index = COM port number, 0 unused
     int pollsUntilFixed = NEVER;
+    int32_t enabledValue = 1;
     double latitude = 0.0;
     double longitude = 0.0;
     double altitude = 0.0;
@@ -148,7 +149,7 @@ TOUGHBOOK_SDK_API int TBGPS_Disable() {
     return 0;
 }
 
-TOUGHBOOK_SDK_API int TBGPS_IsEnabled(bool* enabled) {
+TOUGHBOOK_SDK_API int TBGPS_IsEnabled(int32_t* enabled) {
     logCall(IS_ENABLED);
     if (s_script.errors[IS_ENABLED] != 0) {
         return s_script.errors[IS_ENABLED];
@@ -158,7 +159,10 @@ TOUGHBOOK_SDK_API int TBGPS_IsEnabled(bool* enabled) {
     }
     const int needed = s_receiver.openPort ? s_script.ports[s_receiver.openPort].pollsUntilEnabled : NEVER;
     ++s_receiver.enabledPolls;
-    *enabled = s_receiver.enabled && needed != NEVER && s_receiver.enabledPolls >= needed;
+    // All four bytes are written, as the vendor's library does.
+    *enabled = s_receiver.enabled && needed != NEVER && s_receiver.enabledPolls >= needed
+                   ? s_script.enabledValue
+                   : 0;
     return 0;
 }
 
@@ -217,6 +221,10 @@ TOUGHBOOK_SDK_API void TBSIM_SetPort(int comPort, int initializeResult, int poll
 
 TOUGHBOOK_SDK_API void TBSIM_SetPollsUntilFixed(int polls) {
     s_script.pollsUntilFixed = polls;
+}
+
+TOUGHBOOK_SDK_API void TBSIM_SetEnabledValue(int32_t value) {
+    s_script.enabledValue = value;
 }
 
 TOUGHBOOK_SDK_API void TBSIM_SetCoordinates(double latitude, double longitude, double altitude) {

@@ -42,6 +42,7 @@ public:
         setModel = symbol<toughbook::SetTextFn>("TBSIM_SetModel");
         setPort = symbol<toughbook::SetPortFn>("TBSIM_SetPort");
         setPollsUntilFixed = symbol<toughbook::SetPollsFn>("TBSIM_SetPollsUntilFixed");
+        setEnabledValue = symbol<toughbook::SetEnabledValueFn>("TBSIM_SetEnabledValue");
         setCoordinates = symbol<toughbook::SetCoordinatesFn>("TBSIM_SetCoordinates");
         setError = symbol<toughbook::SetErrorFn>("TBSIM_SetError");
         m_callLog = symbol<toughbook::CallLogFn>("TBSIM_CallLog");
@@ -58,8 +59,8 @@ public:
     ScriptedSdk& operator=(const ScriptedSdk&) = delete;
 
     bool isOpen() const {
-        return reset && setSdkVersion && setModel && setPort && setPollsUntilFixed && setCoordinates &&
-               setError && m_callLog;
+        return reset && setSdkVersion && setModel && setPort && setPollsUntilFixed && setEnabledValue &&
+               setCoordinates && setError && m_callLog;
     }
 
     // Every SDK call since the last reset of the script, one per entry.
@@ -84,6 +85,7 @@ public:
     toughbook::SetTextFn setModel = nullptr;
     toughbook::SetPortFn setPort = nullptr;
     toughbook::SetPollsFn setPollsUntilFixed = nullptr;
+    toughbook::SetEnabledValueFn setEnabledValue = nullptr;
     toughbook::SetCoordinatesFn setCoordinates = nullptr;
     toughbook::SetErrorFn setError = nullptr;
 

@@ -127,6 +127,21 @@ TEST_F(PlatformMgrTest, TheReceiverIsLookedForPortByPortUntilOneReportsEnabled) 
     EXPECT_EQ(log.indexOf("TRACE: enableToughbookGps - Connecting to COM4"), -1);
 }
 
+// The SDK's truth value is four bytes wide and true whenever it is not 0, in whichever byte it is set.
+TEST_F(PlatformMgrTest, AnyNonZeroTruthValueMeansTheReceiverIsEnabled) {
+    for (const int32_t value : {1, 0x100, 0x1000000, -1}) {
+        SCOPED_TRACE(value);
+        makeManager(); // the last row's manager lets go of the receiver first
+        m_sdk.reset();
+        m_sdk.setModel(u"CF-33");
+        m_sdk.setPort(1, 0, 1);
+        m_sdk.setEnabledValue(value);
+        init();
+        ASSERT_TRUE(waitFor([&] { return inState("toughbookGpsFixedWait"); }));
+        EXPECT_EQ(callCount(QStringLiteral("TBGPS_IsEnabled()")), 1);
+    }
+}
+
 TEST_F(PlatformMgrTest, WhenNoPortReportsEnabledTheManagerGivesUpAfterCom20) {
     struct Case {
         const char* name;
