@@ -168,12 +168,6 @@ void RadarMgrModel::beginReset() {
     m_ctrl->raise(QStringLiteral("ResetDone"));
 }
 
-void RadarMgrModel::onResetTimeoutFail() {
-    logStep("ResetTimeout");
-    RadarMgrResetRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_TIMEOUT), getId());
-    m_ctrl->send(rsp, m_resetReq);
-}
-
 void RadarMgrModel::enterInitialized() {
     const AppConfig& app = Config::getInstance()->application;
     m_simMode = app.radarSim;

@@ -130,7 +130,6 @@ public:
 protected:
     void beginInit() override;
     void beginReset() override;
-    void onResetTimeoutFail();
 
 private:
     // Initialised state and configuration.
