@@ -20,6 +20,7 @@ void AppConfig::setDefaults() {
 }
 
 bool AppConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"title", JSON_STRING},
                         {"radarSim", JSON_BOOL},
                         {"logLevel", JSON_NUMBER},
@@ -29,7 +30,7 @@ bool AppConfig::fromJson(const QJsonObject& o) {
         return false;
     title = readString(o, "title");
     radarSim = readBool(o, "radarSim");
-    logLevel = readUInt32(o, "logLevel");
+    logLevel = readInteger<uint32_t>(o, "logLevel");
     logMask = readMask(o, "logMask");
     appMode = readString(o, "appMode");
     radarConfigPath = readString(o, "radarConfigPath");
@@ -37,14 +38,14 @@ bool AppConfig::fromJson(const QJsonObject& o) {
     radarConfigPathBackup = optString(o, "radarConfigPathBackup", QString());
     radarMon = optBool(o, "radarMon", false);
     geoTiffEnable = optBool(o, "geoTiffEnable", false);
-    return true;
+    return refusals.none();
 }
 
 void AppConfig::toJson(QJsonObject& o) const {
     o.insert("title", title);
     o.insert("radarSim", radarSim);
     o.insert("radarMon", radarMon);
-    o.insert("logLevel", int32Value(logLevel));
+    o.insert("logLevel", unsignedValue(logLevel));
     o.insert("logMask", maskText(logMask));
     o.insert("appMode", appMode);
     o.insert("radarConfigPath", radarConfigPath);

@@ -14,15 +14,16 @@ void ClassifierConfig::setDefaults() {
 }
 
 bool ClassifierConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"classDeclarationThreshold", JSON_NUMBER}, {"classSelectionMask", JSON_STRING}}))
         return false;
-    classDeclarationThreshold = readUInt32(o, "classDeclarationThreshold");
+    classDeclarationThreshold = readInteger<uint32_t>(o, "classDeclarationThreshold");
     classSelectionMask = readMask(o, "classSelectionMask");
-    return true;
+    return refusals.none();
 }
 
 void ClassifierConfig::toJson(QJsonObject& o) const {
-    o.insert("classDeclarationThreshold", int32Value(classDeclarationThreshold));
+    o.insert("classDeclarationThreshold", unsignedValue(classDeclarationThreshold));
     o.insert("classSelectionMask", maskText(classSelectionMask));
 }
 

@@ -30,9 +30,13 @@ QString latin1(const char* text) {
     return QString::fromLatin1(text);
 }
 
-void logUnusable(const char* kind, const QString& path, const QString& why) {
+void logUnusable(const char* kind, const QString& path, const QString& why, QString* problem) {
     Log::getInstance().print(WARN, CONFIG, "%s file %s is unusable: %s", kind,
                              Config::logText(path).constData(), Config::logText(why).constData());
+    if (problem != nullptr) {
+        *problem = QString::fromLocal8Bit(Config::logText(path)) + QStringLiteral(" is unusable: ") +
+                   QString::fromLocal8Bit(Config::logText(why));
+    }
 }
 
 // Why the readers refused a file: the first key they noted, when there is one.
@@ -87,7 +91,8 @@ bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& wh
 
 // Reads the file and hands its object to `read`, logging why a file was not taken.
 // `kind` is the file's name in the log: "SysConfig" or "RadarConfig".
-template <typename Read> bool loadJsonFile(const QString& path, const char* kind, Read read) {
+template <typename Read>
+bool loadJsonFile(const QString& path, const char* kind, QString* problem, Read read) {
     cfgjson::clearFault();
     QJsonObject o;
     bool opened = false;
@@ -98,12 +103,12 @@ template <typename Read> bool loadJsonFile(const QString& path, const char* kind
                                      Config::logText(path).constData());
         }
         if (!why.isEmpty()) {
-            logUnusable(kind, path, why);
+            logUnusable(kind, path, why, problem);
         }
         return false;
     }
     if (!read(o)) {
-        logUnusable(kind, path, readerFault());
+        logUnusable(kind, path, readerFault(), problem);
         return false;
     }
     return true;
@@ -263,8 +268,8 @@ void Config::setDefaults(int numRadars, int numWayPoints) {
     polygonZones.clear();
 }
 
-bool Config::load(const QString& sysPath) {
-    if (!loadSysConfig(sysPath)) {
+bool Config::load(const QString& sysPath, QString* problem) {
+    if (!loadSysConfig(sysPath, problem)) {
         return false;
     }
     const QString playbackBase = latin1(RADAR_CONFIG_NAME) + latin1(PLAYBACK_SUFFIX);
@@ -272,19 +277,21 @@ bool Config::load(const QString& sysPath) {
         !application.radarConfigPathBackup.isEmpty()) {
         // The last run ended during playback: go back to the live radar file for good.
         application.radarConfigPath = application.radarConfigPathBackup;
-        if (!saveSysConfig(sysPath) || !loadSysConfig(sysPath)) {
+        if (!saveSysConfig(sysPath) || !loadSysConfig(sysPath, problem)) {
             return false;
         }
     }
-    return loadRadarConfig(application.radarConfigPath);
+    return loadRadarConfig(application.radarConfigPath, problem);
 }
 
-bool Config::loadSysConfig(const QString& path) {
-    return loadJsonFile(path, SYS_CONFIG_NAME, [this](const QJsonObject& o) { return readSysConfig(o); });
+bool Config::loadSysConfig(const QString& path, QString* problem) {
+    return loadJsonFile(path, SYS_CONFIG_NAME, problem,
+                        [this](const QJsonObject& o) { return readSysConfig(o); });
 }
 
-bool Config::loadRadarConfig(const QString& path) {
-    return loadJsonFile(path, RADAR_CONFIG_NAME, [this](const QJsonObject& o) { return readRadarConfig(o); });
+bool Config::loadRadarConfig(const QString& path, QString* problem) {
+    return loadJsonFile(path, RADAR_CONFIG_NAME, problem,
+                        [this](const QJsonObject& o) { return readRadarConfig(o); });
 }
 
 bool Config::readSysConfig(const QJsonObject& o) {

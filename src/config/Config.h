@@ -62,9 +62,11 @@ public:
 
     // Reads the system file and the radar file it names. A system file left pointing at the playback
     // radar file by an earlier run is first pointed back at the live file and rewritten.
-    bool load(const QString& sysPath);
-    bool loadSysConfig(const QString& path);
-    bool loadRadarConfig(const QString& path);
+    // `problem`, when given, receives what made a file that exists unusable (the file and, for
+    // refused content, the first key at fault), for the operator; it stays empty for a missing file.
+    bool load(const QString& sysPath, QString* problem = nullptr);
+    bool loadSysConfig(const QString& path, QString* problem = nullptr);
+    bool loadRadarConfig(const QString& path, QString* problem = nullptr);
 
     // Writes the radar file named by the application record, then, only once that is safely on disk,
     // the system file that names it. Each file is replaced whole or not at all.

@@ -13,6 +13,11 @@ QString& faultKey() {
     return key;
 }
 
+int& refusals() {
+    static int count = 0;
+    return count;
+}
+
 bool isWholeInt32(double d) {
     return std::isfinite(d) && std::trunc(d) == d && d >= std::numeric_limits<int32_t>::min() &&
            d <= std::numeric_limits<int32_t>::max();
@@ -65,27 +70,30 @@ QJsonValue value(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key));
 }
 
-int32_t toInt32(const QJsonValue& v) {
+void refuse(const char* key, double number) {
+    Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG, "Out of range %s (%s) in config", key,
+                             QByteArray::number(number, 'g', 10).constData());
+    noteFault(key);
+    ++refusals();
+}
+
+int refusedCount() {
+    return refusals();
+}
+
+float toFloat(const QJsonValue& v, const char* key) {
     const double d = v.toDouble();
-    return isWholeInt32(d) ? static_cast<int32_t>(d) : 0;
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
+        refuse(key, d);
+        return 0.0f;
+    }
+    return static_cast<float>(d);
 }
 
 uint32_t toMask(const QJsonValue& v) {
     bool ok = false;
     const uint32_t mask = v.toString().toUInt(&ok, 16);
     return ok ? mask : 0;
-}
-
-bool readInt8Checked(const QJsonObject& o, const char* key, int8_t* out) {
-    const int32_t v = readInt32(o, key);
-    if (v < std::numeric_limits<int8_t>::min() || v > std::numeric_limits<int8_t>::max()) {
-        Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG, "Out of range %s (%d) in radar config",
-                                 key, v);
-        noteFault(key);
-        return false;
-    }
-    *out = static_cast<int8_t>(v);
-    return true;
 }
 
 bool optBool(const QJsonObject& o, const char* key, bool fallback) {

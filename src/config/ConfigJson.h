@@ -5,13 +5,15 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <type_traits>
 
 // Conversions shared by the configuration records, so that every record reads and writes the
-// configuration files by the same rules: integers are whole numbers within the signed 32-bit range
-// (anything else reads as 0), narrow fields keep the low bits, single-precision reals are rounded from
+// configuration files by the same rules: integers are whole numbers within their field's range (a
+// fraction reads as 0, a number beyond the range is refused), single-precision reals are rounded from
 // double, bit masks are lowercase hexadecimal text. Nothing here depends on the process locale.
 namespace kelda::cfgjson {
 
@@ -44,19 +46,32 @@ bool requireAll(const QJsonObject& o, std::initializer_list<Key> keys);
 
 QJsonValue value(const QJsonObject& o, const char* key);
 
-int32_t toInt32(const QJsonValue& v);
-inline uint32_t toUInt32(const QJsonValue& v) {
-    return static_cast<uint32_t>(toInt32(v));
+// A number that does not fit its field's type is refused as a wrong type is: never narrowed, wrapped
+// or made infinite. `refuse` logs it and notes its key; a reader that read numbers holds a Refusals
+// from its start and fails when one was refused meanwhile, its nested records' included.
+void refuse(const char* key, double number);
+int refusedCount();
+class Refusals {
+public:
+    bool none() const { return refusedCount() == m_before; }
+
+private:
+    int m_before = refusedCount();
+};
+
+// Whole numbers within T's range. Within the range a number with a fraction reads as 0.
+template <typename T> T toInteger(const QJsonValue& v, const char* key) {
+    static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= sizeof(int32_t));
+    const double d = v.toDouble();
+    if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          d <= static_cast<double>(std::numeric_limits<T>::max()))) {
+        refuse(key, d);
+        return 0;
+    }
+    return std::trunc(d) == d ? static_cast<T>(d) : T(0);
 }
-// Narrow fields take the low bits of the 32-bit value, two's complement for the signed ones.
-template <typename T> T toLowBits(const QJsonValue& v) {
-    static_assert(std::is_integral_v<T> && sizeof(T) < sizeof(int32_t));
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(static_cast<uint32_t>(toInt32(v))));
-}
-inline float toFloat(const QJsonValue& v) {
-    return static_cast<float>(v.toDouble());
-}
+// Rounded to single precision; a number beyond its range is refused.
+float toFloat(const QJsonValue& v, const char* key);
 // Hexadecimal text of at most 32 bits, either case; anything else reads as 0.
 uint32_t toMask(const QJsonValue& v);
 
@@ -66,17 +81,11 @@ inline QString readString(const QJsonObject& o, const char* key) {
 inline bool readBool(const QJsonObject& o, const char* key) {
     return value(o, key).toBool();
 }
-inline int32_t readInt32(const QJsonObject& o, const char* key) {
-    return toInt32(value(o, key));
-}
-inline uint32_t readUInt32(const QJsonObject& o, const char* key) {
-    return toUInt32(value(o, key));
-}
-template <typename T> T readLowBits(const QJsonObject& o, const char* key) {
-    return toLowBits<T>(value(o, key));
+template <typename T> T readInteger(const QJsonObject& o, const char* key) {
+    return toInteger<T>(value(o, key), key);
 }
 inline float readFloat(const QJsonObject& o, const char* key) {
-    return toFloat(value(o, key));
+    return toFloat(value(o, key), key);
 }
 inline double readDouble(const QJsonObject& o, const char* key) {
     return value(o, key).toDouble();
@@ -85,21 +94,24 @@ inline uint32_t readMask(const QJsonObject& o, const char* key) {
     return toMask(value(o, key));
 }
 
-// For the 8-bit fields that index option lists: a whole number that does not fit is refused with a
-// log line instead of wrapping into some other option.
-bool readInt8Checked(const QJsonObject& o, const char* key, int8_t* out);
+// For the fields that index option lists, whose readers refuse the record before changing it.
+template <typename T> bool readChecked(const QJsonObject& o, const char* key, T* out) {
+    const Refusals refusals;
+    *out = readInteger<T>(o, key);
+    return refusals.none();
+}
 
 // Optional keys: the value when present with the expected type, otherwise the fallback.
 bool optBool(const QJsonObject& o, const char* key, bool fallback);
 QString optString(const QJsonObject& o, const char* key, const QString& fallback);
 uint32_t optMask(const QJsonObject& o, const char* key, uint32_t fallback);
-template <typename T> T optLowBits(const QJsonObject& o, const char* key, T fallback) {
-    return has(o, key, JSON_NUMBER) ? readLowBits<T>(o, key) : fallback;
+template <typename T> T optInteger(const QJsonObject& o, const char* key, T fallback) {
+    return has(o, key, JSON_NUMBER) ? readInteger<T>(o, key) : fallback;
 }
 
-// Unsigned fields are stored as signed 32-bit JSON integers, so every value reads back unchanged.
-inline QJsonValue int32Value(uint32_t v) {
-    return QJsonValue(static_cast<int32_t>(v));
+// Unsigned 32-bit fields are written as their own value, which reads back unchanged.
+inline QJsonValue unsignedValue(uint32_t v) {
+    return QJsonValue(static_cast<qint64>(v));
 }
 QString maskText(uint32_t mask);
 

@@ -16,10 +16,11 @@ void DataPortConfig::setDefaults() {
 }
 
 bool DataPortConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!require(o, "rvmapRadarNum", JSON_NUMBER) || !readStreams(o))
         return false;
-    rvmapRadarNum = readLowBits<int8_t>(o, "rvmapRadarNum");
-    return true;
+    rvmapRadarNum = readInteger<int8_t>(o, "rvmapRadarNum");
+    return refusals.none();
 }
 
 void DataPortConfig::toJson(QJsonObject& o) const {

@@ -23,20 +23,23 @@ void DisplayConfig::setDefaults() {
 }
 
 bool DisplayConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"trackTailSec", JSON_NUMBER}, {"map", JSON_STRING}, {"metaDataMask", JSON_STRING}}))
         return false;
-    trackTailSec = readUInt32(o, "trackTailSec");
+    trackTailSec = readInteger<uint32_t>(o, "trackTailSec");
     map = readString(o, "map");
     metaDataMask = readMask(o, "metaDataMask");
     if (!classifier.fromJson(value(o, "classifier").toObject()))
         classifier.setDefaults();
     if (!trackFiltering.fromJson(value(o, "trackFiltering").toObject()))
         trackFiltering.setDefaults();
-    return true;
+    // A nested record that refused a number fails the display too: its defaults would silently stand
+    // in for what the operator wrote.
+    return refusals.none();
 }
 
 void DisplayConfig::toJson(QJsonObject& o) const {
-    o.insert("trackTailSec", int32Value(trackTailSec));
+    o.insert("trackTailSec", unsignedValue(trackTailSec));
     o.insert("map", map);
     o.insert("metaDataMask", maskText(metaDataMask));
     o.insert("classifier", objectOf(classifier));

@@ -22,30 +22,31 @@ void GlobalMasksConfig::setDefaults() {
 }
 
 bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o,
                     {{"clutterMaskWidth", JSON_NUMBER}, {"rcsMin", JSON_NUMBER}, {"rcsMax", JSON_NUMBER}})) {
         setDefaults();
         return true;
     }
-    clutterMaskWidth = readUInt32(o, "clutterMaskWidth");
-    rcsMin = readInt32(o, "rcsMin");
-    rcsMax = readInt32(o, "rcsMax");
+    clutterMaskWidth = readInteger<uint32_t>(o, "clutterMaskWidth");
+    rcsMin = readInteger<int32_t>(o, "rcsMin");
+    rcsMax = readInteger<int32_t>(o, "rcsMax");
 
     // Files from before the above-ground-level mask lack these three keys.
     if (hasAll(o, {{"aglMin", JSON_NUMBER}, {"aglMax", JSON_NUMBER}, {"aglMaskEnable", JSON_BOOL}})) {
-        aglMin = readInt32(o, "aglMin");
-        aglMax = readInt32(o, "aglMax");
+        aglMin = readInteger<int32_t>(o, "aglMin");
+        aglMax = readInteger<int32_t>(o, "aglMax");
         aglMaskEnable = readBool(o, "aglMaskEnable");
     } else {
         aglMin = DEFAULT_AGL_MIN;
         aglMax = DEFAULT_AGL_MAX;
         aglMaskEnable = false;
     }
-    return true;
+    return refusals.none();
 }
 
 void GlobalMasksConfig::toJson(QJsonObject& o) const {
-    o.insert("clutterMaskWidth", int32Value(clutterMaskWidth));
+    o.insert("clutterMaskWidth", unsignedValue(clutterMaskWidth));
     o.insert("rcsMin", rcsMin);
     o.insert("rcsMax", rcsMax);
     o.insert("aglMin", aglMin);

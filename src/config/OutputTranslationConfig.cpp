@@ -35,6 +35,7 @@ void OutputTranslationConfig::setDefaults() {
 }
 
 bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"translationEnable", JSON_BOOL},
                         {"translation", JSON_STRING},
                         {"talvexPort", JSON_NUMBER},
@@ -46,27 +47,27 @@ bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
         return false;
     translationEnable = readBool(o, "translationEnable");
     translation = readString(o, "translation");
-    talvexPort = readLowBits<uint16_t>(o, "talvexPort");
-    brenvoPort = readLowBits<uint16_t>(o, "brenvoPort");
+    talvexPort = readInteger<uint16_t>(o, "talvexPort");
+    brenvoPort = readInteger<uint16_t>(o, "brenvoPort");
     outputAddress = readString(o, "outputAddress");
-    outputPort = readLowBits<uint16_t>(o, "outputPort");
-    interMsgDelayMs = readLowBits<uint16_t>(o, "interMsgDelayMs");
+    outputPort = readInteger<uint16_t>(o, "outputPort");
+    interMsgDelayMs = readInteger<uint16_t>(o, "interMsgDelayMs");
     socketType = readString(o, "socketType");
     classificationThreshold =
-        optLowBits<uint16_t>(o, "classificationThreshold", DEFAULT_CLASSIFICATION_THRESHOLD);
+        optInteger<uint16_t>(o, "classificationThreshold", DEFAULT_CLASSIFICATION_THRESHOLD);
 
     // The altitudes mean nothing without their datum, so the two are taken together or not at all.
     if (hasAll(o, {{"taRadarAltitudes", JSON_ARRAY}, {"taAltitudeDatum", JSON_STRING}})) {
         taRadarAltitudes.clear();
         const QJsonArray altitudes = value(o, "taRadarAltitudes").toArray();
         for (const QJsonValue& altitude : altitudes)
-            taRadarAltitudes.append(toFloat(altitude));
+            taRadarAltitudes.append(toFloat(altitude, "taRadarAltitudes"));
         taAltitudeDatum = readString(o, "taAltitudeDatum");
     } else {
         taRadarAltitudes = defaultAltitudes();
         taAltitudeDatum = QStringLiteral("ellipsoidal");
     }
-    return true;
+    return refusals.none();
 }
 
 void OutputTranslationConfig::toJson(QJsonObject& o) const {

@@ -7,11 +7,12 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonCoordConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
         return false;
     latitude = readFloat(o, "latitude");
     longitude = readFloat(o, "longitude");
-    return true;
+    return refusals.none();
 }
 
 void PolygonCoordConfig::toJson(QJsonObject& o) const {

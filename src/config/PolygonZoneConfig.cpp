@@ -11,6 +11,7 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"name", JSON_STRING},
                         {"zoneIndex", JSON_NUMBER},
                         {"enabled", JSON_BOOL},
@@ -19,7 +20,7 @@ bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
         return false;
 
     name = readString(o, "name");
-    zoneIndex = readInt32(o, "zoneIndex");
+    zoneIndex = readInteger<int32_t>(o, "zoneIndex");
     enabled = readBool(o, "enabled");
     agl_m = readFloat(o, "agl_m");
 
@@ -41,7 +42,7 @@ bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
         noteFault("coords");
         ok = false;
     }
-    return ok;
+    return ok && refusals.none();
 }
 
 void PolygonZoneConfig::toJson(QJsonObject& o) const {

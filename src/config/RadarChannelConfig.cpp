@@ -25,7 +25,7 @@ bool RadarChannelConfig::fromJson(const QJsonObject& o) {
         return false;
     int8_t freq = 0;
     int8_t tcm = 0;
-    if (!readInt8Checked(o, "freqChannel", &freq) || !readInt8Checked(o, "tcmChannel", &tcm))
+    if (!readChecked(o, "freqChannel", &freq) || !readChecked(o, "tcmChannel", &tcm))
         return false;
 
     // Files from before the vexil settings lack the whole group; a partial group is not trusted either.
@@ -35,7 +35,7 @@ bool RadarChannelConfig::fromJson(const QJsonObject& o) {
     if (hasAll(
             o,
             {{"vexilMaxChannels", JSON_NUMBER}, {"vexilChannel", JSON_NUMBER}, {"vexilEnable", JSON_BOOL}})) {
-        if (!readInt8Checked(o, "vexilMaxChannels", &vexilMax) || !readInt8Checked(o, "vexilChannel", &vexil))
+        if (!readChecked(o, "vexilMaxChannels", &vexilMax) || !readChecked(o, "vexilChannel", &vexil))
             return false;
         vexilOn = readBool(o, "vexilEnable");
     }

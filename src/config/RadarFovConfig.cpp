@@ -21,6 +21,7 @@ void RadarFovConfig::setDefaults(unsigned /*radarIdx*/) {
 }
 
 bool RadarFovConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"fovAzMinSearchDegree", JSON_NUMBER},
                         {"fovAzMaxSearchDegree", JSON_NUMBER},
                         {"fovElMinSearchDegree", JSON_NUMBER},
@@ -32,17 +33,17 @@ bool RadarFovConfig::fromJson(const QJsonObject& o) {
                         {"minRangeMeter", JSON_NUMBER},
                         {"maxRangeMeter", JSON_NUMBER}}))
         return false;
-    fovAzMinSearchDegree = readInt32(o, "fovAzMinSearchDegree");
-    fovAzMaxSearchDegree = readInt32(o, "fovAzMaxSearchDegree");
-    fovElMinSearchDegree = readInt32(o, "fovElMinSearchDegree");
-    fovElMaxSearchDegree = readInt32(o, "fovElMaxSearchDegree");
-    fovAzMinTrackDegree = readInt32(o, "fovAzMinTrackDegree");
-    fovAzMaxTrackDegree = readInt32(o, "fovAzMaxTrackDegree");
-    fovElMinTrackDegree = readInt32(o, "fovElMinTrackDegree");
-    fovElMaxTrackDegree = readInt32(o, "fovElMaxTrackDegree");
-    minRangeMeter = readInt32(o, "minRangeMeter");
-    maxRangeMeter = readInt32(o, "maxRangeMeter");
-    return true;
+    fovAzMinSearchDegree = readInteger<int32_t>(o, "fovAzMinSearchDegree");
+    fovAzMaxSearchDegree = readInteger<int32_t>(o, "fovAzMaxSearchDegree");
+    fovElMinSearchDegree = readInteger<int32_t>(o, "fovElMinSearchDegree");
+    fovElMaxSearchDegree = readInteger<int32_t>(o, "fovElMaxSearchDegree");
+    fovAzMinTrackDegree = readInteger<int32_t>(o, "fovAzMinTrackDegree");
+    fovAzMaxTrackDegree = readInteger<int32_t>(o, "fovAzMaxTrackDegree");
+    fovElMinTrackDegree = readInteger<int32_t>(o, "fovElMinTrackDegree");
+    fovElMaxTrackDegree = readInteger<int32_t>(o, "fovElMaxTrackDegree");
+    minRangeMeter = readInteger<int32_t>(o, "minRangeMeter");
+    maxRangeMeter = readInteger<int32_t>(o, "maxRangeMeter");
+    return refusals.none();
 }
 
 void RadarFovConfig::toJson(QJsonObject& o) const {

@@ -24,13 +24,14 @@ void RadarGeneralConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"label", JSON_STRING},
                         {"ipAddress", JSON_STRING},
                         {"operationMode", JSON_NUMBER},
                         {"selected", JSON_BOOL}}))
         return false;
     int8_t mode = 0;
-    if (!readInt8Checked(o, "operationMode", &mode))
+    if (!readChecked(o, "operationMode", &mode))
         return false;
 
     bool ok = true;
@@ -44,7 +45,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
 
     productMode = ProductModeId::TALVEX;
     if (has(o, "productMode", JSON_NUMBER)) {
-        const int32_t value = readInt32(o, "productMode");
+        const int32_t value = readInteger<int32_t>(o, "productMode");
         if (value >= 0 && value < static_cast<int32_t>(ProductModeId::MAXID)) {
             productMode = toProductModeId(value);
         } else {
@@ -64,7 +65,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
         autoconfig = true;
         autorun = false;
     }
-    return ok;
+    return ok && refusals.none();
 }
 
 void RadarGeneralConfig::toJson(QJsonObject& o) const {

@@ -31,6 +31,7 @@ void TrackFilterConfig::setDefaults() {
 }
 
 bool TrackFilterConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"trackFilterConfCheck", JSON_BOOL},
                         {"trackFilterConf", JSON_NUMBER},
                         {"trackFilterAglCheck", JSON_BOOL},
@@ -45,7 +46,7 @@ bool TrackFilterConfig::fromJson(const QJsonObject& o) {
                         {"trackFilterStateCheck", JSON_BOOL}}))
         return false;
     trackFilterConfCheck = readBool(o, "trackFilterConfCheck");
-    trackFilterConf = readUInt32(o, "trackFilterConf");
+    trackFilterConf = readInteger<uint32_t>(o, "trackFilterConf");
     trackFilterAglCheck = readBool(o, "trackFilterAglCheck");
     trackFilterAglMin = readDouble(o, "trackFilterAglMin");
     trackFilterAglMax = readDouble(o, "trackFilterAglMax");
@@ -57,14 +58,14 @@ bool TrackFilterConfig::fromJson(const QJsonObject& o) {
     trackFilterRcsMax = readFloat(o, "trackFilterRcsMax");
     trackFilterStateCheck = readBool(o, "trackFilterStateCheck");
     trackFilterRadarMask = optMask(o, "trackFilterRadarMask", DEFAULT_RADAR_MASK);
-    return true;
+    return refusals.none();
 }
 
 void TrackFilterConfig::toJson(QJsonObject& o) const {
     // The file carries the limits as whole numbers. The rounding is done in floating point, so no value
     // can overflow an integer on the way.
     o.insert("trackFilterConfCheck", trackFilterConfCheck);
-    o.insert("trackFilterConf", int32Value(trackFilterConf));
+    o.insert("trackFilterConf", unsignedValue(trackFilterConf));
     o.insert("trackFilterAglCheck", trackFilterAglCheck);
     o.insert("trackFilterAglMin", std::trunc(trackFilterAglMin));
     o.insert("trackFilterAglMax", std::trunc(trackFilterAglMax));

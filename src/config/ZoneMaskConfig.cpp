@@ -17,6 +17,7 @@ constexpr float VELOCITY_TOLERANCE = 0.05f;
 } // namespace
 
 bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
+    const Refusals refusals;
     if (!requireAll(o, {{"name", JSON_STRING},
                         {"azMin", JSON_NUMBER},
                         {"azMax", JSON_NUMBER},
@@ -30,15 +31,15 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
         return false;
 
     name = readString(o, "name");
-    azMin = readInt32(o, "azMin");
-    azMax = readInt32(o, "azMax");
-    elMin = readInt32(o, "elMin");
-    elMax = readInt32(o, "elMax");
-    rangeMin = readInt32(o, "rangeMin");
-    rangeMax = readInt32(o, "rangeMax");
-    rcsMin = readInt32(o, "rcsMin");
-    rcsMax = readInt32(o, "rcsMax");
-    maskIndex = readInt32(o, "maskIndex");
+    azMin = readInteger<int32_t>(o, "azMin");
+    azMax = readInteger<int32_t>(o, "azMax");
+    elMin = readInteger<int32_t>(o, "elMin");
+    elMax = readInteger<int32_t>(o, "elMax");
+    rangeMin = readInteger<int32_t>(o, "rangeMin");
+    rangeMax = readInteger<int32_t>(o, "rangeMax");
+    rcsMin = readInteger<int32_t>(o, "rcsMin");
+    rcsMax = readInteger<int32_t>(o, "rcsMax");
+    maskIndex = readInteger<int32_t>(o, "maskIndex");
 
     // Files written before the float pair existed carry whole metres per second only.
     if (hasAll(o, {{"velocityMinFloat", JSON_NUMBER}, {"velocityMaxFloat", JSON_NUMBER}})) {
@@ -47,8 +48,8 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
         velocityMin = truncToInt32(velocityMinFloat);
         velocityMax = truncToInt32(velocityMaxFloat);
     } else if (hasAll(o, {{"velocityMin", JSON_NUMBER}, {"velocityMax", JSON_NUMBER}})) {
-        velocityMin = readInt32(o, "velocityMin");
-        velocityMax = readInt32(o, "velocityMax");
+        velocityMin = readInteger<int32_t>(o, "velocityMin");
+        velocityMax = readInteger<int32_t>(o, "velocityMax");
         velocityMinFloat = static_cast<float>(velocityMin);
         velocityMaxFloat = static_cast<float>(velocityMax);
     } else {
@@ -62,8 +63,8 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
     if (has(o, "hardOption", JSON_BOOL))
         maskType = readBool(o, "hardOption") ? MASK_TYPE_HARD : MASK_TYPE_SOFT;
     else
-        maskType = optLowBits<uint8_t>(o, "maskType", MASK_TYPE_SOFT);
-    return true;
+        maskType = optInteger<uint8_t>(o, "maskType", MASK_TYPE_SOFT);
+    return refusals.none();
 }
 
 void ZoneMaskConfig::toJson(QJsonObject& o) const {

@@ -45,7 +45,8 @@ ConfigMgrModel::ConfigMgrModel(Controller* ctrl)
 void ConfigMgrModel::beginInit() {
     Config* config = Config::getInstance();
     const QString sysPath = Config::sysConfigPath();
-    if (config->load(sysPath)) {
+    QString problem;
+    if (config->load(sysPath, &problem)) {
         Log::getInstance().print(TRACE, CONFIG, "Load config %s successful", local(sysPath).constData());
     } else {
         Log::getInstance().print(WARN, CONFIG, "***Load SysConfig and RadarConfig %s failed",
@@ -54,6 +55,9 @@ void ConfigMgrModel::beginInit() {
         const QStringList backups = config->backupOriginals(&kept);
         config->setDefaults(Config::DEFAULT_NUM_RADARS, Config::DEFAULT_NUM_WAYPOINTS);
         QString text = QStringLiteral("Missing or invalid JSON configuration files.\n\n");
+        if (!problem.isEmpty()) {
+            text += problem + QStringLiteral("\n\n");
+        }
         if (kept.isEmpty()) {
             // The operator is told whether the defaults reached the disk: a folder that cannot be
             // written leaves them in use for this run only.

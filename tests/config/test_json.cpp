@@ -11,37 +11,72 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 
 using namespace kelda;
 using namespace kelda::test;
 
-TEST(ConfigJson, IntegersAreWholeNumbersWithin32Bits) {
+// A number that fits its field is taken (a fraction as 0); one that does not is refused, noted with its
+// key, never narrowed or wrapped.
+TEST(ConfigJson, NumbersFitTheirFieldOrAreRefused) {
     struct Case {
-        QJsonValue in;
-        int32_t out;
+        const char* what;
+        std::function<double()> read; // the value read, widened for the comparison
+        double out;
+        bool refused;
     };
+    const auto int32 = [](QJsonValue v) {
+        return [v] { return double(cfgjson::toInteger<int32_t>(v, "k")); };
+    };
+    const auto uint32 = [](QJsonValue v) {
+        return [v] { return double(cfgjson::toInteger<uint32_t>(v, "k")); };
+    };
+    const auto uint16 = [](QJsonValue v) {
+        return [v] { return double(cfgjson::toInteger<uint16_t>(v, "k")); };
+    };
+    const auto int8 = [](QJsonValue v) { return [v] { return double(cfgjson::toInteger<int8_t>(v, "k")); }; };
+    const auto uint8 = [](QJsonValue v) {
+        return [v] { return double(cfgjson::toInteger<uint8_t>(v, "k")); };
+    };
+    const auto real = [](QJsonValue v) { return [v] { return double(cfgjson::toFloat(v, "k")); }; };
     const Case cases[] = {
-        {3.0, 3},
-        {2147483647.0, 2147483647},
-        {2147483648.0, 0},
-        {-2147483648.0, INT32_MIN},
-        {-2147483649.0, 0},
-        {1e300, 0},
-        {-0.0, 0},
-        {0.5, 0},
-        {-7.000001, 0},
-        {QJsonValue("5"), 0},
-        {QJsonValue(true), 0},
+        {"int32 3", int32(3.0), 3, false},
+        {"int32 largest", int32(2147483647.0), 2147483647.0, false},
+        {"int32 smallest", int32(-2147483648.0), -2147483648.0, false},
+        {"int32 one beyond", int32(2147483648.0), 0, true},
+        {"int32 one below", int32(-2147483649.0), 0, true},
+        {"int32 1e300", int32(1e300), 0, true},
+        {"int32 -0", int32(-0.0), 0, false},
+        {"int32 fraction", int32(0.5), 0, false},
+        {"int32 text", int32(QJsonValue("5")), 0, false},
+        {"uint32 largest", uint32(4294967295.0), 4294967295.0, false},
+        {"uint32 -2", uint32(-2.0), 0, true},
+        {"uint16 port 70000", uint16(70000), 0, true},
+        {"uint16 -1", uint16(-1), 0, true},
+        {"uint16 65535", uint16(65535), 65535, false},
+        {"uint16 fraction beyond", uint16(65535.5), 0, true},
+        {"int8 200", int8(200), 0, true},
+        {"int8 -128", int8(-128), -128, false},
+        {"uint8 2.5", uint8(2.5), 0, false},
+        {"uint8 256", uint8(256), 0, true},
+        {"float 0.1", real(0.1), double(0.1f), false},
+        {"float largest", real(double(std::numeric_limits<float>::max())),
+         double(std::numeric_limits<float>::max()), false},
+        {"float 1e39", real(1e39), 0, true},
+        {"float -1e300", real(-1e300), 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.in.toDouble());
-        EXPECT_EQ(cfgjson::toInt32(c.in), c.out);
+        SCOPED_TRACE(c.what);
+        cfgjson::clearFault();
+        const int before = cfgjson::refusedCount();
+        EXPECT_EQ(c.read(), c.out);
+        EXPECT_EQ(cfgjson::refusedCount() - before, c.refused ? 1 : 0);
+        EXPECT_EQ(cfgjson::firstFault(), c.refused ? QStringLiteral("k") : QString());
     }
-    EXPECT_EQ(cfgjson::toUInt32(-2.0), 0xFFFFFFFEu);
-    EXPECT_EQ(cfgjson::toLowBits<int8_t>(200), -56);
-    EXPECT_EQ(cfgjson::toLowBits<uint16_t>(-1), 65535);
-    EXPECT_EQ(cfgjson::toLowBits<uint8_t>(2.5), 0);
+    cfgjson::clearFault();
+    // Unsigned fields are written as their own value.
+    EXPECT_EQ(cfgjson::unsignedValue(0xFFFFFFFFu).toDouble(), 4294967295.0);
 }
 
 TEST(ConfigJson, TruncationToIntegerIsRangeChecked) {

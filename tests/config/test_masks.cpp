@@ -279,8 +279,8 @@ TEST(GlobalMasksConfig, ReaderTableAllOrNothingGroups) {
          [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
         {"clutterMaskWidth as text: all six defaults", with("clutterMaskWidth", "5"), true,
          [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
-        {"negative width wraps to unsigned", with("clutterMaskWidth", -1), true,
-         [](const R& g) { EXPECT_EQ(g.clutterMaskWidth, 0xFFFFFFFFu); }},
+        {"negative width does not fit unsigned", with("clutterMaskWidth", -1), false},
+        {"aglMax beyond 32 bits", with("aglMax", 3e9), false},
     };
     runTable(globalMasksFixture(), before, rows);
 }

@@ -170,7 +170,7 @@ TEST(RadarGeneralConfig, RefusedNumbersAreLogged) {
     input.insert("operationMode", 1);
     input.insert("productMode", 7);
     EXPECT_FALSE(g.fromJson(input));
-    EXPECT_EQ(log.lines(), (QStringList{"ERROR: Out of range operationMode (300) in radar config",
+    EXPECT_EQ(log.lines(), (QStringList{"ERROR: Out of range operationMode (300) in config",
                                         "ERROR: Invalid productMode (7) in radar config"}));
 }
 

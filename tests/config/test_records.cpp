@@ -78,11 +78,7 @@ TEST(DataPortConfig, ReaderTable) {
         {"track as text", with("track", "true"), false, nullptr, true},
         {"rvmapRadarNum 2.5 reads as 0", with("rvmapRadarNum", 2.5), true,
          [](const R& d) { EXPECT_EQ(d.rvmapRadarNum, 0); }},
-        {"rvmapRadarNum 200 keeps its low 8 bits", with("rvmapRadarNum", 200), true,
-         [](const R& d) {
-             EXPECT_EQ(d.rvmapRadarNum, -56);
-             EXPECT_EQ(written(d).value("rvmapRadarNum").toInt(), -56);
-         }},
+        {"rvmapRadarNum 200 does not fit 8 bits", with("rvmapRadarNum", 200), false},
         {"optional streams missing read as false", both(without("cookies"), without("kinematics")), true,
          [](const R& d) { EXPECT_FALSE(d.cookies || d.kinematics); }},
     };
@@ -197,10 +193,10 @@ TEST(OutputTranslationConfig, ReaderTable) {
          [](const R& t) { EXPECT_EQ(t.classificationThreshold, 75); }},
         {"classificationThreshold as text reads as 75", with("classificationThreshold", "60"), true,
          [](const R& t) { EXPECT_EQ(t.classificationThreshold, 75); }},
-        {"talvexPort 70000 wraps", with("talvexPort", 70000), true,
-         [](const R& t) { EXPECT_EQ(t.talvexPort, 4464); }},
-        {"talvexPort -1 wraps", with("talvexPort", -1), true,
-         [](const R& t) { EXPECT_EQ(t.talvexPort, 65535); }},
+        {"talvexPort 70000 does not fit 16 bits", with("talvexPort", 70000), false},
+        {"talvexPort -1 does not fit 16 bits", with("talvexPort", -1), false},
+        {"classificationThreshold 65536 does not fit 16 bits", with("classificationThreshold", 65536), false},
+        {"an altitude beyond single precision", with("taRadarAltitudes", QJsonArray{100, 1e39}), false},
         {"outputPort 8087.5 reads as 0", with("outputPort", 8087.5), true,
          [](const R& t) { EXPECT_EQ(t.outputPort, 0); }},
         {"six altitudes", with("taRadarAltitudes", QJsonArray{1, 2, 3, 4, 5, 6}), true,

@@ -307,7 +307,7 @@ TEST_F(ConfigFile, ReadingStopsAtTheFirstInvalidElement) {
     Config record = nonDefaultConfig();
     EXPECT_FALSE(record.loadRadarConfig(kRadar));
     EXPECT_EQ(m_work.logLines().mid(linesBefore),
-              QStringList({"ERROR: Out of range operationMode (300) in radar config",
+              QStringList({"ERROR: Out of range operationMode (300) in config",
                            "WARN : RadarConfig file ../RadarConfig/RadarConfig.json is unusable: missing or "
                            "invalid key \"operationMode\""}));
     EXPECT_LE(record.radars.size(), 1);

@@ -204,14 +204,18 @@ TEST_F(ConfigMgrTest, InitWithUnusableFilesBacksThemUpAndSaysWhere) {
     struct Case {
         const char* what;
         QByteArray sys, radar; // empty: no such file
+        QString problem;       // the file and why, as the dialog names them
         QString listHeading;
         int backups;
     };
     const QByteArray validSys = QJsonDocument(sysJson(defaultConfig())).toJson();
     const std::vector<Case> cases = {
-        {"only an invalid system file", "{\"sysConfigVersion\": 1}", "", "Original file is backed up to:\n",
-         1},
-        {"both files, the radar file invalid", validSys, "[]", "Original files are backed up to:\n", 2},
+        {"only an invalid system file", "{\"sysConfigVersion\": 1}", "",
+         "../SysConfig.json is unusable: missing or invalid key \"sysConfigVersion\"",
+         "Original file is backed up to:\n", 1},
+        {"both files, the radar file invalid", validSys, "[]",
+         "../RadarConfig/RadarConfig.json is unusable: not a JSON object",
+         "Original files are backed up to:\n", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -231,9 +235,8 @@ TEST_F(ConfigMgrTest, InitWithUnusableFilesBacksThemUpAndSaysWhere) {
 
         const QStringList texts = dialogs();
         ASSERT_EQ(texts.size(), 1);
-        const QString prefix = "Missing or invalid JSON configuration files.\n\n"
-                               "Default configuration files have been created.\n" +
-                               c.listHeading;
+        const QString prefix = "Missing or invalid JSON configuration files.\n\n" + c.problem +
+                               "\n\nDefault configuration files have been created.\n" + c.listHeading;
         ASSERT_TRUE(texts[0].startsWith(prefix)) << texts[0].toStdString();
         const QStringList backups = texts[0].mid(prefix.size()).split('\n');
         ASSERT_EQ(backups.size(), c.backups);
@@ -342,6 +345,32 @@ TEST_F(ConfigMgrTest, UnusableFilesAtStartUpLoseNothing) {
              }
          },
          sysUnusable + "missing or invalid key \"sysConfigVersion\"", "_1.json", true, true},
+        // Numbers that do not fit their fields: never narrowed, the file is unusable and the dialog
+        // names the key (also inside a record whose other faults fall back to defaults).
+        {"talvex port beyond 16 bits",
+         [&] {
+             QJsonObject radar = radarJson(defaultConfig());
+             QJsonObject output = radar.value("outputTranslation").toObject();
+             output.insert("talvexPort", 70000);
+             radar.insert("outputTranslation", output);
+             m_work.write(kSys, validSys);
+             m_work.write(kRadar, QJsonDocument(radar).toJson());
+         },
+         radarUnusable + "missing or invalid key \"talvexPort\"",
+         "../RadarConfig/RadarConfig.json is unusable: missing or invalid key \"talvexPort\"", true, true},
+        {"negative class threshold",
+         [&] {
+             QJsonObject radar = radarJson(defaultConfig());
+             QJsonObject display = radar.value("display").toObject();
+             QJsonObject classifier = display.value("classifier").toObject();
+             classifier.insert("classDeclarationThreshold", -5);
+             display.insert("classifier", classifier);
+             radar.insert("display", display);
+             m_work.write(kSys, validSys);
+             m_work.write(kRadar, QJsonDocument(radar).toJson());
+         },
+         radarUnusable + "missing or invalid key \"classDeclarationThreshold\"",
+         "invalid key \"classDeclarationThreshold\"", true, true},
         {"radar path with a line break",
          [&] {
              m_work.write(kSys, hostileSys);
