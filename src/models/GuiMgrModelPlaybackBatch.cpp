@@ -85,9 +85,32 @@ double GuiMgrModel::playbackSliderPermil(int64_t offsetMs, int64_t durationMs) {
     if (durationMs <= 0) {
         return 0.0;
     }
-    const int64_t offset = clampOffset(offsetMs, durationMs);
-    // offset x 1000 passes 64 bits only for spans of hundreds of millennia; work in 128 bits all the same.
-    return static_cast<double>(static_cast<int64_t>(static_cast<__int128>(offset) * 1000 / durationMs));
+    const auto offset = static_cast<uint64_t>(clampOffset(offsetMs, durationMs));
+    const auto duration = static_cast<uint64_t>(durationMs);
+    // offset x 1000 would pass 64 bits for spans of hundreds of millennia, so the fraction of the span
+    // is taken bit by bit: the remainder stays below the duration (below 2^63), and doubling it or
+    // adding the offset's remainder stays below 2^64.
+    const uint64_t whole = offset / duration;
+    const uint64_t part = offset % duration;
+    constexpr uint32_t PERMIL = 1000;
+    uint64_t permil = 0;
+    uint64_t rest = 0;
+    for (int bit = 9; bit >= 0; --bit) {
+        permil <<= 1;
+        rest <<= 1;
+        if (rest >= duration) {
+            rest -= duration;
+            ++permil;
+        }
+        if ((PERMIL >> bit) & 1u) {
+            rest += part;
+            if (rest >= duration) {
+                rest -= duration;
+                ++permil;
+            }
+        }
+    }
+    return static_cast<double>(whole * PERMIL + permil);
 }
 
 uint32_t GuiMgrModel::nextPlaybackSpeed(uint32_t speed) {

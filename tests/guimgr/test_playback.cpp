@@ -62,6 +62,10 @@ TEST(GuiMgrPlaybackArithmetic, PositionsJumpsSliderAndSpeedStayWithinTheRecordin
         {"offset beyond the duration shows the end", 5000, 4000, 0, 1000, 4000, 4000, 1000.0},
         {"slider outside its range", 0, hour, 0, 1500, 0, hour, 0.0},
         {"long recording keeps 64 bits", 100 * hour, 1000 * hour, INT64_MAX, -5, 1000 * hour, 0, 100.0},
+        // offset x 1000 passes 64 bits: the slider still shows the exact permil, rounded down.
+        {"longest span, half way", INT64_MAX / 2, INT64_MAX, 0, 0, INT64_MAX / 2, 0, 499.0},
+        {"longest span, last millisecond", INT64_MAX - 1, INT64_MAX, 0, 0, INT64_MAX - 1, 0, 999.0},
+        {"longest span, its end", INT64_MAX, INT64_MAX, 0, 0, INT64_MAX, 0, 1000.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
