@@ -37,15 +37,18 @@ GuiMgrTerminalModel::GuiMgrTerminalModel(Controller* ctrl) : m_ctrl(ctrl) {
     Q_ASSERT(ctrl);
 }
 
-void GuiMgrTerminalModel::termCmdAccept(const QString& cmd) {
-    const QString shown = masked(cmd);
-    Log::getInstance().print(TRACE, UI, "Command Entered: %s", shown.toUtf8().constData());
+void GuiMgrTerminalModel::termCmdAccept(const QString& typed) {
+    // A recalled command comes back masked; left as it was shown, it is sent again as it was typed.
+    const bool recalled =
+        m_cmdHistoryIndex < m_cmdHistory.size() && typed == masked(m_cmdHistory.at(m_cmdHistoryIndex));
+    const QString cmd = recalled ? m_cmdHistory.at(m_cmdHistoryIndex) : typed;
+    Log::getInstance().print(TRACE, UI, "Command Entered: %s", masked(cmd).toUtf8().constData());
     if (!cmd.isEmpty()) {
         if (m_cmdHistory.size() >= HISTORY_SIZE) {
             m_cmdHistory.removeFirst();
         }
-        // Recalling a command must not bring a password back on the screen.
-        m_cmdHistory.append(shown);
+        // As typed, in memory only: shown masked, sent as it is.
+        m_cmdHistory.append(cmd);
         m_cmdHistoryIndex = m_cmdHistory.size();
     }
     TermCmdEntered e(cmd);
@@ -64,7 +67,8 @@ QString GuiMgrTerminalModel::getPrevCmd() {
     if (m_cmdHistoryIndex > 0) {
         --m_cmdHistoryIndex;
     }
-    return m_cmdHistory.at(qMin(m_cmdHistoryIndex, int32_t(m_cmdHistory.size()) - 1));
+    m_cmdHistoryIndex = qMin(m_cmdHistoryIndex, int32_t(m_cmdHistory.size()) - 1);
+    return masked(m_cmdHistory.at(m_cmdHistoryIndex));
 }
 
 QString GuiMgrTerminalModel::getNextCmd() {
@@ -73,7 +77,7 @@ QString GuiMgrTerminalModel::getNextCmd() {
     }
     ++m_cmdHistoryIndex;
     if (m_cmdHistoryIndex < m_cmdHistory.size()) {
-        return m_cmdHistory.at(m_cmdHistoryIndex);
+        return masked(m_cmdHistory.at(m_cmdHistoryIndex));
     }
     m_cmdHistoryIndex = m_cmdHistory.size();
     return {};

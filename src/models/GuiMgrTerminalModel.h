@@ -49,7 +49,7 @@ public:
 
     QString getId() const { return m_ctrl->getName(); }
 
-    Q_INVOKABLE void termCmdAccept(const QString& cmd);
+    Q_INVOKABLE void termCmdAccept(const QString& typed);
     Q_INVOKABLE void termRadarSelectAccept(int radarIdx);
     Q_INVOKABLE QString getPrevCmd();
     Q_INVOKABLE QString getNextCmd();

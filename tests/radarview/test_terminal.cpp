@@ -317,7 +317,7 @@ TEST_F(TerminalTest, ScriptsThatDoNotRun) {
     EXPECT_TRUE(commands(2).isEmpty());
 }
 
-TEST_F(TerminalTest, PasswordsNeverReachTheScreenHistoryOrLog) {
+TEST_F(TerminalTest, PasswordsNeverReachTheScreenOrLogAndARecalledCommandIsSentAsTyped) {
     LogCapture capture;
     QDir::setCurrent(m_root.filePath(QStringLiteral("work"))); // where the credential folder is found
     connectSlot(1);
@@ -334,9 +334,21 @@ TEST_F(TerminalTest, PasswordsNeverReachTheScreenHistoryOrLog) {
     EXPECT_TRUE(shown.contains(QStringLiteral("1: LOGIN ****"))) << shown.join('|').toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("1: UNLOCK ****"))) << shown.join('|').toStdString();
     EXPECT_FALSE(shown.join('\n').contains(m_password));
-    EXPECT_FALSE(model().history().join('\n').contains(m_password));
+    // Recalled, the command shows masked; Enter on it as shown sends what was typed, and the history
+    // keeps that (in memory only).
     EXPECT_EQ(model().getPrevCmd(), QStringLiteral("SCRIPT: ") + path);
-    EXPECT_EQ(model().getPrevCmd(), QStringLiteral("LOGIN ****"));
+    const QString recalled = model().getPrevCmd();
+    EXPECT_EQ(recalled, QStringLiteral("LOGIN ****"));
+    enter(recalled);
+    reply(1, lastSeq(1), {"ok"});
+    EXPECT_EQ(commands(1).last(), cmd);
+    EXPECT_EQ(model().history().last(), cmd);
+    EXPECT_EQ(output().filter(QStringLiteral("1: LOGIN ****")).size(), 1);
+    // Changed after its recall, it is sent as it now reads.
+    model().getPrevCmd();
+    enter(QStringLiteral("LOGIN ****2"));
+    EXPECT_EQ(commands(1).last(), QStringLiteral("LOGIN ****2"));
+    EXPECT_FALSE(output().join('\n').contains(m_password));
     const QStringList lines = capture.lines();
     EXPECT_FALSE(lines.isEmpty());
     for (const QString& line : lines) {
