@@ -1025,17 +1025,19 @@ QString RadarMgrModel::cmdErrorText() const {
 void RadarMgrModel::onGenScriptReq() {
     RadarMgrGenScriptReq req = takeReq<RadarMgrGenScriptReq>(scxmlEvent(), getId());
     QString error;
-    const QString text =
-        RadarProgram::script(*Config::getInstance(), m_radarIdx, m_radarInfo.get(), m_passwords, &error);
+    const QString text = makeProgram().script(&error);
     bool written = false;
     if (text.isEmpty()) {
         Log::getInstance().print(ERROR, RADAR, "%s: script not written: %s", name8().constData(),
                                  qUtf8Printable(error));
     } else {
-        // Whole or not at all: a script cut short would set a radar up half way.
+        // Whole or not at all: a script cut short would set a radar up half way. It holds the radar's
+        // passwords, so only its owner may read it, from the moment it exists, whatever file it replaces.
         QSaveFile file(req.getPath());
-        written = file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(text.toUtf8()) >= 0 &&
-                  file.commit();
+        const QByteArray bytes = text.toUtf8();
+        written = file.open(QIODevice::WriteOnly | QIODevice::Text) &&
+                  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+                  file.write(bytes) == bytes.size() && file.commit();
         if (!written) {
             Log::getInstance().print(ERROR, RADAR, "%s: cannot write the script %s", name8().constData(),
                                      qUtf8Printable(req.getPath()));

@@ -236,50 +236,53 @@ bool RadarProgram::programCmds(int32_t type, CmdList& cmds) const {
     }
 }
 
+bool RadarProgram::isCommandLine(const QString& line) {
+    return !line.isEmpty() && !line.startsWith(QLatin1String("##"));
+}
+
 std::shared_ptr<RadarProgram::CmdList> RadarProgram::additionalCmdList() const {
     auto list = std::make_shared<CmdList>();
     for (const QString& line : radar().additionalCmds) {
         const QString shown = m_logMask != nullptr ? maskPasswords(line, *m_logMask) : line;
         Log::getInstance().print(DEBUG, RADAR, "-----------AdditionalCmd: %s", qUtf8Printable(shown));
-        if (!line.isEmpty() && !line.startsWith(QLatin1String("##"))) {
+        if (isCommandLine(line)) {
             list->push_back(line);
         }
     }
     return list;
 }
 
-QString RadarProgram::script(const Config& config, uint32_t slot, const RadarInfo* info,
-                             const RadarPasswords& secrets, QString* error) {
-    const QString masked = QStringLiteral("****");
-    RadarProgram program(config, slot, info, masked, masked);
-    program.setLogMask(&secrets);
-    const RadarConfig& radar = program.radar();
-    CmdList cmds = setupCmds(masked);
-    program.missionSet(cmds);
-    program.channelCmds(cmds);
-    program.zoneMaskCmds(cmds);
-    program.platformCmds(cmds);
-    program.globalMaskCmds(cmds);
-    program.extendedPacketCmd(cmds);
-    CmdList additional;
-    if (radar.general.additionalCmdsEnable) {
-        additional = *program.additionalCmdList();
+QString RadarProgram::script(QString* error) const {
+    const RadarConfig& r = radar();
+    CmdList cmds = setupCmds(m_password);
+    missionSet(cmds);
+    channelCmds(cmds);
+    zoneMaskCmds(cmds);
+    platformCmds(cmds);
+    globalMaskCmds(cmds);
+    extendedPacketCmd(cmds);
+    // Taken without additionalCmdList's log lines: no line of the script reaches the log.
+    QStringList additional;
+    if (r.general.additionalCmdsEnable) {
+        for (const QString& line : r.additionalCmds) {
+            if (isCommandLine(line)) {
+                additional << line;
+            }
+        }
     }
     auto real = [](float value) { return QString::number(static_cast<double>(value), 'g', 6); };
     const QString header[][2] = {
-        {QStringLiteral("Radar Config Version: "), config.radarConfigVersion},
-        {QStringLiteral("Radar Label: "), radar.general.label},
-        {QStringLiteral("IPv4 Address: "), radar.general.ipAddress},
-        {QStringLiteral("Latitude: "), real(radar.physical.latitude)},
-        {QStringLiteral("Longitude: "), real(radar.physical.longitude)},
-        {QStringLiteral("Altitude(meters): "), real(radar.physical.altitudeMeter)},
-        {QStringLiteral("Heading(degrees): "), real(radar.physical.headingDegree)},
-        {QStringLiteral("Pitch(degrees): "), real(radar.physical.pitchDegree)},
-        {QStringLiteral("Roll(degrees): "), real(radar.physical.rollDegree)},
+        {QStringLiteral("Radar Config Version: "), m_config.radarConfigVersion},
+        {QStringLiteral("Radar Label: "), r.general.label},
+        {QStringLiteral("IPv4 Address: "), r.general.ipAddress},
+        {QStringLiteral("Latitude: "), real(r.physical.latitude)},
+        {QStringLiteral("Longitude: "), real(r.physical.longitude)},
+        {QStringLiteral("Altitude(meters): "), real(r.physical.altitudeMeter)},
+        {QStringLiteral("Heading(degrees): "), real(r.physical.headingDegree)},
+        {QStringLiteral("Pitch(degrees): "), real(r.physical.pitchDegree)},
+        {QStringLiteral("Roll(degrees): "), real(r.physical.rollDegree)},
     };
-    QString text =
-        QStringLiteral("## This script is auto generated from Vidara for external radar setup\n"
-                       "## Passwords are written as ****: put the radar's passwords in their place\n");
+    QString text = QStringLiteral("## This script is auto generated from Vidara for external radar setup\n");
     for (const auto& line : header) {
         if (line[1].contains(QLatin1Char('\n')) || line[1].contains(QLatin1Char('\r'))) {
             if (error != nullptr) {
@@ -293,11 +296,7 @@ QString RadarProgram::script(const Config& config, uint32_t slot, const RadarInf
         text += cmd + QLatin1Char('\n');
     }
     text += QStringLiteral("## Commands below are additional commands set by the user\n");
-    QStringList lines;
-    for (const QString& cmd : additional) {
-        lines << maskPasswords(cmd, secrets);
-    }
-    text += lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    text += additional.join(QLatin1Char('\n')) + QLatin1Char('\n');
     return text;
 }
 

@@ -41,7 +41,7 @@ public:
     static constexpr const char* EXTENDED_PACKET_GATE = "22.7.D.3.0";
 
     // `info` null: no radar information is held (the rules that need it take their "absent" branch).
-    // The passwords are those the commands carry; the script passes "****" for both.
+    // The passwords are those the commands carry.
     RadarProgram(const Config& config, uint32_t slot, const RadarInfo* info, const QString& password,
                  const QString& outputPassword);
 
@@ -68,11 +68,11 @@ public:
     static CmdList setupCmds(const QString& password);
 
     // The set-up script of the slot: comment header, the set-up and programming commands, then the
-    // additional commands. Passwords appear as "****". Empty, with `error` set, when a header value
-    // holds a line break (it would end the comment and become a command).
-    // Passwords the operator typed into additional commands are masked with `secrets`.
-    static QString script(const Config& config, uint32_t slot, const RadarInfo* info,
-                          const RadarPasswords& secrets, QString* error);
+    // additional commands, with this builder's passwords: the script exists to be run on the radar, so
+    // it holds them as the radar takes them, and it must never reach a log or a dialog. Empty, with
+    // `error` set, when a header value holds a line break (it would end the comment and become a
+    // command).
+    QString script(QString* error) const;
 
     // The text as a log line or dialog shows it: every known command password replaced by "****".
     static QString maskPasswords(const QString& text, const RadarPasswords& passwords);
@@ -80,6 +80,8 @@ public:
     void setLogMask(const RadarPasswords* passwords) { m_logMask = passwords; }
 
 private:
+    // An additional line that is a command: neither empty nor a "##" comment.
+    static bool isCommandLine(const QString& line);
     const RadarConfig& radar() const { return m_config.radars[static_cast<int>(m_slot)]; }
 
     const Config& m_config;

@@ -206,9 +206,21 @@ TEST_F(Scanning, ADisconnectWhileScanningStopsTheScanBeforeTheConnectionCloses) 
     EXPECT_EQ(m_guiInbox.count(DEACTIVATE_IND), 1);
 }
 
-TEST_F(Scanning, TheScriptIsWrittenWholeWithoutPasswordsConnectedOrNot) {
+// The script is run on the radar, so it holds the passwords as the radar takes them; only its owner may
+// read it, also when it replaces a file others could read, and neither it nor a password reaches the log.
+TEST_F(Scanning, TheScriptHoldsThePasswordsIsOwnerOnlyAndStaysOutOfTheLog) {
     addManager();
+    RadarConfig& radar = Config::getInstance()->radars[0];
+    radar.general.additionalCmdsEnable = true;
+    radar.additionalCmds = QStringList{QStringLiteral("SECRET:CMD ") + m_password};
     const QString SCRIPT_RSP = QStringLiteral("RadarMgrGenScriptRsp");
+    const QString replaced = m_root.filePath(QStringLiteral("work/replaced.txt"));
+    QFile earlier(replaced);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier\n");
+    earlier.close();
+    ASSERT_TRUE(earlier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                       QFileDevice::ReadGroup | QFileDevice::ReadOther));
     struct Case {
         QString path;
         const char* status;
@@ -216,9 +228,11 @@ TEST_F(Scanning, TheScriptIsWrittenWholeWithoutPasswordsConnectedOrNot) {
     };
     const Case cases[] = {
         {m_root.filePath(QStringLiteral("work/radar1.txt")), "SUCCESS", "NONE"},
+        {replaced, "SUCCESS", "NONE"},
         {m_root.filePath(QStringLiteral("no-such-folder/radar1.txt")), "FAIL", "FILE"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
         const int before = m_guiInbox.count(SCRIPT_RSP);
         RadarMgrGenScriptReq req(c.path);
         sendFromGui(req);
@@ -228,16 +242,26 @@ TEST_F(Scanning, TheScriptIsWrittenWholeWithoutPasswordsConnectedOrNot) {
         EXPECT_EQ(rsp.getReason(), c.reason);
         EXPECT_EQ(rsp.getOrigin(), "RadarMgr0");
         EXPECT_EQ(rsp.getSeq(), m_guiSeq);
-        EXPECT_EQ(rsp.getPath(), QString::fromLatin1(c.status) == "SUCCESS" ? c.path : QString());
+        const bool written = QString::fromLatin1(c.status) == "SUCCESS";
+        EXPECT_EQ(rsp.getPath(), written ? c.path : QString());
+        if (!written) {
+            EXPECT_FALSE(QFile::exists(c.path));
+            continue;
+        }
+        QFile script(c.path);
+        EXPECT_EQ(script.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(script.readAll());
+        EXPECT_TRUE(text.startsWith(
+            QStringLiteral("## This script is auto generated from Vidara for external radar setup\n")));
+        EXPECT_TRUE(text.contains(QStringLiteral("\nSYSPARAM? ") + m_password + QStringLiteral("\n")));
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\nSECRET:CMD ") + m_password + QStringLiteral("\n")));
     }
-    QFile script(cases[0].path);
-    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(script.readAll());
-    EXPECT_TRUE(text.startsWith(
-        QStringLiteral("## This script is auto generated from Vidara for external radar setup\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\nSYSPARAM? ****\n")));
-    EXPECT_FALSE(text.contains(m_password));
-    EXPECT_FALSE(QFile::exists(cases[1].path));
+    for (const QString& line : logLines()) {
+        EXPECT_FALSE(line.contains(m_password)) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("SECRET:CMD"))) << line.toStdString();
+    }
 }
 
 } // namespace

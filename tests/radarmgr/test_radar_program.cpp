@@ -186,8 +186,8 @@ TEST_F(RadarProgramTest, OnlyTheTenTypesOfThisFamilyAreBuilt) {
     }
 }
 
-// The script is compared with a golden file; it holds "****" wherever a password goes.
-TEST_F(RadarProgramTest, TheScriptMatchesItsGoldenFileAndHoldsNoPassword) {
+// The script is compared with a golden file, in which "<pw>" stands for the password the radar takes.
+TEST_F(RadarProgramTest, TheScriptMatchesItsGoldenFileWithThePasswords) {
     RadarConfig& r = m_config.radars[0];
     m_config.radarConfigVersion = QStringLiteral("1.17.0");
     r.general.label = QStringLiteral("North mast");
@@ -196,21 +196,19 @@ TEST_F(RadarProgramTest, TheScriptMatchesItsGoldenFileAndHoldsNoPassword) {
     r.physical.longitude = -0.0015f;
     r.zoneMasks = {mask(1, 1, true)};
     r.general.additionalCmdsEnable = true;
-    RadarPasswords secrets;
-    secrets.m_privilegedCommand = m_pw;
     r.additionalCmds =
         QStringList{QStringLiteral("## a comment"), QString(), QStringLiteral("  ## sent as written"),
                     QStringLiteral("SECRET:CMD ") + m_pw};
+    RadarProgram program(m_config, 0, nullptr, m_pw, QString());
 
     QString error;
-    const QString script = RadarProgram::script(m_config, 0, nullptr, secrets, &error);
+    const QString script = program.script(&error);
     QFile golden(QStringLiteral(GOLDEN_DIR "/script_slot0.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly | QIODevice::Text));
-    EXPECT_EQ(script, QString::fromUtf8(golden.readAll()));
-    EXPECT_FALSE(script.contains(m_pw));
+    EXPECT_EQ(script, QString::fromUtf8(golden.readAll()).replace(QStringLiteral("<pw>"), m_pw));
 
     r.general.label = QStringLiteral("North\nSYSTEM:REBOOT");
-    EXPECT_TRUE(RadarProgram::script(m_config, 0, nullptr, secrets, &error).isEmpty());
+    EXPECT_TRUE(program.script(&error).isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 
