@@ -7,7 +7,9 @@ import GuiMgrModel 1.0
 
 // The display tab: the map and what it shows, the aim-assist heading, the classes shown, the track
 // filters and the track metadata fields. Every stored value goes through the GUI manager, which keeps it
-// only when it changed.
+// only when it changed. Only the operator's changes are sent: while an init signal fills a control
+// (`loading`), nothing is, so filling the tab never rewrites the configuration, not even with a value
+// a control had to clamp.
 Flickable {
     id: tab
 
@@ -23,6 +25,7 @@ Flickable {
     readonly property var mapList: ["Satellite (Esri)", "Street (Esri)", "None", "Satellite (Mapbox)",
         "Street (Mapbox)"]
     readonly property var mapListGeoTiff: mapList.concat(["GeoTIFF (Import)"])
+    property bool loading: false
     property int lastTrackTail: 10
     property real heading: 0
     readonly property alias mapDropDown: mapDropDown
@@ -71,9 +74,7 @@ Flickable {
         if (checked) {
             if (metaDataSelCount >= maxLabelCount) {
                 // Undone quietly: the box was never counted.
-                item.loading = true
-                item.box.checked = false
-                item.loading = false
+                load(function() { item.box.checked = false })
                 return
             }
             metaDataSelCount += 1
@@ -83,6 +84,13 @@ Flickable {
             guiMgrModel.metaDataMask = guiMgrModel.metaDataMask & ~(1 << field)
         }
         guiMgr.raise("MetaDataMaskChanged")
+    }
+
+    // Runs `fill` as the filling of controls from the configuration, which sends nothing.
+    function load(fill) {
+        loading = true
+        fill()
+        loading = false
     }
 
     function radarModels() {
@@ -102,7 +110,7 @@ Flickable {
     }
 
     function sendThreshold(value) {
-        if (value === lastThresholdSent)
+        if (loading || value === lastThresholdSent)
             return
         lastThresholdSent = value
         guiMgrModel.sendGuiDisplaySettingUpdated(GuiMgrModel.DisplayTabConfigId.CLASS_DECLARATION_THRESHOLD,
@@ -110,6 +118,8 @@ Flickable {
     }
 
     function classToggled(bit, checked) {
+        if (loading)
+            return
         var mask = guiMgrModel.getDisplayConfigValue(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK)
         mask = checked ? (mask | (1 << bit)) : (mask & ~(1 << bit))
         guiMgrModel.sendGuiDisplaySettingUpdated(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK, mask >>> 0)
@@ -126,9 +136,8 @@ Flickable {
         id: labelled
         property alias text: label.text
         property alias box: check.checkboxId
-        // Metadata boxes: their field, and whether an init signal is setting them.
+        // Class and metadata boxes: their field.
         property int field: -1
-        property bool loading: false
         signal toggled(bool checked)
         spacing: 8
         CorvaneCheckbox {
@@ -219,8 +228,10 @@ Flickable {
             width: 150 * tab.uiScaleFactor
             anchors.verticalCenter: parent.verticalCenter
             onToggled: {
+                // The radar views keep their own flag, which follows every change of the box.
                 guiMgr.raise(filter.selectEvent)
-                guiMgrModel[filter.enableMethod](checked)
+                if (!tab.loading)
+                    guiMgrModel[filter.enableMethod](checked)
             }
         }
         CorvaneTextField {
@@ -506,15 +517,8 @@ Flickable {
                         text: modelData[0]
                         width: 160
                         // Checked at start without storing anything: the stored mask arrives on entry.
-                        Component.onCompleted: {
-                            loading = true
-                            box.checked = true
-                            loading = false
-                        }
-                        onToggled: {
-                            if (!loading)
-                                tab.classToggled(field, checked)
-                        }
+                        Component.onCompleted: tab.load(function() { box.checked = true })
+                        onToggled: tab.classToggled(field, checked)
                     }
                 }
             }
@@ -597,7 +601,8 @@ Flickable {
                 text: "Filter Unconfirmed Tracks"
                 onToggled: {
                     guiMgr.raise("FilterUnconfirmedSelectChanged")
-                    guiMgrModel.sendGuiTrackFilterStateUpdated(checked)
+                    if (!tab.loading)
+                        guiMgrModel.sendGuiTrackFilterStateUpdated(checked)
                 }
             }
             Column {
@@ -622,7 +627,8 @@ Flickable {
                                 id: radarCheck
                                 onCheckboxChecked: {
                                     guiMgrModel.sendFilterRadarSelectChanged(index)
-                                    guiMgrModel.sendGuiTrackFilterRadarUpdated(index, checked)
+                                    if (!tab.loading)
+                                        guiMgrModel.sendGuiTrackFilterRadarUpdated(index, checked)
                                 }
                             }
                         }
@@ -657,7 +663,7 @@ Flickable {
                         text: modelData[0]
                         width: 140
                         onToggled: {
-                            if (!loading)
+                            if (!tab.loading)
                                 tab.metaDataToggled(field, checked, metaCheck)
                         }
                     }
@@ -669,12 +675,12 @@ Flickable {
     Connections {
         target: guiMgrModel
 
+        // Shown only: the manager has the map follow the stored choice.
         function onGuiInitMapType(value) {
             var index = tab.mapNames.indexOf(value)
             if (index < 0 || (index === 5 && !guiMgrModel.geoTiffEnable))
                 index = 2
             mapDropDown.currentIndex = index
-            tab.selectMap(index)
         }
         function onGuiInitTrackTailDuration(value) {
             trackTailSlider.value = value
@@ -688,9 +694,7 @@ Flickable {
             for (var i = 0; i < metaRepeater.count; ++i) {
                 var item = metaRepeater.itemAt(i)
                 var on = (mask & (1 << item.field)) !== 0
-                item.loading = true
-                item.box.checked = on
-                item.loading = false
+                tab.load(function() { item.box.checked = on })
                 if (on)
                     count += 1
             }
@@ -707,22 +711,27 @@ Flickable {
             showDet.enabled = enable
         }
         function onGuiInitClassifier() {
-            thresholdSlider.value = guiMgrModel.getDisplayConfigValue(
+            var threshold = guiMgrModel.getDisplayConfigValue(
                         GuiMgrModel.DisplayTabConfigId.CLASS_DECLARATION_THRESHOLD)
             var mask = guiMgrModel.getDisplayConfigValue(GuiMgrModel.DisplayTabConfigId.CLASS_SELECTED_MASK)
-            for (var i = 0; i < classRepeater.count; ++i) {
-                var item = classRepeater.itemAt(i)
-                item.box.checked = (mask & (1 << item.field)) !== 0
-            }
+            tab.load(function() {
+                // The stored value, not the slider's clamped one: moving the slider to its end stores it.
+                tab.lastThresholdSent = threshold
+                thresholdSlider.value = threshold
+                for (var i = 0; i < classRepeater.count; ++i) {
+                    var item = classRepeater.itemAt(i)
+                    item.box.checked = (mask & (1 << item.field)) !== 0
+                }
+            })
         }
         function onGuiInitTrackFilterConf(value) {
             confFilter.load(false, value)
         }
         function onGuiInitTrackFilterConfEnable(check) {
-            confFilter.box.checked = check
+            tab.load(function() { confFilter.box.checked = check })
         }
         function onGuiInitTrackFilterAglEnable(check) {
-            aglFilter.box.checked = check
+            tab.load(function() { aglFilter.box.checked = check })
         }
         function onGuiInitTrackFilterAglMin(min_value) {
             aglFilter.load(false, min_value)
@@ -731,7 +740,7 @@ Flickable {
             aglFilter.load(true, max_value)
         }
         function onGuiInitTrackFilterVelEnable(check) {
-            velFilter.box.checked = check
+            tab.load(function() { velFilter.box.checked = check })
         }
         function onGuiInitTrackFilterVelMin(min_value) {
             velFilter.load(false, min_value)
@@ -740,7 +749,7 @@ Flickable {
             velFilter.load(true, max_value)
         }
         function onGuiInitTrackFilterRcsEnable(check) {
-            rcsFilter.box.checked = check
+            tab.load(function() { rcsFilter.box.checked = check })
         }
         function onGuiInitTrackFilterRcsMin(min_value) {
             rcsFilter.load(false, min_value)
@@ -749,11 +758,13 @@ Flickable {
             rcsFilter.load(true, max_value)
         }
         function onGuiInitTrackFilterState(check) {
-            unconfirmedFilter.box.checked = check
+            tab.load(function() { unconfirmedFilter.box.checked = check })
         }
         function onGuiInitTrackFilterRadar(selected) {
-            for (var i = 0; i < radarFilterRepeater.count; ++i)
-                radarFilterRepeater.itemAt(i).box.checked = (selected & (1 << i)) !== 0
+            tab.load(function() {
+                for (var i = 0; i < radarFilterRepeater.count; ++i)
+                    radarFilterRepeater.itemAt(i).box.checked = (selected & (1 << i)) !== 0
+            })
         }
         function onEnableEngMode() {
             radarFilterRow.visible = true

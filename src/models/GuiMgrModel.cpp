@@ -424,15 +424,6 @@ void GuiMgrModel::onConfigUpdateInd() {
     m_ctrl->raise(QStringLiteral("SettingsUpdateComplete"));
 }
 
-void GuiMgrModel::initMapType() {
-    QString name = Config::getInstance()->display.map;
-    if (!Config::getInstance()->application.geoTiffEnable && name == QLatin1String("GeoTIFFImport")) {
-        name = QStringLiteral("EsriSatellite");
-        applyDisplaySetting(DisplayTabConfigId::MAP, name, 0);
-    }
-    emit guiInitMapType(name);
-}
-
 void GuiMgrModel::onAppClosed() {
     logStep("AppClosed");
     if (!m_inVidara) {

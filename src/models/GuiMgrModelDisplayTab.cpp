@@ -50,6 +50,15 @@ const MapChoice MAP_CHOICES[] = {
     {"NoneMapSelected", &GuiMgrModel::noneMapType, "None"},
 };
 
+const MapChoice* storedChoice(const QString& stored) {
+    for (const MapChoice& choice : MAP_CHOICES) {
+        if (stored == QLatin1String(choice.stored)) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
 // The filter value of event T, decoded from the chart event, for `applyDisplaySetting`.
 template <typename T> bool decodeValue(const QScxmlEvent& scxml, QVariant& out) {
     bool ok = false;
@@ -95,6 +104,22 @@ void GuiMgrModel::enterDisplayTab() {
     }
     emit guiEnableShowMeasurements(config->dataPortEnable.measurement, true);
     emit guiEnableShowDetections(config->dataPortEnable.detection, true);
+}
+
+void GuiMgrModel::initMapType() {
+    const Config* config = Config::getInstance();
+    QString name = config->display.map;
+    if (!config->application.geoTiffEnable && name == QLatin1String("GeoTIFFImport")) {
+        name = QStringLiteral("EsriSatellite");
+    }
+    emit guiInitMapType(name);
+    // The map follows what the tab shows, a name it does not know showing as None. Shown only: filling
+    // the tab from the configuration never writes it back.
+    const MapChoice* shown = storedChoice(name);
+    if (shown == nullptr) {
+        shown = storedChoice(QStringLiteral("None"));
+    }
+    emit(this->*shown->signal)();
 }
 
 void GuiMgrModel::onMapSelected() {

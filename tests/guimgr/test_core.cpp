@@ -196,7 +196,7 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
     const std::vector<Case> cases = {
         {"nothing", [](Config&) {}, {}, {}},
         {"track tail", [](Config& c) { c.display.trackTailSec += 5; }, {"guiInitTrackTailDuration"}, {}},
-        {"map", [](Config& c) { c.display.map = "EsriStreet"; }, {"guiInitMapType"}, {}},
+        {"map", [](Config& c) { c.display.map = "EsriStreet"; }, {"esriStreetMapType", "guiInitMapType"}, {}},
         {"track filter", [](Config& c) { c.display.trackFiltering.trackFilterRcsMin += 1.0f; }, filters, {}},
         {"global masks",
          [](Config& c) { c.globalMasks.rcsMax += 1; },
@@ -265,7 +265,7 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
     }
 }
 
-TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffBecomesTheSatelliteMapAndIsStoredSo) {
+TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffShowsTheSatelliteMapAndStoresNothing) {
     GuiMgrHarness h;
     h.start();
     settle();
@@ -279,9 +279,11 @@ TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffBecomesTheSatelliteMapAndIsSto
     settle();
     ASSERT_EQ(h.m_signals.count("guiInitMapType"), 1);
     EXPECT_EQ(h.m_signals.of("guiInitMapType").first()[0].toString(), "EsriSatellite");
-    const auto updates = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
-    ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(decoded<ConfigMgrUpdateReq>(*updates.front()).getNewConfig()->display.map, "EsriSatellite");
+    EXPECT_EQ(h.m_signals.count("esriSatelliteMapType"), 1);
+    EXPECT_EQ(h.m_signals.count("geoTIFFImportMapType"), 0);
+    // The operator's choice stays stored for a console that offers GeoTIFF again.
+    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrUpdateReq").empty());
+    EXPECT_EQ(Config::getInstance()->display.map, "GeoTIFFImport");
 }
 
 TEST(GuiMgrConfigUpdate, TheMetadataMaskFollowsTheConfigurationWithoutANotification) {

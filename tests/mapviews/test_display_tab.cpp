@@ -150,18 +150,20 @@ TEST(DisplayTab, EachMapChoiceEmitsItsSignalEveryTimeAndIsStoredOnce) {
     }
 }
 
+// Entering shows what is stored and stores nothing, not even the map it shows instead of one it
+// cannot show.
 TEST(DisplayTab, EnteringLoadsEveryControlAndFallsBackFromADisabledGeoTiffMap) {
     struct Case {
         const char* map;
         bool geoTiffEnable;
         const char* shown;
-        const char* stored; // null: nothing stored
+        void (GuiMgrModel::*mapType)(); // the map the map view is told to show
     };
     const Case cases[] = {
-        {"GeoTIFFImport", false, "EsriSatellite", "EsriSatellite"},
-        {"GeoTIFFImport", true, "GeoTIFFImport", nullptr},
-        {"geotiffimport", false, "geotiffimport", nullptr},
-        {"None", false, "None", nullptr},
+        {"GeoTIFFImport", false, "EsriSatellite", &GuiMgrModel::esriSatelliteMapType},
+        {"GeoTIFFImport", true, "GeoTIFFImport", &GuiMgrModel::geoTIFFImportMapType},
+        {"geotiffimport", false, "geotiffimport", &GuiMgrModel::noneMapType},
+        {"None", false, "None", &GuiMgrModel::noneMapType},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -179,18 +181,18 @@ TEST(DisplayTab, EnteringLoadsEveryControlAndFallsBackFromADisabledGeoTiffMap) {
         QSignalSpy heading(&h.model(), &GuiMgrModel::guiInitHeading);
         QSignalSpy meas(&h.model(), &GuiMgrModel::guiEnableShowMeasurements);
         QSignalSpy filters(&h.model(), &GuiMgrModel::guiInitTrackFilters);
+        QSignalSpy mapType(&h.model(), c.mapType);
         h.start();
         const auto sent = h.applied();
-        // The refresh after a configuration swap runs the whole entry again; the fallback is stored.
+        // The refresh after a configuration swap runs the whole entry again.
         h.raise("GuiDisplayTabRefresh");
         EXPECT_TRUE(h.applied().empty());
         ASSERT_EQ(mapInit.count(), 2);
         EXPECT_EQ(mapInit[0][0].toString(), QString::fromLatin1(c.shown));
         EXPECT_EQ(mapInit[1][0].toString(), QString::fromLatin1(c.shown));
-        ASSERT_EQ(sent.size(), c.stored ? 1u : 0u);
-        if (c.stored) {
-            EXPECT_EQ(sent[0]->display.map, QString::fromLatin1(c.stored));
-        }
+        EXPECT_EQ(mapType.count(), 2);
+        EXPECT_TRUE(sent.empty());
+        EXPECT_EQ(config->display.map, QString::fromLatin1(c.map));
         ASSERT_EQ(tail.count(), 2);
         EXPECT_EQ(tail[0][0].toDouble(), 25.0);
         EXPECT_EQ(mask[0][0].toInt(), 0b11);

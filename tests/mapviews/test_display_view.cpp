@@ -163,6 +163,53 @@ TEST_F(DisplayViewTest, ClassThresholdIsSentWhenItSettlesAndClassBoxesEditTheSto
     EXPECT_TRUE(m_gui.applied().empty());
 }
 
+// Values the controls cannot show (they clamp them or fall back) and boxes that change on loading:
+// filling the tab from them writes nothing back, with or without writes waiting for their answer;
+// the operator's own change still does.
+TEST_F(DisplayViewTest, FillingTheTabFromTheConfigurationStoresNothing) {
+    for (const bool writeWaiting : {false, true}) {
+        SCOPED_TRACE(writeWaiting ? "a write waiting" : "no write waiting");
+        if (writeWaiting) {
+            // Answered only by applied(): until then the tab's loading finds a write in flight.
+            eval("trackTailSlider.value = 25; trackTailSlider.sliderDragStopped()");
+        }
+        Config* config = Config::getInstance();
+        config->display.map = QStringLiteral("Bing");
+        config->display.trackTailSec = 600;
+        config->display.classifier.classDeclarationThreshold = 1000;
+        config->display.classifier.classSelectionMask = 0x0F0;
+        TrackFilterConfig& f = config->display.trackFiltering;
+        f.trackFilterConfCheck = f.trackFilterAglCheck = f.trackFilterVelCheck = true;
+        f.trackFilterRcsCheck = f.trackFilterStateCheck = !writeWaiting;
+        f.trackFilterRadarMask = writeWaiting ? 0b1100 : 0b1010;
+        f.trackFilterVelMax = 5000.0f;
+        QJsonObject before;
+        config->writeRadarConfig(before);
+        QSignalSpy none(&m_gui.model(), &GuiMgrModel::noneMapType);
+
+        m_gui.raise("GuiDisplayTabRefresh");
+        EXPECT_EQ(eval("mapDropDown.currentIndex").toInt(), 2);
+        EXPECT_EQ(none.count(), 1);
+        EXPECT_EQ(eval("thresholdSlider.value").toInt(), 100);
+        EXPECT_TRUE(eval("confFilter.box.checked && velFilter.box.checked").toBool());
+        EXPECT_EQ(raisedCount("FilterVelSelectChanged"), 1);
+        QJsonObject after;
+        Config::getInstance()->writeRadarConfig(after);
+        EXPECT_EQ(after, before);
+        // Only the waiting write goes out.
+        const auto sent = m_gui.applied();
+        ASSERT_EQ(sent.size(), writeWaiting ? 1u : 0u);
+        if (writeWaiting) {
+            EXPECT_EQ(sent[0]->display.trackTailSec, 25u);
+        }
+    }
+    // Moved by the operator to the end it shows, the threshold is stored.
+    eval("thresholdSlider.value = 99; thresholdSlider.value = 100");
+    const auto sent = m_gui.applied();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back()->display.classifier.classDeclarationThreshold, 100u);
+}
+
 TEST_F(DisplayViewTest, FilterFieldsKeepMinimumBelowMaximumAndReachTheRadarViewsAndTheStore) {
     const struct {
         const char* filter;

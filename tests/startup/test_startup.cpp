@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -21,14 +22,23 @@ struct ProgramRun {
     bool crashed = true;
     QStringList log; // "LEVEL: text", without the time
     QString errors;
+    QByteArray radarFileBefore; // the radar configuration file as written for the run, and as it ended
+    QByteArray radarFileAfter;
 };
 
 // How the operator ends the program: the window's close box, or a termination signal once the managers
 // are initialised.
 enum class Ending { CloseWindow, Terminate };
 
-// A complete default configuration beside bin/, with the given log level; no level: no files at all.
-ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::CloseWindow) {
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A complete default configuration beside bin/, with the given log level and `edit` applied; no level:
+// no files at all.
+ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::CloseWindow,
+                      const std::function<void(kelda::Config&)>& edit = nullptr) {
     ProgramRun run;
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
@@ -39,11 +49,16 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
         config.application.logLevel = static_cast<uint32_t>(*logLevel);
         // Offline: the stored map is shown at start, and no test creates an online tile source.
         config.display.map = QStringLiteral("None");
+        if (edit) {
+            edit(config);
+        }
         QDir(root.path()).mkpath(QStringLiteral("RadarConfig"));
         // The paths inside are relative to bin/, the program's working folder.
         EXPECT_TRUE(config.saveRadarConfig(root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"))));
         EXPECT_TRUE(config.saveSysConfig(root.filePath(QStringLiteral("SysConfig.json"))));
     }
+    const QString radarFile = root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"));
+    run.radarFileBefore = contentOf(radarFile);
 
     QProcess program;
     program.setWorkingDirectory(root.filePath(QStringLiteral("bin")));
@@ -81,6 +96,7 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
     run.exitCode = program.exitCode();
     run.errors = QString::fromLocal8Bit(program.readAllStandardError());
 
+    run.radarFileAfter = contentOf(radarFile);
     run.log = kelda::test::logFileLines(root.filePath(QStringLiteral("bin/log")), QStringLiteral("log_*.txt"),
                                         run.errors.toStdString());
     return run;
@@ -190,6 +206,24 @@ TEST(Startup, WithoutAConfigurationFileTheDefaultLevelHoldsBackTraceLinesAfterTh
     for (int i = applied + 1; i < run.log.size(); ++i) {
         EXPECT_FALSE(run.log[i].startsWith(QStringLiteral("TRACE"))) << run.log[i].toStdString();
     }
+}
+
+// The operator's radar file holds values the display tab cannot show as they are: a start and a close
+// leave it byte for byte as it was.
+TEST(Startup, AStartLeavesTheOperatorsRadarFileAsItWas) {
+    const ProgramRun run = runProgram(1, Ending::CloseWindow, [](kelda::Config& config) {
+        config.display.map = QStringLiteral("Bing");
+        config.display.trackTailSec = 600;
+        config.display.classifier.classDeclarationThreshold = 1000;
+        config.display.trackFiltering.trackFilterConfCheck = true;
+        config.display.trackFiltering.trackFilterConf = 95;
+        config.display.trackFiltering.trackFilterRadarMask = 0b0101;
+    });
+    ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_FALSE(run.radarFileBefore.isEmpty());
+    EXPECT_EQ(run.radarFileAfter, run.radarFileBefore);
+    EXPECT_EQ(indexOf(run.log, "TRACE: ConfigMgr: ConfigMgrUpdateReq"), -1);
 }
 
 } // namespace
