@@ -65,8 +65,7 @@ TEST(ZoneMaskConfig, ReaderTable) {
         {"rcsMax null", with("rcsMax", QJsonValue()), false, nullptr, true},
         {"azMin with a fraction reads as 0", with("azMin", 10.5), true,
          [](const R& m) { EXPECT_EQ(m.azMin, 0); }},
-        {"rangeMax beyond 32 bits reads as 0", with("rangeMax", 3e9), true,
-         [](const R& m) { EXPECT_EQ(m.rangeMax, 0); }},
+        {"rangeMax beyond 32 bits does not fit", with("rangeMax", 3e9), false},
         {"half a float pair: the integer pair is taken", without("velocityMaxFloat"), true,
          [](const R& m) {
              EXPECT_EQ(m.velocityMinFloat, -3.0f);
@@ -93,8 +92,7 @@ TEST(ZoneMaskConfig, ReaderTable) {
         {"hardOption as a number is ignored", with("hardOption", 1), true,
          [](const R& m) { EXPECT_EQ(m.maskType, 2); }},
         {"neither key gives SOFT", without("maskType"), true, [](const R& m) { EXPECT_EQ(m.maskType, 0); }},
-        {"maskType keeps its low 8 bits", with("maskType", 258), true,
-         [](const R& m) { EXPECT_EQ(m.maskType, 2); }},
+        {"maskType beyond 8 bits does not fit", with("maskType", 258), false},
         {"maskType a string gives SOFT", with("maskType", "1"), true,
          [](const R& m) { EXPECT_EQ(m.maskType, 0); }},
     };
