@@ -18,8 +18,9 @@ class GuiMgrFileSelectedInd : public Event {
 
     // The event for a URL that a file dialog handed over. Only a URL of a local file ("file:///...") gives
     // one; its path is decoded by QUrl, so an absolute path stays absolute and escaped characters come
-    // back as typed. A network share ("file://host/...") or another scheme gives none.
-    static std::optional<GuiMgrFileSelectedInd> fromDialogUrl(const QString& url);
+    // back as typed. A network share ("file://host/...") or another scheme gives none, and `refusal`
+    // then says why, for the operator.
+    static std::optional<GuiMgrFileSelectedInd> fromDialogUrl(const QString& url, QString* refusal = nullptr);
 
 private:
     QString m_filePath;

@@ -816,7 +816,6 @@ protected:
     void onSaveAsFileSelected();
     bool isSaveRsp() const;
     void onSaveRsp();
-    bool ownUpdateExpected() const { return m_ownUpdateExpected; }
     void onSettingsUpdateComplete();
     void enterSettingsRadarSave();
     void exitSettingsRadarSave();
@@ -840,7 +839,7 @@ protected:
     void onAddCmdsEditClicked();
     void enterAddCmdsEdit();
     void chooseAddCmdsMode();
-    void onAddCmdsDone();
+    void exitAddCmdsEdit();
     void onAddCmdsTabEdit();
     void onAddCmdsTabConnected();
     void onAddCmdsClone();
@@ -1172,9 +1171,9 @@ private:
     QStringList m_invalidFields;
     SettingsTabIndex m_settingsTabIdx = GLOBAL;
     QStringList m_settingsValues;
-    // A save or an open of this window: the next configuration update is its own, not one from elsewhere.
+    // An open of this window succeeded: the configuration update that the manager sends right after its
+    // answer is the open's own, not one from elsewhere. A save is told by its own answer.
     bool m_ownUpdateExpected = false;
-    bool m_saveApplied = false;
     bool m_savePending = false;
     uint32_t m_saveSeq = 0;
     bool m_loadPending = false;
@@ -1281,6 +1280,8 @@ private:
     std::deque<ConfigWrite> m_configWrites;
     bool m_configWriteInFlight = false;
     uint32_t m_configWriteSeq = 0;
+    // Writes given up after their time-out, whose late answer means the stored masks changed after all.
+    std::deque<uint32_t> m_configWritesGivenUp;
     int m_configWriteTimeoutMs = CONFIG_WRITE_TIMEOUT_MS;
     Timer m_configWriteTimer{QStringLiteral("ConfigWriteTimeout"), m_ctrl->getName()};
     int m_maskConfigTimeoutMs = MASK_CONFIG_TIMEOUT_MS;

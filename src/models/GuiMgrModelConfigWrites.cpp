@@ -13,12 +13,16 @@
 #include "events/GuiScanStoppedInd.h"
 #include "models/GuiMgrModel.h"
 
+#include <algorithm>
+
 namespace kelda {
 
 namespace {
 
 const char* const CONFIG_MGR = "ConfigMgr";
 constexpr int MASK_QUEUE_CAPACITY = 8;
+// Answers that never come are not remembered for ever.
+constexpr size_t GIVEN_UP_CAPACITY = 8;
 
 QByteArray local(const QString& text) {
     return text.toLocal8Bit();
@@ -92,12 +96,25 @@ bool GuiMgrModel::isConfigRspFor(uint32_t seq) const {
 }
 
 void GuiMgrModel::onConfigWriteRsp() {
-    if (!m_configWriteInFlight) {
-        return;
-    }
     bool ok = false;
     const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent(), &ok);
-    if (!ok || response.getSeq() != m_configWriteSeq || response.getSender() != QLatin1String(CONFIG_MGR)) {
+    if (!ok || response.getSender() != QLatin1String(CONFIG_MGR)) {
+        return;
+    }
+    const auto givenUp =
+        std::find(m_configWritesGivenUp.begin(), m_configWritesGivenUp.end(), response.getSeq());
+    if (givenUp != m_configWritesGivenUp.end()) {
+        m_configWritesGivenUp.erase(givenUp);
+        // Its section has dropped the change from its list, but the configuration holds it now: the lists
+        // are read again from what is stored, so they show it and the next add takes a free index.
+        Log::getInstance().print(WARN, UI, "%s: configuration write %u answered after its time-out (%s)",
+                                 local(getId()).constData(), response.getSeq(),
+                                 local(response.getStatus()).constData());
+        m_ctrl->raise(QStringLiteral("ZoneMaskDeferredLoad"));
+        m_ctrl->raise(QStringLiteral("PolygonZoneDeferredLoad"));
+        return;
+    }
+    if (!m_configWriteInFlight || response.getSeq() != m_configWriteSeq) {
         return;
     }
     m_configWriteInFlight = false;
@@ -114,13 +131,18 @@ void GuiMgrModel::onConfigWriteTimeout() {
         return;
     }
     m_configWriteInFlight = false;
-    // The writer is told once; an answer that still comes finds no write of that number.
+    // The writer is told once; an answer that still comes only has the lists read again.
+    if (m_configWritesGivenUp.size() >= GIVEN_UP_CAPACITY) {
+        m_configWritesGivenUp.pop_front();
+    }
+    m_configWritesGivenUp.push_back(m_configWriteSeq);
     answerConfigWrite(m_configWriteSeq, REASON_TIMEOUT);
     sendNextConfigWrite();
 }
 
 void GuiMgrModel::clearConfigWrites() {
     m_configWrites.clear();
+    m_configWritesGivenUp.clear();
     m_configWriteInFlight = false;
     m_configWriteTimer.stop();
 }

@@ -162,8 +162,9 @@ void GuiMgrModel::chooseAddCmdsMode() {
                                            : QStringLiteral("initialTransitionAddCmdsEdit"));
 }
 
-void GuiMgrModel::onAddCmdsDone() {
-    Log::getInstance().print(TRACE, UI, "%s: AddCmdsDone", local(getId()).constData());
+// However the editor's state is left (its own Close, or the window's Close from any of its states), the
+// editor goes with it.
+void GuiMgrModel::exitAddCmdsEdit() {
     m_addCmdsOpen = false;
     m_addCmdsModified = false;
     emit closeAddCmdsDialog();
@@ -325,7 +326,9 @@ void GuiMgrModel::onGenScriptRsp() {
     m_genScriptReceiver.clear();
     if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
         emit settingsDialog(QStringLiteral("Script Generation Complete!"),
-                            QStringLiteral("Generated script at:\n") + elidePath(response.getPath()),
+                            QStringLiteral("Generated script at:\n") + elidePath(response.getPath()) +
+                                QStringLiteral("\n\nThe script holds the radar's passwords: only your "
+                                               "user account can read it. Keep it safe."),
                             GuiMgrDialogReq::BUTTONS_OK);
         return;
     }

@@ -132,10 +132,18 @@ QString GuiMgrModel::getFpgaVersion() const {
 
 void GuiMgrModel::fileSelected(QString filePath) {
     Log::getInstance().print(INFO, CONFIG, "File selected: %s", Config::logText(filePath).constData());
-    std::optional<GuiMgrFileSelectedInd> event = GuiMgrFileSelectedInd::fromDialogUrl(filePath);
+    QString refusal;
+    std::optional<GuiMgrFileSelectedInd> event = GuiMgrFileSelectedInd::fromDialogUrl(filePath, &refusal);
     if (event) {
         m_ctrl->raise(*event, true);
+        return;
     }
+    // Every answer ends the wait for it; the message's OK only confirms.
+    Log::getInstance().print(WARN, UI, "%s: file selection refused: %s", local(getId()).constData(),
+                             local(refusal).constData());
+    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    emit settingsDialog(QStringLiteral("File Not Used"), refusal + QStringLiteral("\n") + elidePath(filePath),
+                        GuiMgrDialogReq::BUTTONS_OK);
 }
 
 void GuiMgrModel::wpCopyClicked(int index) {
@@ -243,8 +251,6 @@ void GuiMgrModel::sendSettingsUpdate() {
     ConfigMgrUpdateReq request(m_stagingConfig);
     m_saveSeq = m_ctrl->getSequenceMap().nextSeq();
     m_savePending = true;
-    m_saveApplied = false;
-    m_ownUpdateExpected = true;
     m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), m_saveSeq);
 }
 
@@ -302,19 +308,34 @@ void GuiMgrModel::onSaveRsp() {
     const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
     m_savePending = false;
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
+    const bool saved = response.getStatus() == QLatin1String(STATUS_SUCCESS);
+    // A save that could not be written to the files is live all the same (the configuration manager has
+    // said so); anything else left the configuration as it was.
+    if (!saved && response.getReason() != QLatin1String(REASON_FILE)) {
+        emit settingsDialog(QStringLiteral("Save Failed"),
+                            QStringLiteral("The configuration was not saved.\nReason: ") +
+                                response.getReason(),
+                            GuiMgrDialogReq::BUTTONS_OK);
         return;
     }
-    m_ownUpdateExpected = false;
-    if (m_saveApplied) {
-        // Live for this run but not in the files (the configuration manager has said so): the window
-        // keeps counting it as unsaved.
-        m_settingsModified = true;
-        return;
+    // Its own answer, not the first update to land: writes queued ahead of the save (display tab, masks)
+    // are answered before it, so the configuration now holds what was saved, and the radars get that.
+    resetStagingConfig();
+    // Not in the files: the window keeps counting it as unsaved.
+    m_settingsModified = !saved;
+    for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        if (isConnected(slot)) {
+            m_programTargets.insert(slot);
+        }
     }
-    emit settingsDialog(QStringLiteral("Save Failed"),
-                        QStringLiteral("The configuration was not saved.\nReason: ") + response.getReason(),
-                        GuiMgrDialogReq::BUTTONS_OK);
+    // Save and Save As end in the programming even without a radar to program; another action that the
+    // operator started meanwhile programs them when it ends (settingsIdle's entry).
+    const QScxmlStateMachine* chart = stateMachine();
+    if (chart->isActive(QStringLiteral("settingsSave")) ||
+        chart->isActive(QStringLiteral("settingsSaveAs")) ||
+        (!m_programTargets.empty() && chart->isActive(QStringLiteral("settingsIdle")))) {
+        m_ctrl->raise(QStringLiteral("SettingsProgramRadars"));
+    }
 }
 
 void GuiMgrModel::onSettingsUpdateComplete() {
@@ -325,7 +346,6 @@ void GuiMgrModel::onSettingsUpdateComplete() {
 
     if (m_ownUpdateExpected) {
         m_ownUpdateExpected = false;
-        m_saveApplied = m_savePending;
         resetStagingConfig();
         for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
             if (isConnected(slot)) {

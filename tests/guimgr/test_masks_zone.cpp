@@ -1,6 +1,9 @@
 #include "MasksFixture.h"
 
 #include "events/ConfigMgrLoadInd.h"
+#include "events/ConfigMgrUpdateInd.h"
+#include "events/ConfigMgrUpdateReq.h"
+#include "events/ConfigMgrUpdateRsp.h"
 #include "models/RadarInfo.h"
 
 namespace {
@@ -173,6 +176,49 @@ TEST_F(MasksZone, ANewMaskIsStoredThenProgrammedUnderTheLowestUnusedIndex) {
     EXPECT_TRUE(h.active("masksIdle"));
     EXPECT_EQ(emitted("zoneEditDisable"), QList<QVariantList>{{true}});
     EXPECT_TRUE(dialogs().isEmpty());
+}
+
+// The section gives up on a configuration write that is answered only later: the stored mask then
+// comes back into the list, and the next new mask takes an index that is still free.
+TEST_F(MasksZone, AWriteAnsweredAfterTheTimeOutBringsTheStoredMaskBack) {
+    model().setMaskTimeoutsMs(3000, 3000, 300);
+    Config& c = config();
+    c.radars[0].zoneMasks.clear();
+    for (int i = 0; i < 3; ++i) {
+        c.radars[0].zoneMasks << mask(i);
+    }
+    h.start(); // the test plays the configuration manager
+    settle(GuiMgrModel::POLYGON_DRAW_DELAY_MS + 100);
+    ASSERT_EQ(rows(0).count(), 3);
+
+    addMask(QStringLiteral("late"), HARD, fields());
+    auto requests = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+    ASSERT_EQ(requests.size(), 1u);
+    const ConfigMgrUpdateReq late = decoded<ConfigMgrUpdateReq>(*requests[0]);
+    ASSERT_TRUE(waitFor([&] { return h.active("masksIdle"); }, 5000));
+    EXPECT_EQ(rows(0).count(), 3);
+
+    // The write lands after all, as the configuration manager tells it.
+    auto previous = std::make_shared<Config>(config());
+    config() = *late.getNewConfig();
+    ConfigMgrUpdateInd indication(previous);
+    h.deliver(indication, QStringLiteral("ConfigMgr"));
+    ConfigMgrUpdateRsp answer(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
+                              QStringLiteral("(Unspecified)"));
+    answer.setSeq(late.getSeq());
+    h.deliver(answer, QStringLiteral("ConfigMgr"));
+    ASSERT_TRUE(waitFor([&] { return rows(0).count() == 4; }));
+    EXPECT_EQ(rows(0).zoneAt(3)->maskIndex, 3);
+
+    addMask(QStringLiteral("next"), SOFT, fields());
+    requests = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+    ASSERT_EQ(requests.size(), 2u);
+    const QVector<ZoneMaskConfig> sent =
+        decoded<ConfigMgrUpdateReq>(*requests[1]).getNewConfig()->radars[0].zoneMasks;
+    ASSERT_EQ(sent.size(), 5);
+    EXPECT_EQ(sent[3].name, QStringLiteral("late"));
+    EXPECT_EQ(sent[4].name, QStringLiteral("next"));
+    EXPECT_EQ(sent[4].maskIndex, 4);
 }
 
 TEST_F(MasksZone, ThirtyTwoMasksLeaveNoRoomForAnother) {

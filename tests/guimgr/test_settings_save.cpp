@@ -330,9 +330,6 @@ TEST_F(SettingsSave, SaveAsAndOpenGoThroughTheConfigurationManager) {
     EXPECT_TRUE(h.active("settingsIdle"));
 
     h.raise("SettingsOpenBtnClicked");
-    model().fileSelected(QStringLiteral("not a url"));
-    settle();
-    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrLoadReq").empty());
     model().fileSelected(QUrl::fromLocalFile(target).toString());
     settle();
     const auto loads = h.sentTo(h.m_config, "ConfigMgrLoadReq");
@@ -540,7 +537,9 @@ TEST_F(SettingsActions, ScriptGenerationAsksForASaveFirstAndReportsTheOutcome) {
     done.setSeq(request.getSeq());
     h.deliver(done, m_arlink[1]->getName());
     EXPECT_EQ(settingsDialogs(),
-              QStringList{"Script Generation Complete!: Generated script at:\n..." + path.right(50)});
+              QStringList{"Script Generation Complete!: Generated script at:\n..." + path.right(50) +
+                          "\n\nThe script holds the radar's passwords: only your user account can read it. "
+                          "Keep it safe."});
     h.raise("SettingsReturnToIdle");
 
     click<GuiSettingsGenerateBtnClicked>(1);
@@ -686,6 +685,138 @@ TEST_F(SettingsActions, ARecordingFolderMustExistAndBeWritable) {
     EXPECT_EQ(staged().dataRecordEnable.recordingFolder, chosen);
     EXPECT_EQ(lastOf("folderSelected"), QVariantList{chosen});
     EXPECT_TRUE(model().settingsModified());
+}
+
+// Every answer of a file dialog ends the wait for it: one the window cannot use returns it to idle
+// with a message saying why, and nothing is loaded, saved or chosen.
+TEST_F(SettingsActions, ARefusedFileAnswerReturnsTheWindowToIdleSayingWhy) {
+    h.start();
+    const struct {
+        const char* url;
+        const char* why;
+    } answers[] = {
+        {"not a url", "Only a file or folder on this computer can be used."},
+        {"https://example.net/RadarConfig.json", "Only a file or folder on this computer can be used."},
+        {"file://server/share/RadarConfig.json", "A file or folder on a network share cannot be used."},
+        {"file:////server/share/RadarConfig.json", "A file or folder on a network share cannot be used."},
+    };
+    const struct {
+        std::function<void()> open;
+        const char* state;
+    } dialogs[] = {
+        {[&] { h.raise("SettingsOpenBtnClicked"); }, "settingsOpen"},
+        {[&] { h.raise("SettingsSaveAsBtnClicked"); }, "settingsSaveAs"},
+        {[&] { h.raise("SettingsRecordSelectBtnClicked"); }, "settingsRecordSelect"},
+        {[&] { click<GuiSettingsGenerateBtnClicked>(0); }, "settingsGenerateScript"},
+    };
+    for (const auto& dialog : dialogs) {
+        for (const auto& answer : answers) {
+            SCOPED_TRACE(std::string(dialog.state) + " " + answer.url);
+            h.m_signals.clear();
+            dialog.open();
+            ASSERT_TRUE(h.active(dialog.state));
+            model().fileSelected(QString::fromLatin1(answer.url));
+            settle();
+            EXPECT_TRUE(h.active("settingsIdle"));
+            EXPECT_EQ(settingsDialogs(), QStringList{QStringLiteral("File Not Used: ") + answer.why + "\n" +
+                                                     QString::fromLatin1(answer.url)});
+        }
+    }
+    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrLoadReq").empty());
+    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrUpdateReq").empty());
+    EXPECT_TRUE(h.sentTo(*m_arlink[0], "RadarMgrGenScriptReq").empty());
+}
+
+// The window's Close is answered whatever the window waits for; an answer that comes after it changes
+// nothing on screen.
+TEST_F(SettingsActions, CloseWorksInEveryWaitingState) {
+    m_platform.start();
+    h.start();
+    connectSlots({0});
+    const QString target = QDir::current().absoluteFilePath(QStringLiteral("../RadarConfig/Other.json"));
+    const struct {
+        const char* what;
+        std::function<void()> enter;
+        const char* state;
+    } cases[] = {
+        {"open, dialog shown", [&] { h.raise("SettingsOpenBtnClicked"); }, "settingsOpen"},
+        {"open, load awaited",
+         [&] {
+             h.raise("SettingsOpenBtnClicked");
+             model().fileSelected(QUrl::fromLocalFile(target).toString());
+             settle();
+         },
+         "settingsOpen"},
+        {"save, update awaited", [&] { h.raise("SettingsSaveBtnClicked"); }, "settingsSave"},
+        {"save as, dialog shown", [&] { h.raise("SettingsSaveAsBtnClicked"); }, "settingsSaveAs"},
+        {"radars being programmed",
+         [&] {
+             h.raise("SettingsSaveBtnClicked");
+             applyUpdate();
+         },
+         "settingsRadarSave"},
+        {"script, dialog shown", [&] { click<GuiSettingsGenerateBtnClicked>(0); }, "settingsGenerateScript"},
+        {"gps awaited", [&] { click<GuiSettingsSyncGpsBtnClicked>(0); }, "settingsSyncGps"},
+        {"recording folder, dialog shown", [&] { h.raise("SettingsRecordSelectBtnClicked"); },
+         "settingsRecordSelect"},
+        {"additional commands open", [&] { click<GuiAddCmdsEditClicked>(0); }, "settingsAddCmdsEdit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.raise("SettingsBtnClicked");
+        c.enter();
+        ASSERT_TRUE(h.active(c.state));
+        h.m_signals.clear();
+        h.raise("SettingsCancelBtnClicked");
+        EXPECT_EQ(h.m_signals.count("closeSettingsDialog"), 1);
+        EXPECT_TRUE(h.active("settingsDialogClosed"));
+        EXPECT_TRUE(h.active("settingsIdle"));
+    }
+    // The answers still under way land without reopening anything.
+    h.m_signals.clear();
+    ConfigMgrLoadRsp late(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
+                          QStringLiteral("ConfigMgr"));
+    late.setSeq(decoded<ConfigMgrLoadReq>(*h.sentTo(h.m_config, "ConfigMgrLoadReq").back()).getSeq());
+    h.deliver(late, QStringLiteral("ConfigMgr"));
+    answerProgram(*m_arlink[0], STATUS_SUCCESS);
+    settle();
+    EXPECT_TRUE(h.active("settingsDialogClosed"));
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+}
+
+// A display-tab write sent ahead of a save is answered first; its update is not the save's, so the
+// radars are programmed only once the saved configuration is in place.
+TEST_F(SettingsSave, ASaveIsToldByItsOwnAnswerNotByAWriteQueuedAheadOfIt) {
+    h.start();
+    connectSlots({0}); // selecting the radar on the live tab writes the display setting
+    model().settingsSetValue(Id::headingDegree, QStringLiteral("45"), 0);
+    h.raise("SettingsSaveBtnClicked");
+    std::vector<ConfigMgrUpdateReq> requests;
+    for (const auto* r : h.sentTo(h.m_config, "ConfigMgrUpdateReq")) {
+        requests.push_back(decoded<ConfigMgrUpdateReq>(*r));
+    }
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].getNewConfig()->radars[0].general.selected);
+    auto answer = [&](const ConfigMgrUpdateReq& request) {
+        externalUpdate([&](Config& c) { c = *request.getNewConfig(); });
+        ConfigMgrUpdateRsp response(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
+                                    QStringLiteral("(Unspecified)"));
+        response.setSeq(request.getSeq());
+        h.deliver(response, QStringLiteral("ConfigMgr"));
+    };
+    answer(requests[0]);
+    EXPECT_TRUE(h.active("settingsSave"));
+    EXPECT_TRUE(programRequests(*m_arlink[0]).empty());
+    EXPECT_TRUE(model().settingsModified());
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.headingDegree, 45.0f);
+
+    answer(requests[1]);
+    EXPECT_TRUE(h.active("settingsRadarSave"));
+    ASSERT_EQ(programRequests(*m_arlink[0]).size(), 1u);
+    EXPECT_FLOAT_EQ(Config::getInstance()->radars[0].physical.headingDegree, 45.0f);
+    EXPECT_FALSE(model().settingsModified());
+    answerProgram(*m_arlink[0], STATUS_SUCCESS);
+    EXPECT_TRUE(h.active("settingsIdle"));
 }
 
 TEST(SettingsPaths, ElideAndDialogFolders) {
