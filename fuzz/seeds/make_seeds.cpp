@@ -271,7 +271,8 @@ void scriptSeeds() {
     RadarPasswords passwords;
     passwords.m_privilegedCommand = QString::fromStdString(randomHex(6));
     QString error;
-    const QString script = RadarProgram::script(config, 0, nullptr, passwords, &error);
+    const QString script =
+        RadarProgram(config, 0, nullptr, passwords.m_privilegedCommand, QString()).script(&error);
     if (script.isEmpty()) {
         fail(QStringLiteral("no radar script: %1").arg(error));
     }
