@@ -5,19 +5,52 @@
 #include "events/Event.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QStringList>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <mutex>
 
 namespace kelda::test {
 
+// How long a test waits for something that should happen: enough for a machine several times slower
+// than a developer's, running the whole suite in parallel beside other builds. A wait that holds ends as
+// soon as its condition does, so only a failing test pays for the length.
+constexpr int WAIT_MS = 30000;
+
 // Runs the GUI thread's event loop until `pred` holds, for at most `ms`.
-template <typename Pred> bool waitFor(Pred pred, int ms = 5000) {
+template <typename Pred> bool waitFor(Pred pred, int ms = WAIT_MS) {
     return QTest::qWaitFor(pred, ms);
+}
+
+// Runs the GUI thread's event loop until every event posted to it so far has been handled, and every
+// event those post in turn: a marker posted at the lowest priority is handled only once no other posted
+// event waits before it. Timers and other threads are not waited for.
+inline bool drainPostedEvents(int ms = WAIT_MS) {
+    class Marker : public QObject {
+    public:
+        static QEvent::Type type() {
+            static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+            return registered;
+        }
+        bool event(QEvent* e) override {
+            if (e->type() != type()) {
+                return QObject::event(e);
+            }
+            m_handled = true;
+            return true;
+        }
+        bool m_handled = false;
+    };
+    Marker marker;
+    QCoreApplication::postEvent(&marker, new QEvent(Marker::type()), std::numeric_limits<int>::min());
+    const bool drained = QTest::qWaitFor([&] { return marker.m_handled; }, ms);
+    QCoreApplication::removePostedEvents(&marker);
+    return drained;
 }
 
 // Lets queued work run for a short while, for checks that something does NOT happen.

@@ -11,7 +11,7 @@ public:
     explicit Inbox(ProbeController& probe) : m_model(probe.model(0)) {}
 
     int count(const QString& name) const { return m_model.receivedNames().count(name); }
-    bool waitCount(const QString& name, int n, int ms = 5000) const {
+    bool waitCount(const QString& name, int n, int ms = WAIT_MS) const {
         return waitFor([&] { return count(name) >= n; }, ms);
     }
     // The n-th (from 0) event of that name, decoded.

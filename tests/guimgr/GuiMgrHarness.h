@@ -131,6 +131,11 @@ public:
         startCharts();
         init();
     }
+    // Waits out the polygon layer's first drawing, a timer's period after the start, so that it does not
+    // land among the signals a test looks at.
+    void passFirstPolygonDraw() {
+        EXPECT_TRUE(waitFor([&] { return m_signals.count(QStringLiteral("redrawPolygon")) > 0; }));
+    }
     // Starts the charts only: the GUI manager stays in reset.
     void startCharts() {
         m_sys.start();
@@ -162,7 +167,7 @@ public:
         Req req;
         m_sys.send(req, QStringLiteral("GuiMgr"), quint32(0));
         EXPECT_TRUE(waitFor([&] { return m_sys.model(0).m_received.size() > before; }));
-        settle(20);
+        handled();
         if (m_sys.model(0).m_received.size() <= before) {
             return StatusEvent();
         }
@@ -174,11 +179,16 @@ public:
         e.setSender(sender);
         e.setReceiver(QStringLiteral("GuiMgr"));
         EventBroker::getInstance().send(e);
-        settle(20);
+        handled();
     }
     void raise(const char* name) {
         m_gui.raise(QString::fromLatin1(name));
+        handled();
+    }
+    // What was raised or delivered has been handled, and whatever its handling raised in turn.
+    static void handled() {
         settle(20);
+        EXPECT_TRUE(drainPostedEvents());
     }
 
     // What reached the probe beside the GUI manager's chart (raised or sent to "GuiMgr"), by name.

@@ -37,8 +37,7 @@ protected:
         }
         h.useRealConfigMgr();
         h.start();
-        // Past the polygon layer's first drawing, which would otherwise land in the middle of a test.
-        settle(GuiMgrModel::POLYGON_DRAW_DELAY_MS + 100);
+        h.passFirstPolygonDraw();
         if (!keepSignals) {
             h.m_signals.clear();
         }

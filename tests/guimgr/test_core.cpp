@@ -244,8 +244,7 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
         GuiMgrHarness h;
         h.start();
         h.raise("GuiToolbarCurrTimeDisableReq"); // the clock's ticks are not what this is about
-        // Nor is the polygon layer's first drawing, a moment after the start.
-        settle(GuiMgrModel::POLYGON_DRAW_DELAY_MS + 100);
+        h.passFirstPolygonDraw();                // nor is the polygon layer's first drawing
         h.m_signals.clear();
         h.m_views.m_received.clear();
         auto previous = std::make_shared<Config>(*Config::getInstance());

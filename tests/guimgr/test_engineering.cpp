@@ -37,7 +37,7 @@ struct EngHarness {
         h.model().setClock([] { return NOW_MS; });
         h.start();
         h.raise("GuiToolbarCurrTimeDisableReq"); // the clock's ticks are not what this is about
-        settle();
+        h.passFirstPolygonDraw();
         h.model().setSelectedLabel(QStringLiteral("uav/multirotor"));
         h.m_signals.clear();
     }
