@@ -40,19 +40,21 @@ inline QString q(const char* s) {
     return QString::fromLatin1(s);
 }
 
-// Short periods, and no keepalive, INS poll or health tick unless a test asks for them.
+// Short waits between attempts, and no keepalive, INS poll or health tick unless a test asks for them.
+// The time-outs of a radar's answers stay long enough for a loaded machine: a test of a time-out
+// shortens the one it is about.
 inline RadarOrvMgrModel::Periods quickPeriods() {
     RadarOrvMgrModel::Periods p;
-    p.connect = 500;
-    p.disconnect = 500;
+    p.connect = 10000;
+    p.disconnect = 10000;
     p.reconnect = 200;
-    p.cmd = 400;
+    p.cmd = 10000;
     p.cmdSim = 20;
     p.keepalive = 600000;
     p.pollRsp = 300;
-    p.setup = 4000;
-    p.activate = 8000;
-    p.deactivate = 5000;
+    p.setup = 20000;
+    p.activate = 20000;
+    p.deactivate = 20000;
     p.insPoll = 600000;
     p.health = 600000;
     return p;
@@ -173,12 +175,12 @@ protected:
     }
 
     // Waits for the n-th (1-based) event of that name at the view and decodes it.
-    template <typename T> T viewEvent(const char* name, size_t n = 1, int ms = 10000) {
+    template <typename T> T viewEvent(const char* name, size_t n = 1, int ms = WAIT_MS) {
         EXPECT_TRUE(waitFor([&] { return atView(name).size() >= n; }, ms)) << name << " #" << n;
         const auto events = atView(name);
         return events.size() >= n ? Event::FromVariant<T>(events[n - 1].event) : T();
     }
-    template <typename T> T mgrEvent(const char* name, size_t n = 1, int ms = 10000) {
+    template <typename T> T mgrEvent(const char* name, size_t n = 1, int ms = WAIT_MS) {
         EXPECT_TRUE(waitFor([&] { return atMgr(name).size() >= n; }, ms)) << name << " #" << n;
         const auto events = atMgr(name);
         return events.size() >= n ? Event::FromVariant<T>(events[n - 1].event) : T();

@@ -248,15 +248,14 @@ TEST_F(OrvActivation, AFaultedRadarIsHeldInFaultMode) {
 TEST_F(OrvActivation, KeepaliveSilenceLosesTheConnectionButASlowCommandDoesNot) {
     auto periods = quickPeriods();
     periods.keepalive = 150;
-    periods.pollRsp = 300;
-    periods.cmd = 2000;
+    periods.pollRsp = 1500;
     m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
     fakeorvel::Fault slow;
     slow.method = "get_versions";
     slow.times = 1;
-    slow.delayMs = 700;
+    slow.delayMs = 3000; // twice the keepalive's own time-out
     m_radar->addFault(slow);
     command(CmdRegGetVersionsReq(), 901);
     ASSERT_TRUE(waitFor([&] { return atMgr("CmdRegGetVersionsRsp").size() == 2; }));
@@ -267,7 +266,7 @@ TEST_F(OrvActivation, KeepaliveSilenceLosesTheConnectionButASlowCommandDoesNot) 
     silent.method = "get_idn";
     silent.silent = true;
     m_radar->addFault(silent);
-    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd", 1, 3000);
+    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd");
 }
 
 } // namespace

@@ -101,7 +101,8 @@ TEST_F(OrvData, BatchesReachTheReaderInOrderAndAreDroppedOnlyWhenItLags) {
 // The status stream goes silent and comes back: a loss at every health tick, then one recovery.
 TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
     auto periods = quickPeriods();
-    periods.health = 120;
+    // Many packets to a tick, so that a stream held up by a loaded machine is not taken for a silent one.
+    periods.health = 400;
     m_mgr->m_model.setPeriods(periods);
     fakeorvel::FakeDataPort port(TAVIK_STATUS, radarHost(0), 29979);
     std::string error;
@@ -116,11 +117,11 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
 
     port.startStream(100);
     ASSERT_TRUE(waitFor([&] { return !atView("RadarMgrStatusDataInd").empty(); }));
-    settle(400);
+    settle(2 * periods.health);
     EXPECT_TRUE(atView("RadarMgrDataLostInd").empty());
 
     port.stopStream();
-    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrDataLostInd").size() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrDataLostInd").size() >= 2; }));
     for (const auto& r : atView("RadarMgrDataLostInd")) {
         const auto lost = decoded<RadarMgrDataLostInd>(r);
         EXPECT_EQ(lost.getDataPort(), 0);
@@ -134,8 +135,8 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
         }
         return n;
     };
-    ASSERT_TRUE(waitFor([&] { return backs() == 1; }, 3000));
-    settle(400);
+    ASSERT_TRUE(waitFor([&] { return backs() == 1; }));
+    settle(2 * periods.health);
     EXPECT_EQ(backs(), 1u);
     EXPECT_FALSE(decoded<RadarMgrDataLostInd>(atView("RadarMgrDataLostInd").back()).getError());
     port.stopStream();

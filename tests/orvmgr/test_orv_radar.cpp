@@ -138,6 +138,9 @@ TEST_F(OrvRadar, ARadarThatNeverGrantsTheRoleLeavesTheWindowResponsiveThroughIts
 
 // Each outcome of one command, as the manager's own requester sees it.
 TEST_F(OrvRadar, ACommandEndsInExactlyOneResponseWhateverHappens) {
+    auto periods = quickPeriods();
+    periods.cmd = 3000;
+    m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
     struct Row {
@@ -182,12 +185,16 @@ TEST_F(OrvRadar, ACommandEndsInExactlyOneResponseWhateverHappens) {
 
 // A reply that comes after its command timed out neither answers it again nor ends the next command.
 TEST_F(OrvRadar, ALateReplyDoesNotEndTheNextCommand) {
+    // The reply comes well after its command gave up, and well before the next command would.
+    auto periods = quickPeriods();
+    periods.cmd = 3000;
+    m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
     fakeorvel::Fault slow;
     slow.method = "get_versions";
     slow.times = 1;
-    slow.delayMs = 700; // the command gives up after 400 ms
+    slow.delayMs = 4500;
     m_radar->addFault(slow);
     const size_t before = atMgr("CmdRegGetVersionsRsp").size(); // the set-up's
     command(CmdRegGetVersionsReq(), 801);

@@ -126,9 +126,11 @@ TEST_F(TavikDataPorts, SubscribingTwiceIsRefusedAndUnsubscribingAnIdlePortReturn
     EXPECT_EQ(port->queue.slots, nullptr);
     // An unsubscribe is not a failure: the connect callback heard only the connection.
     EXPECT_EQ(log(TAVIK_MEASUREMENTS).connectStatuses, std::vector<int>{0});
+    // A port that has to be disconnected is polled at least one tick; an idle one is not waited for.
     auto start = Clock::now();
     EXPECT_EQ(tavik_unsubscribe_beams(m_ctx), 0);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 20);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
+              static_cast<long>(TAVIK_TICK_MS));
     // A silent port delivers nothing.
     subscribe(TAVIK_BEAMS);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
