@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickView>
@@ -298,8 +299,8 @@ TEST_F(MapViews, TheLegendOpensOnItsHeaderAndRecolorsAClass) {
 
     const QPointF header = legend->mapToScene(QPointF(legend->width() / 2, 10));
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, header.toPoint());
-    QTRY_VERIFY_WITH_TIMEOUT(legend->height() > closedHeight + 9 * 15, 2000);
-    QTest::qWait(150);
+    QQmlExpression opening(qmlContext(legend), legend, QStringLiteral("openAnimation.running"));
+    QTRY_VERIFY_WITH_TIMEOUT(legend->height() > closedHeight + 9 * 15 && !opening.evaluate().toBool(), 30000);
     EXPECT_TRUE(legend->property("open").toBool());
     screenshot("legend_open");
 
@@ -325,7 +326,7 @@ TEST_F(MapViews, TheLegendOpensOnItsHeaderAndRecolorsAClass) {
     EXPECT_EQ(selections[0].toList(), (QVariantList{5, QStringLiteral("#123456")}));
 
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, header.toPoint());
-    QTRY_VERIFY_WITH_TIMEOUT(!legend->property("open").toBool(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!legend->property("open").toBool(), 30000);
     EXPECT_EQ(legend->height(), closedHeight);
 }
 

@@ -7,7 +7,9 @@
 #include <QQmlExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -68,7 +70,8 @@ protected:
         ASSERT_NE(m_map, nullptr);
         eval("baseMap.zoomLevel = 16");
         model("drawZoneMaskLayer(true)");
-        settle(50);
+        // The zone being drawn has its group on the map before anything is drawn into it.
+        ASSERT_TRUE(waitFor([&] { return !named("polygonZone").isEmpty(); }));
     }
     void TearDown() override {
         const QStringList messages = qmlMessages(m_capture->messages());
@@ -154,6 +157,18 @@ protected:
         }
         ADD_FAILURE() << "no polygon group of row " << row;
         return nullptr;
+    }
+    // Whether a shown point marker is centred on `at`.
+    bool markerAt(QPoint at) {
+        std::function<bool(QQuickItem*)> search = [&](QQuickItem* item) {
+            if (item->inherits("QDeclarativeGeoMapQuickItem") && item->isVisible() &&
+                (centreOf(item) - at).manhattanLength() <= 2) {
+                return true;
+            }
+            const QList<QQuickItem*> children = item->childItems();
+            return std::any_of(children.begin(), children.end(), search);
+        };
+        return search(m_window->contentItem());
     }
     int lineLength() { return evalOn(group(0), QStringLiteral("polyline.pathLength()")).toInt(); }
     int polygonLength() { return evalOn(group(0), QStringLiteral("polygon.path.length")).toInt(); }
@@ -256,6 +271,9 @@ TEST_F(MapZonesTest, DraggingAPointMovesItInTheModelAndOnTheMapWithTheMapHeldSti
     model("drawingPolygon = false");
     model("editingPolygon = true");
     const QVariant centre = eval("baseMap.center");
+    // A point's marker takes its place on the map at the window's next polish; pressed before, the press
+    // would fall on the map.
+    ASSERT_TRUE(waitFor([&] { return markerAt(m_corners[1]); }));
 
     QTest::mousePress(m_window, Qt::LeftButton, Qt::NoModifier, m_corners[1]);
     EXPECT_EQ(eval("selectedMarkerIndex").toInt(), 1);

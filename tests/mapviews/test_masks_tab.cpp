@@ -387,7 +387,7 @@ TEST_F(MasksTabTest, ZoneRowsOfTheSelectedRadarRetypeDeleteAndEnableThroughTheBa
     ASSERT_TRUE(waitFor([&] {
         eval("contentY = Math.max(0, zoneList.itemAt(2).trash.mapToItem(contentItem, 0, 0).y - 200)");
         return itemAt(m_harness.window(), centreOf(trash))->parentItem() == trash;
-    }, 2000));
+    }));
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, Qt::NoModifier, centreOf(trash));
     EXPECT_EQ(lastCall("zoneMaskDelete"), QStringList{"2"});
     eval("radarButtonRepeater.itemAt(3).radioButtonClicked()");
@@ -399,7 +399,8 @@ TEST_F(MasksTabTest, ZoneRowsOfTheSelectedRadarRetypeDeleteAndEnableThroughTheBa
 TEST_F(MasksTabTest, PolygonRowsShowTheirHeightAndSaveWhatTheEditedRowShows) {
     m_polygons.addData(PolygonZoneData(QStringLiteral("fence"), nullptr, 1000000.0f, 4));
     m_polygons.addData(PolygonZoneData(QStringLiteral("low"), nullptr, 300.0f, 7));
-    settle(50);
+    // The list makes its rows' items at its next polish.
+    ASSERT_TRUE(waitFor([&] { return eval("polygonList.itemAtIndex(1) !== null").toBool(); }));
     ASSERT_EQ(eval("polygonList.count").toInt(), 2);
     EXPECT_EQ(eval("polygonList.itemAtIndex(0).aglText").toString(), QStringLiteral("\u221E"));
     EXPECT_EQ(eval("polygonList.itemAtIndex(1).aglText").toString(), QStringLiteral("300.0"));
@@ -435,7 +436,7 @@ TEST_F(MasksTabTest, PolygonRowsShowTheirHeightAndSaveWhatTheEditedRowShows) {
     eval("addPolygonButton.buttonClicked()");
     EXPECT_EQ(raised(), QStringList{"PolygonZoneAdd"});
     m_polygons.addData(PolygonZoneData(QString(), nullptr, 1000000.0f, 0, true));
-    settle(50);
+    ASSERT_TRUE(waitFor([&] { return eval("polygonList.itemAtIndex(2) !== null").toBool(); }));
     EXPECT_EQ(eval("polygonZoneListIndex").toInt(), 2);
     EXPECT_TRUE(eval("polygonList.itemAtIndex(2).lit").toBool());
     type("polygonList.itemAtIndex(2).nameField", "east");
@@ -484,7 +485,7 @@ TEST_F(MasksTabTest, PolygonButtonsFollowTheDrawingStatesAndTheListShowsAtMostTe
     for (uint32_t i = 0; i < 12; ++i) {
         m_polygons.addData(PolygonZoneData(QStringLiteral("Z%1").arg(i), nullptr, 50.0f, i));
     }
-    settle(50);
+    waitFor([&] { return eval("polygonList.height").toDouble() == 10 * row; });
     EXPECT_DOUBLE_EQ(eval("polygonSection.openHeight").toDouble(), empty + 10 * row);
     EXPECT_DOUBLE_EQ(eval("polygonList.height").toDouble(), 10 * row);
 }

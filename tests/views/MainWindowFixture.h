@@ -52,7 +52,10 @@ protected:
 
         GuiMgrInitReq init;
         m_sysMgr.send(init, QStringLiteral("GuiMgr"), 0);
-        ASSERT_TRUE(waitFor([&] { return received().contains(QStringLiteral("GuiMgrInitRsp")); }));
+        // Filling the whole window from the configuration is the heaviest step of any view test: with the
+        // sanitizers and a dozen windows coming up at once it has taken more than ten seconds.
+        ASSERT_TRUE(
+            waitFor([&] { return received().contains(QStringLiteral("GuiMgrInitRsp")); }, 4 * WAIT_MS));
     }
 
     void TearDown() override {

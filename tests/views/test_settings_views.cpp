@@ -510,10 +510,7 @@ TEST_F(RadarTableTest, TheRadarStatesDecideWhichCellsTakeInput) {
         {"error", [&] { emit m_model.setSettingsErrorState(1); }, {}},
         {"playback", [&] { emit m_model.setSettingsPlaybackState(1); }, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.signal();
-        settle(20);
+    const auto enabledRows = [&] {
         std::vector<int> enabled;
         for (int row = 0; row <= 13; ++row) {
             const char* member = row == 2 || row == 3   ? "dropDownCell.dropDownEnabled"
@@ -523,7 +520,13 @@ TEST_F(RadarTableTest, TheRadarStatesDecideWhichCellsTakeInput) {
                 enabled.push_back(row);
             }
         }
-        EXPECT_EQ(enabled, c.enabledRows);
+        return enabled;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.signal();
+        waitFor([&] { return enabledRows() == c.enabledRows; });
+        EXPECT_EQ(enabledRows(), c.enabledRows);
     }
     EXPECT_EQ(m_model.getConfigTableModel()->radarState(), ConfigTableModel::RadarState::Playback);
 }
