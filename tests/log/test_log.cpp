@@ -149,14 +149,23 @@ TEST_F(LogTest, NothingIsWrittenWithoutAnOpenFile) {
 }
 
 TEST_F(LogTest, ReopeningWithinTheSameSecondAppends) {
-    // Two runs started within one second get one file name; the second must not erase the first.
-    while (QTime::currentTime().msec() > 800) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Two runs started within one second get one file name; the second must not erase the first. Two
+    // opens that a loaded machine spreads over two seconds get two names, and are tried again.
+    for (;;) {
+        while (QTime::currentTime().msec() > 800) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        m_log.openFile();
+        m_log.print(kelda::INFO, kelda::GENERIC, "first run");
+        m_log.openFile();
+        m_log.print(kelda::INFO, kelda::GENERIC, "second run");
+        if (QDateTime::currentSecsSinceEpoch() == second) {
+            break;
+        }
+        m_log.closeFile();
+        ASSERT_TRUE(QDir(QStringLiteral("log")).removeRecursively());
     }
-    m_log.openFile();
-    m_log.print(kelda::INFO, kelda::GENERIC, "first run");
-    m_log.openFile();
-    m_log.print(kelda::INFO, kelda::GENERIC, "second run");
     const QStringList lines = readLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("first run")));

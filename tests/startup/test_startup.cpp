@@ -30,6 +30,11 @@ struct ProgramRun {
 // are initialised.
 enum class Ending { CloseWindow, Terminate };
 
+// Each of the two waits on the program, its start-up and its shut-down: a sanitized build bringing its
+// main window up on a machine busy with the rest of the suite has taken more than half a minute. Both
+// together stay within the per-test time-out.
+constexpr int PROGRAM_STEP_MS = 120000;
+
 QByteArray contentOf(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -83,11 +88,11 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
                 return file.open(QIODevice::ReadOnly) &&
                        file.readAll().contains("SysMgr: GuiMgrInitRsp from GuiMgr");
             },
-            30000);
+            PROGRAM_STEP_MS);
         EXPECT_TRUE(initialised);
         program.terminate();
     }
-    if (!program.waitForFinished(60000)) {
+    if (!program.waitForFinished(PROGRAM_STEP_MS)) {
         program.kill();
         program.waitForFinished();
         ADD_FAILURE() << "the program did not end";
