@@ -53,6 +53,13 @@ inline bool drainPostedEvents(int ms = WAIT_MS) {
     return drained;
 }
 
+// What was raised, sent or posted on the GUI thread has been handled, and whatever its handling posted
+// in turn.
+inline void handled() {
+    QTest::qWait(20);
+    EXPECT_TRUE(drainPostedEvents());
+}
+
 // Lets queued work run for a short while, for checks that something does NOT happen.
 inline void settle(int ms = 50) {
     QTest::qWait(ms);

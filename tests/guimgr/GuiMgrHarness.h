@@ -120,7 +120,9 @@ public:
             m_gui.getModel().setRadarInfoSource(i, &m_sources[i]);
             m_gui.getModel().setZoneMaskSource(i, &m_zoneMasks[i]);
         }
-        m_gui.getModel().setBatchTimeoutMs(300);
+        // A batch of radar requests that is answered never times out, however loaded the machine; a test of
+        // the time-out shortens it.
+        m_gui.getModel().setBatchTimeoutMs(WAIT_MS);
     }
 
     GuiMgrModel& model() { return m_gui.getModel(); }
@@ -184,11 +186,6 @@ public:
     void raise(const char* name) {
         m_gui.raise(QString::fromLatin1(name));
         handled();
-    }
-    // What was raised or delivered has been handled, and whatever its handling raised in turn.
-    static void handled() {
-        settle(20);
-        EXPECT_TRUE(drainPostedEvents());
     }
 
     // What reached the probe beside the GUI manager's chart (raised or sent to "GuiMgr"), by name.

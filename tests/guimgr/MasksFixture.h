@@ -24,7 +24,7 @@ protected:
             m_orvel.back()->start();
         }
         // Long enough never to fire under a loaded machine; the time-out tests shorten the radar wait.
-        h.model().setMaskTimeoutsMs(3000, 3000, 5000);
+        h.model().setMaskTimeoutsMs(WAIT_MS, WAIT_MS, WAIT_MS);
     }
 
     GuiMgrModel& model() { return h.model(); }

@@ -57,13 +57,15 @@ protected:
         h.deliver(event);
     }
     bool waitState(const char* state) {
-        return waitFor([&] { return h.active(state); }, 3000);
+        return waitFor([&] { return h.active(state); });
     }
 
     GuiMgrHarness h;
 };
 
 TEST_F(LiveScanTest, BatchesWithOneSlotFailingAndOneNeverAnsweringEndAfterTheTimeOutNamingTheSilentSlot) {
+    // Long enough for the answering slots to come first on a loaded machine.
+    h.model().setBatchTimeoutMs(2000);
     h.start();
     // Connect with nothing ticked does nothing.
     h.raise("ConnectBtnClicked");
@@ -84,7 +86,7 @@ TEST_F(LiveScanTest, BatchesWithOneSlotFailingAndOneNeverAnsweringEndAfterTheTim
     EXPECT_EQ(h.m_signals.of("displayConnectErrorMode").first()[0].toInt(), 1);
     EXPECT_EQ(h.m_signals.count("enableConnectBtn"), 1);
     EXPECT_TRUE(h.model().getAnyRadarIsConnected());
-    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("displayDialog") == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("displayDialog") == 1; }));
     EXPECT_EQ(dialogMessages(h.m_signals),
               QStringList{"Radar Not Responding: No answer from Radar 3 to the connect request."});
     EXPECT_EQ(h.m_signals.of("displayConnectErrorMode").last()[0].toInt(), 2);
@@ -139,7 +141,6 @@ TEST_F(LiveScanTest, BatchesWithOneSlotFailingAndOneNeverAnsweringEndAfterTheTim
 }
 
 TEST_F(LiveScanTest, BatchesThatAllAnswerEndAtOnceAndABatchWithNobodyToWaitForEndsWithoutWaiting) {
-    h.model().setBatchTimeoutMs(60000);
     h.start();
     tick({1, 3});
     h.raise("ConnectBtnClicked");

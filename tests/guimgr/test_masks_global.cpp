@@ -138,7 +138,7 @@ TEST_F(MasksGlobal, ARadarFailureResetsTheSectionAtOnceAndNamesTheRadar) {
 
 TEST_F(MasksGlobal, ARadarThatDoesNotAnswerIsNamedAfterTheTimeOut) {
     startWith();
-    model().setMaskTimeoutsMs(3000, 200, 5000);
+    model().setMaskTimeoutsMs(WAIT_MS, 2000, WAIT_MS);
     connectSlots({0, 1, 3});
     model().sendGuiClutterMaskWidthUpdated(config().globalMasks.clutterMaskWidth + 2);
     ASSERT_TRUE(waitFor([&] { return !programs(*m_arlink[3]).empty(); }));

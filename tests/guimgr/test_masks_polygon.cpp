@@ -161,7 +161,7 @@ TEST_F(MasksPolygon, ANewZoneIsStoredThenEachBrenvoRadarIsClearedAndLoaded) {
     EXPECT_TRUE(h.active("zoneRadarSave"));
     answer(*m_orvel[0]);
     EXPECT_TRUE(h.active("zonesIdle"));
-    EXPECT_TRUE(dialogs().isEmpty());
+    EXPECT_EQ(dialogs(), QStringList());
     EXPECT_EQ(emitted("polygonZoneEditDisable").last(), QVariantList{true});
 }
 
@@ -172,7 +172,7 @@ TEST_F(MasksPolygon, ARadarThatFailsOrIsSilentIsNamedAndOneLeftWithoutZonesIsSai
         }
         c.polygonZones = {polygon(0, SQUARE), polygon(1, SQUARE)};
     });
-    model().setMaskTimeoutsMs(3000, 300, 5000);
+    model().setMaskTimeoutsMs(WAIT_MS, 2000, WAIT_MS);
     connectSlots({0, 1, 2});
     model().polygonZoneEnable(1, false);
     ASSERT_TRUE(waitFor([&] { return !programs(*m_orvel[2]).empty(); }));

@@ -351,7 +351,7 @@ TEST_F(MasksZone, CancelRemovesANewMaskAndRestoresAnEditedOne) {
 
 TEST_F(MasksZone, ARadarFailureOrSilenceIsReportedAndTheConfigurationKeepsTheChange) {
     startWith([](Config& c) { c.radars[0].zoneMasks = {mask(0, SOFT)}; });
-    model().setMaskTimeoutsMs(3000, 200, 5000);
+    model().setMaskTimeoutsMs(WAIT_MS, 2000, WAIT_MS);
     connectSlots({0});
 
     model().zoneMaskTypeChange(0, HARD);

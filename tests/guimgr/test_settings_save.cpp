@@ -42,7 +42,7 @@ protected:
             m_orvel.back()->start();
         }
         // Long enough never to fire under a loaded machine; the time-out tests shorten them.
-        h.model().setSettingsTimeoutsMs(3000, 100, 3000);
+        h.model().setSettingsTimeoutsMs(WAIT_MS, 100, WAIT_MS);
     }
 
     GuiMgrModel& model() { return h.model(); }

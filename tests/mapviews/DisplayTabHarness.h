@@ -51,18 +51,18 @@ public:
         GuiMgrInitReq init;
         m_sys.send(init, QStringLiteral("GuiMgr"), 0);
         ASSERT_TRUE(waitFor([&] { return m_gui.getChart().isActive(QStringLiteral("displayTabRoot")); }));
-        settle(20);
+        handled();
     }
 
     void raise(const char* name) {
         m_gui.raise(QString::fromLatin1(name));
-        settle(20);
+        handled();
     }
 
     // The configuration copies sent since the last call, each made current and answered in turn, as
     // long as answers bring more.
     std::vector<std::shared_ptr<Config>> applied() {
-        settle(20);
+        handled();
         std::vector<std::shared_ptr<Config>> out;
         auto& received = m_config.model(0).m_received;
         while (m_seen < received.size()) {
@@ -77,10 +77,11 @@ public:
                     *Config::getInstance() = *req.getNewConfig();
                     out.push_back(req.getNewConfig());
                     ConfigMgrUpdateRsp response;
-                    m_config.send(response, QStringLiteral("GuiMgr"), QStringLiteral("ConfigMgr"), req.getSeq());
+                    m_config.send(response, QStringLiteral("GuiMgr"), QStringLiteral("ConfigMgr"),
+                                  req.getSeq());
                 }
             }
-            settle(20);
+            handled();
         }
         return out;
     }

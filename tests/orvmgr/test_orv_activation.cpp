@@ -248,14 +248,15 @@ TEST_F(OrvActivation, AFaultedRadarIsHeldInFaultMode) {
 TEST_F(OrvActivation, KeepaliveSilenceLosesTheConnectionButASlowCommandDoesNot) {
     auto periods = quickPeriods();
     periods.keepalive = 150;
-    periods.pollRsp = 1500;
+    periods.pollRsp = 600;
+    periods.cmd = 2000;
     m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
     fakeorvel::Fault slow;
     slow.method = "get_versions";
     slow.times = 1;
-    slow.delayMs = 3000; // twice the keepalive's own time-out
+    slow.delayMs = 1200; // twice the keepalive's own time-out
     m_radar->addFault(slow);
     command(CmdRegGetVersionsReq(), 901);
     ASSERT_TRUE(waitFor([&] { return atMgr("CmdRegGetVersionsRsp").size() == 2; }));
