@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/Utilities.h"
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 #include <QQmlApplicationEngine>
 #include <QUrl>

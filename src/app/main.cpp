@@ -13,7 +13,7 @@
 #include "events/SysMgrInitReq.h"
 #include "models/ConfigTableModel.h"
 #include "models/MapModelTypes.h"
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/LifecycleController.h"
-#include "models/DebugMgrModel.h"
+#include "models/lifecycle/DebugMgrModel.h"
 
 #include "DebugMgrStateMachine.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 #include "SysMgrAuxStateMachine.h"
 #include "SysMgrStateMachine.h"

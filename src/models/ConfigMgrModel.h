@@ -7,7 +7,7 @@
 #include "events/ConfigMgrLoadRsp.h"
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
-#include "models/LifecycleModel.h"
+#include "models/lifecycle/LifecycleModel.h"
 
 #include <QString>
 

@@ -6,10 +6,10 @@
 #include "common/Timestamp.h"
 #include "models/ConfigTableModel.h"
 #include "models/LabelModel.h"
-#include "models/LifecycleModel.h"
 #include "models/PolygonZoneData.h"
 #include "models/PolygonZoneMaskModel.h"
 #include "models/ZoneData.h"
+#include "models/lifecycle/LifecycleModel.h"
 
 #include <QGeoCoordinate>
 #include <QList>

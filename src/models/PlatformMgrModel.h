@@ -2,7 +2,7 @@
 
 #include "common/Timer.h"
 #include "events/PlatformMgrCoordReq.h"
-#include "models/LifecycleModel.h"
+#include "models/lifecycle/LifecycleModel.h"
 #include "toughbook/ToughbookSdk.h"
 
 #include <QGeoCoordinate>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/LifecycleGroupModel.h"
+#include "models/lifecycle/LifecycleGroupModel.h"
 
 #include <array>
 #include <memory>

@@ -36,7 +36,7 @@
 #include "events/RadarMgrStatusDataInd.h"
 #include "events/RadarMgrTrackDataInd.h"
 #include "events/TavikRxStatusBase.h"
-#include "models/LifecycleModel.h"
+#include "models/lifecycle/LifecycleModel.h"
 
 #include <tavik.h>
 

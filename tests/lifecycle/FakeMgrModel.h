@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/LifecycleEvents.h"
+#include "models/lifecycle/LifecycleEvents.h"
 
 #include <QScxmlCppDataModel>
 

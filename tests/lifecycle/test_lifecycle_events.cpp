@@ -35,7 +35,6 @@
 #include "events/SysMgrResetReq.h"
 #include "events/SysMgrResetRsp.h"
 #include "models/ConfigMgrModel.h"
-#include "models/DebugMgrModel.h"
 #include "models/GuiMgrModel.h"
 #include "models/PlatformMgrModel.h"
 #include "models/PlaybackGrpModel.h"
@@ -43,7 +42,8 @@
 #include "models/RadarGrpModel.h"
 #include "models/RadarMgrModel.h"
 #include "models/RadarOrvMgrModel.h"
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/DebugMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 #include <QScxmlEvent>
 

@@ -1,4 +1,4 @@
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 #include "common/Log.h"
 #include "common/Utilities.h"

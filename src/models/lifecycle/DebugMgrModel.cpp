@@ -1,4 +1,4 @@
-#include "models/DebugMgrModel.h"
+#include "models/lifecycle/DebugMgrModel.h"
 
 #include "common/Log.h"
 #include "events/DebugMgrInitReq.h"

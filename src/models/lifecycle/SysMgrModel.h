@@ -3,7 +3,7 @@
 #include "common/Timer.h"
 #include "controllers/Controller.h"
 #include "events/StatusEvent.h"
-#include "models/SysMgrAuxModel.h"
+#include "models/lifecycle/SysMgrAuxModel.h"
 
 #include <QScxmlCppDataModel>
 

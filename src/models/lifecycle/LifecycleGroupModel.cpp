@@ -1,4 +1,4 @@
-#include "models/LifecycleGroupModel.h"
+#include "models/lifecycle/LifecycleGroupModel.h"
 
 #include "common/Log.h"
 

@@ -3,7 +3,7 @@
 #include "common/EventQueue.h"
 #include "common/Timer.h"
 #include "controllers/Controller.h"
-#include "models/LifecycleEvents.h"
+#include "models/lifecycle/LifecycleEvents.h"
 
 #include <QScxmlCppDataModel>
 #include <QString>

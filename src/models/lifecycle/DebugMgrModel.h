@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/LifecycleModel.h"
+#include "models/lifecycle/LifecycleModel.h"
 
 namespace kelda {
 

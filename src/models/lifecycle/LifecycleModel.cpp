@@ -1,4 +1,4 @@
-#include "models/LifecycleModel.h"
+#include "models/lifecycle/LifecycleModel.h"
 
 #include "common/Log.h"
 

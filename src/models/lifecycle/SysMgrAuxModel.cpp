@@ -1,7 +1,7 @@
-#include "models/SysMgrAuxModel.h"
+#include "models/lifecycle/SysMgrAuxModel.h"
 
 #include "common/Log.h"
-#include "models/SysMgrModel.h"
+#include "models/lifecycle/SysMgrModel.h"
 
 namespace kelda {
 
