@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/LifecycleController.h"
-#include "models/ConfigMgrModel.h"
+#include "models/configmgr/ConfigMgrModel.h"
 
 #include "ConfigMgrStateMachine.h"
 

@@ -34,7 +34,6 @@
 #include "events/SysMgrInitRsp.h"
 #include "events/SysMgrResetReq.h"
 #include "events/SysMgrResetRsp.h"
-#include "models/ConfigMgrModel.h"
 #include "models/GuiMgrModel.h"
 #include "models/PlatformMgrModel.h"
 #include "models/PlaybackGrpModel.h"
@@ -42,6 +41,7 @@
 #include "models/RadarGrpModel.h"
 #include "models/RadarMgrModel.h"
 #include "models/RadarOrvMgrModel.h"
+#include "models/configmgr/ConfigMgrModel.h"
 #include "models/lifecycle/DebugMgrModel.h"
 #include "models/lifecycle/SysMgrModel.h"
 

@@ -1,4 +1,4 @@
-#include "models/ConfigMgrModel.h"
+#include "models/configmgr/ConfigMgrModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"
