@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/LifecycleController.h"
-#include "models/PlatformMgrModel.h"
+#include "models/platform/PlatformMgrModel.h"
 
 #include "PlatformMgrStateMachine.h"
 

@@ -35,7 +35,6 @@
 #include "events/SysMgrResetReq.h"
 #include "events/SysMgrResetRsp.h"
 #include "models/GuiMgrModel.h"
-#include "models/PlatformMgrModel.h"
 #include "models/PlaybackGrpModel.h"
 #include "models/PlaybackMgrModel.h"
 #include "models/RadarGrpModel.h"
@@ -44,6 +43,7 @@
 #include "models/configmgr/ConfigMgrModel.h"
 #include "models/lifecycle/DebugMgrModel.h"
 #include "models/lifecycle/SysMgrModel.h"
+#include "models/platform/PlatformMgrModel.h"
 
 #include <QScxmlEvent>
 

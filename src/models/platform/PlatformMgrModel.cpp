@@ -1,4 +1,4 @@
-#include "models/PlatformMgrModel.h"
+#include "models/platform/PlatformMgrModel.h"
 
 #include "common/Log.h"
 #include "events/PlatformMgrCoordInd.h"
