@@ -9,7 +9,7 @@
 #include "common/PktBuf.h"
 #include "controllers/Controller.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 #include "radarpackets/PacketBuilder.h"
 
 #include "arlink/track_packet.h"

@@ -1,7 +1,7 @@
 // The radar command password file of the credential folder: any bytes in its place. A password is
 // taken only from a string member of its name; nothing else may fill one.
 #include "common/FuzzFolder.h"
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 // Radar replies and radar-information files are outside input: feed both parsers arbitrary bytes.
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QFile>
 #include <QString>

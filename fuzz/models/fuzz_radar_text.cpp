@@ -6,7 +6,7 @@
 // versions to compare.
 
 #include "models/RadarTime.h"
-#include "models/Version.h"
+#include "models/radarinfo/Version.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrConnectInd.h"
 #include "models/GuiMgrTerminalModel.h"
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <QCoreApplication>
 #include <QFile>

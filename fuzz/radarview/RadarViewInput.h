@@ -11,9 +11,9 @@
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfo.h"
 #include "models/ZoneData.h"
 #include "models/ZoneMaskModel.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QCoreApplication>
 

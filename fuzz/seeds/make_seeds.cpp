@@ -16,7 +16,7 @@
 #include "fake_packets.h"
 
 #include "config/Config.h"
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <tavik.h>
 

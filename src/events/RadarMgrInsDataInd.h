@@ -1,7 +1,7 @@
 #pragma once
 
 #include "events/DeclareEvent.h"
-#include "models/InsData.h"
+#include "models/radarinfo/InsData.h"
 
 namespace kelda {
 

@@ -12,7 +12,7 @@
 #include "events/GuiMgrResetReq.h"
 #include "events/GuiMgrResetRsp.h"
 #include "events/SysMgrResetReq.h"
-#include "models/RadarInfoSource.h"
+#include "models/radarinfo/RadarInfoSource.h"
 
 #include <QDateTime>
 #include <QDir>

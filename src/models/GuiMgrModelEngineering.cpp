@@ -6,7 +6,7 @@
 #include "config/Config.h"
 #include "events/GuiMgrDialogReq.h"
 #include "models/LabelModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>
 #include <QDir>

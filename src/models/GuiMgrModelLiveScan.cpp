@@ -22,7 +22,7 @@
 #include "events/GuiScanStoppedInd.h"
 #include "events/GuiStartReq.h"
 #include "events/GuiStopReq.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QLocale>
 #include <QStorageInfo>

@@ -15,7 +15,7 @@
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/GuiMgrModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 namespace kelda {
 

@@ -17,9 +17,9 @@
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/GuiMgrModel.h"
-#include "models/RadarInfo.h"
 #include "models/ZoneMaskModel.h"
 #include "models/ZoneMaskSource.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include "common/Component.h"
 #include "common/Log.h"
 #include "config/Config.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <limits>
 

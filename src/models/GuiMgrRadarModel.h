@@ -10,15 +10,15 @@
 #include "events/GuiRadarPlaybackStopReq.h"
 #include "events/PacketRecords.h"
 #include "models/FaultMonitoring.h"
-#include "models/InsData.h"
 #include "models/MeasModel.h"
 #include "models/PacketFields.h"
 #include "models/RadarGeometry.h"
-#include "models/RadarInfoSource.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
 #include "models/ZoneMaskModel.h"
 #include "models/ZoneMaskSource.h"
+#include "models/radarinfo/InsData.h"
+#include "models/radarinfo/RadarInfoSource.h"
 
 #include <QGeoCoordinate>
 #include <QMap>

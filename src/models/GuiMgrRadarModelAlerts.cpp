@@ -10,8 +10,8 @@
 #include "events/GuiMgrDialogReq.h"
 #include "events/GuiRadarDataLostInd.h"
 #include "events/RadarMgrDataLostInd.h"
-#include "models/RadarInfo.h"
-#include "models/Version.h"
+#include "models/radarinfo/RadarInfo.h"
+#include "models/radarinfo/Version.h"
 
 #include <cmath>
 

@@ -46,7 +46,7 @@
 #include "events/RadarMgrTrackDisableReq.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QHash>
 

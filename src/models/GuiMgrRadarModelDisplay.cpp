@@ -5,7 +5,7 @@
 #include "common/Log.h"
 #include "config/Config.h"
 #include "events/ConfigMgrUpdateInd.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <limits>
 

@@ -33,7 +33,7 @@
 #include "events/PlaybackMgrStopReq.h"
 #include "events/PlaybackMgrStopRsp.h"
 #include "models/GuiMgrModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 namespace kelda {
 

@@ -6,7 +6,7 @@
 #include "common/Log.h"
 #include "config/Config.h"
 #include "models/GuiMgrModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 #include "tavik.h"
 
 #include <QDateTime>

@@ -2,7 +2,7 @@
 
 #include "controllers/Controller.h"
 #include "events/DeclareEvent.h"
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <QScxmlCppDataModel>
 #include <QString>

@@ -53,9 +53,9 @@
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
 #include "events/TimerEvent.h"
-#include "models/RadarInfo.h"
 #include "models/RadarProgram.h"
 #include "models/RadarTime.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <arlink/arlink_plus.h>
 

@@ -9,8 +9,8 @@
 #include "events/RadarMgrDeactivateReq.h"
 #include "events/RadarMgrDeactivateRsp.h"
 #include "events/RadarMgrErrorInd.h"
-#include "models/RadarInfo.h"
 #include "models/RadarOrvMgrModel.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -43,8 +43,8 @@
 #include "events/RadarMgrTrackDisableRsp.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarInfo.h"
 #include "models/RadarOrvMgrCallbacks.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QMetaMethod>
 

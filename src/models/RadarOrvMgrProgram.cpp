@@ -5,9 +5,9 @@
 #include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrGenScriptReq.h"
 #include "events/RadarMgrGenScriptRsp.h"
-#include "models/RadarInfo.h"
 #include "models/RadarOrvMgrCallbacks.h"
 #include "models/RadarOrvMgrModel.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <cmath>
 #include <cstdio>

@@ -6,9 +6,9 @@
 #include "events/RadarMgrActivateRsp.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrInsDataInd.h"
-#include "models/RadarInfo.h"
 #include "models/RadarOrvMgrCallbacks.h"
 #include "models/RadarOrvMgrModel.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>
 

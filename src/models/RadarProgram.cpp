@@ -1,8 +1,8 @@
 #include "models/RadarProgram.h"
 
 #include "common/Log.h"
-#include "models/RadarInfo.h"
-#include "models/Version.h"
+#include "models/radarinfo/RadarInfo.h"
+#include "models/radarinfo/Version.h"
 
 namespace kelda {
 

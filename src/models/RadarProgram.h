@@ -1,7 +1,7 @@
 #pragma once
 
 #include "config/Config.h"
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <QString>
 #include <QStringList>

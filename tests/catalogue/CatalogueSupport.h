@@ -6,8 +6,8 @@
 #include "events/GuiEvents.h"
 #include "events/GuiStatusEvents.h"
 #include "events/StatusEvent.h"
-#include "models/InsData.h"
 #include "models/ZoneData.h"
+#include "models/radarinfo/InsData.h"
 
 #include <QGeoCoordinate>
 #include <QScxmlEvent>

@@ -12,10 +12,10 @@
 #include "events/GuiMgrInitRsp.h"
 #include "events/GuiMgrResetReq.h"
 #include "events/GuiMgrResetRsp.h"
-#include "models/RadarInfo.h"
-#include "models/RadarInfoSource.h"
 #include "models/ZoneMaskModel.h"
 #include "models/ZoneMaskSource.h"
+#include "models/radarinfo/RadarInfo.h"
+#include "models/radarinfo/RadarInfoSource.h"
 
 #include <QDir>
 #include <QFileInfo>

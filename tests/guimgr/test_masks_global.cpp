@@ -2,7 +2,7 @@
 
 #include "events/GuiScanStartedInd.h"
 #include "events/GuiScanStoppedInd.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/ConfigMgrUpdateRsp.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ModelsTestSupport.h"
 
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "models/Version.h"
+#include "models/radarinfo/Version.h"
 
 #include <gtest/gtest.h>
 

@@ -17,7 +17,7 @@
 #include "events/RadarMgrDisconnectRsp.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

@@ -26,7 +26,7 @@
 #include "events/RadarMgrResetRsp.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 namespace kelda::test {
 namespace {

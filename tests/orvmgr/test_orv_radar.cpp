@@ -16,7 +16,7 @@
 #include "events/RadarMgrDisconnectReq.h"
 #include "events/RadarMgrDisconnectRsp.h"
 #include "events/RadarMgrInitReq.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

@@ -11,7 +11,7 @@
 #include "events/RadarMgrDisconnectReq.h"
 #include "events/RadarMgrInitReq.h"
 #include "events/RadarMgrResetReq.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include "fake_radar.h"
 

@@ -1,6 +1,6 @@
 #include "config/Config.h"
-#include "models/RadarInfo.h"
 #include "models/RadarProgram.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <QFile>
 #include <QLocale>

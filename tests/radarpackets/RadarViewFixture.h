@@ -6,7 +6,7 @@
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrConnectRsp.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include "GuiMgrRadarStateMachine.h"
 

@@ -3,7 +3,7 @@
 #include "controllers/Controller.h"
 #include "controllers/GuiMgr.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 #include "views/QmlTestSupport.h"
 
 #include <arlink/status_packet.h>

@@ -1,4 +1,4 @@
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include "common/Log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/RadarPasswords.h"
+#include "models/radarinfo/RadarPasswords.h"
 
 #include <QString>
 

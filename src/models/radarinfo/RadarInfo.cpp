@@ -1,7 +1,7 @@
-#include "models/RadarInfo.h"
+#include "models/radarinfo/RadarInfo.h"
 
 #include "common/Log.h"
-#include "models/Version.h"
+#include "models/radarinfo/Version.h"
 
 #include <QFile>
 #include <QJsonArray>
