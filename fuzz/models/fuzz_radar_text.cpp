@@ -5,8 +5,8 @@
 // Input layout: UTF-8 text. All of it is a "SYS:TIME?" reply; split at its first "|", it is two
 // versions to compare.
 
-#include "models/RadarTime.h"
 #include "models/radarinfo/Version.h"
+#include "models/radarmgr/RadarTime.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 
 #include "arlink/file_handler.h"
 #include "models/PlaybackFolderSearch.h"
-#include "models/RadarProgram.h"
+#include "models/radarmgr/RadarProgram.h"
 #include "playback/RecordingInput.h"
 #include "playback/RecordingWriter.h"
 #include "radarview/RadarViewInput.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/RadarMgrModel.h"
+#include "models/radarmgr/RadarMgrModel.h"
 
 #include "RadarMgrStateMachine.h"
 

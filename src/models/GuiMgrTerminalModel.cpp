@@ -8,7 +8,7 @@
 #include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrDisconnectInd.h"
-#include "models/RadarProgram.h"
+#include "models/radarmgr/RadarProgram.h"
 
 #include <QFile>
 #include <QFileInfo>

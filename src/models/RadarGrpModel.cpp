@@ -11,7 +11,7 @@
 #include "events/RadarMgrInitRsp.h"
 #include "events/RadarMgrResetReq.h"
 #include "events/RadarMgrResetRsp.h"
-#include "models/RadarMgrModel.h"
+#include "models/radarmgr/RadarMgrModel.h"
 
 namespace kelda {
 

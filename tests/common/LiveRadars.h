@@ -5,8 +5,8 @@
 // include path.
 
 #include "config/Config.h"
-#include "models/RadarMgrModel.h"
 #include "models/RadarOrvMgrModel.h"
+#include "models/radarmgr/RadarMgrModel.h"
 #include "radarpackets/PacketBuilder.h"
 
 #include "FakeOrvelDataPort.h"

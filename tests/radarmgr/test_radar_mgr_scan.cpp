@@ -13,7 +13,7 @@
 #include "events/RadarMgrGenScriptRsp.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/RadarProgram.h"
+#include "models/radarmgr/RadarProgram.h"
 
 #include <QDirIterator>
 

@@ -1,6 +1,6 @@
 #include "config/Config.h"
-#include "models/RadarProgram.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarmgr/RadarProgram.h"
 
 #include <QFile>
 #include <QLocale>

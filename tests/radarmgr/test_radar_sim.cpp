@@ -1,4 +1,4 @@
-#include "models/RadarSim.h"
+#include "models/radarmgr/RadarSim.h"
 
 #include <arlink/detection_packet.h>
 #include <arlink/status_packet.h>

@@ -1,4 +1,4 @@
-#include "models/RadarTime.h"
+#include "models/radarmgr/RadarTime.h"
 
 #include <QLocale>
 

@@ -17,9 +17,9 @@
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrInitReq.h"
 #include "models/MeasModel.h"
-#include "models/RadarMgrModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
+#include "models/radarmgr/RadarMgrModel.h"
 #include "radarpackets/PacketBuilder.h"
 
 #include <QDir>

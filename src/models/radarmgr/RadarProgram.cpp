@@ -1,4 +1,4 @@
-#include "models/RadarProgram.h"
+#include "models/radarmgr/RadarProgram.h"
 
 #include "common/Log.h"
 #include "models/radarinfo/RadarInfo.h"

@@ -11,9 +11,9 @@
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrProgramReq.h"
-#include "models/RadarSim.h"
 #include "models/lifecycle/LifecycleModel.h"
 #include "models/radarinfo/RadarPasswords.h"
+#include "models/radarmgr/RadarSim.h"
 
 #include <arlink/detection_packet.h>
 #include <arlink/kelda_data.h>

@@ -1,4 +1,4 @@
-#include "models/RadarMgrModel.h"
+#include "models/radarmgr/RadarMgrModel.h"
 
 #include "common/Component.h"
 #include "common/EventBroker.h"
@@ -53,9 +53,9 @@
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
 #include "events/TimerEvent.h"
-#include "models/RadarProgram.h"
-#include "models/RadarTime.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarmgr/RadarProgram.h"
+#include "models/radarmgr/RadarTime.h"
 
 #include <arlink/arlink_plus.h>
 
