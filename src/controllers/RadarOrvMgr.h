@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/LifecycleController.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include "RadarOrvMgrStateMachine.h"
 

@@ -5,7 +5,7 @@
 // include path.
 
 #include "config/Config.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 #include "models/radarmgr/RadarMgrModel.h"
 #include "radarpackets/PacketBuilder.h"
 

@@ -7,7 +7,7 @@
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrConnectReq.h"
 #include "events/RadarMgrInitReq.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include "FakeOrvelRadar.h"
 #include "ProbeStateMachine.h"

@@ -10,7 +10,7 @@
 #include "events/RadarMgrStatusEnableReq.h"
 #include "events/RadarMgrStatusEnableRsp.h"
 #include "events/RadarMgrTrackDataInd.h"
-#include "models/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
 
 #include <atomic>
 #include <thread>

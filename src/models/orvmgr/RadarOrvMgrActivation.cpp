@@ -9,7 +9,7 @@
 #include "events/RadarMgrDeactivateReq.h"
 #include "events/RadarMgrDeactivateRsp.h"
 #include "events/RadarMgrErrorInd.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/RadarOrvMgrCallbacks.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include <QDateTime>
 

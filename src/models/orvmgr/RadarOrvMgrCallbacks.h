@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include <tavik.h>
 #include <tavik_super_user_cmds.h>

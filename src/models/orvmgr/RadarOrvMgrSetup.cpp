@@ -6,8 +6,8 @@
 #include "events/RadarMgrActivateRsp.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrInsDataInd.h"
-#include "models/RadarOrvMgrCallbacks.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include "common/Component.h"
 #include "config/Config.h"
@@ -43,7 +43,7 @@
 #include "events/RadarMgrTrackDisableRsp.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QMetaMethod>

@@ -5,8 +5,8 @@
 #include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrGenScriptReq.h"
 #include "events/RadarMgrGenScriptRsp.h"
-#include "models/RadarOrvMgrCallbacks.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <cmath>

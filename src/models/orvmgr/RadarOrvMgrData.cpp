@@ -18,8 +18,8 @@
 #include "events/RadarMgrStatusRecEnableRsp.h"
 #include "events/RadarMgrTrackEnableReq.h"
 #include "events/RadarMgrTrackEnableRsp.h"
-#include "models/RadarOrvMgrCallbacks.h"
-#include "models/RadarOrvMgrModel.h"
+#include "models/orvmgr/RadarOrvMgrCallbacks.h"
+#include "models/orvmgr/RadarOrvMgrModel.h"
 
 #include <QDateTime>
 
