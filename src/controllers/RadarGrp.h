@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/RadarGrpModel.h"
+#include "models/radargrp/RadarGrpModel.h"
 
 #include "RadarGrpStateMachine.h"
 

@@ -37,12 +37,12 @@
 #include "models/GuiMgrModel.h"
 #include "models/PlaybackGrpModel.h"
 #include "models/PlaybackMgrModel.h"
-#include "models/RadarGrpModel.h"
 #include "models/configmgr/ConfigMgrModel.h"
 #include "models/lifecycle/DebugMgrModel.h"
 #include "models/lifecycle/SysMgrModel.h"
 #include "models/orvmgr/RadarOrvMgrModel.h"
 #include "models/platform/PlatformMgrModel.h"
+#include "models/radargrp/RadarGrpModel.h"
 #include "models/radarmgr/RadarMgrModel.h"
 
 #include <QScxmlEvent>

@@ -1,4 +1,4 @@
-#include "models/RadarGrpModel.h"
+#include "models/radargrp/RadarGrpModel.h"
 
 #include "common/Component.h"
 #include "controllers/RadarMgr.h"
