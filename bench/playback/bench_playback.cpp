@@ -13,7 +13,7 @@
 #include "events/PlaybackMgrStartRsp.h"
 #include "events/PlaybackMgrStopReq.h"
 #include "events/TimerEvent.h"
-#include "models/PlaybackClock.h"
+#include "models/playback/PlaybackClock.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // those the family records; then, per data file, one byte for its number in the file name, four bytes
 // little-endian for its length (cut short where the input ends) and its bytes.
 
-#include "models/Playback.h"
+#include "models/playback/Playback.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -9,8 +9,8 @@
 #include "RecordingInput.h"
 #include "common/FuzzFolder.h"
 
-#include "models/PlaybackBrenvo.h"
-#include "models/PlaybackTalvex.h"
+#include "models/playback/PlaybackBrenvo.h"
+#include "models/playback/PlaybackTalvex.h"
 
 #include <arlink/detection_packet.h>
 #include <arlink/meas_packet.h>

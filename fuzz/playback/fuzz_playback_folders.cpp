@@ -9,7 +9,7 @@
 
 #include "common/FuzzFolder.h"
 
-#include "models/PlaybackFolderSearch.h"
+#include "models/playback/PlaybackFolderSearch.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // Usage: make_seeds <folder>
 
 #include "arlink/file_handler.h"
-#include "models/PlaybackFolderSearch.h"
+#include "models/playback/PlaybackFolderSearch.h"
 #include "models/radarmgr/RadarProgram.h"
 #include "playback/RecordingInput.h"
 #include "playback/RecordingWriter.h"

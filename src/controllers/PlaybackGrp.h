@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/PlaybackGrpModel.h"
+#include "models/playback/PlaybackGrpModel.h"
 
 #include "PlaybackGrpStateMachine.h"
 

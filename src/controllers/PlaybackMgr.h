@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/LifecycleController.h"
-#include "models/PlaybackMgrModel.h"
+#include "models/playback/PlaybackMgrModel.h"
 
 #include "PlaybackMgrStateMachine.h"
 

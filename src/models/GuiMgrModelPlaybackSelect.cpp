@@ -9,7 +9,7 @@
 #include "events/ConfigMgrLoadRsp.h"
 #include "events/GuiMgrFileSelectedInd.h"
 #include "events/GuiPlaybackRadarFolderSelInd.h"
-#include "models/PlaybackFolderSearch.h"
+#include "models/playback/PlaybackFolderSearch.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "events/ConfigMgrLoadReq.h"
 #include "events/ConfigMgrLoadRsp.h"
 #include "events/GuiRadarPlaybackStartReq.h"
-#include "models/PlaybackFolderSearch.h"
+#include "models/playback/PlaybackFolderSearch.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,7 +11,7 @@
 #include "events/PlaybackMgrStartReq.h"
 #include "events/PlaybackMgrStartRsp.h"
 #include "events/TimerEvent.h"
-#include "models/PlaybackClock.h"
+#include "models/playback/PlaybackClock.h"
 #include "playback/PlaybackTestSupport.h"
 
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/LogCapture.h"
-#include "models/Playback.h"
-#include "models/PlaybackBrenvo.h"
-#include "models/PlaybackTalvex.h"
+#include "models/playback/Playback.h"
+#include "models/playback/PlaybackBrenvo.h"
+#include "models/playback/PlaybackTalvex.h"
 #include "playback/RecordingWriter.h"
 
 #include <QDir>

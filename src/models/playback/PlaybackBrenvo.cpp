@@ -1,4 +1,4 @@
-#include "models/PlaybackBrenvo.h"
+#include "models/playback/PlaybackBrenvo.h"
 
 #include <tavik.h>
 

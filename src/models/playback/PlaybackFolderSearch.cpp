@@ -1,4 +1,4 @@
-#include "models/PlaybackFolderSearch.h"
+#include "models/playback/PlaybackFolderSearch.h"
 
 #include "common/Log.h"
 

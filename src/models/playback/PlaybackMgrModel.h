@@ -3,8 +3,8 @@
 #include "common/PktBuf.h"
 #include "common/Timer.h"
 #include "common/Timestamp.h"
-#include "models/Playback.h"
 #include "models/lifecycle/LifecycleModel.h"
+#include "models/playback/Playback.h"
 
 #include <arlink/detection_packet.h>
 #include <arlink/meas_packet.h>

@@ -1,4 +1,4 @@
-#include "models/PlaybackMgrModel.h"
+#include "models/playback/PlaybackMgrModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"
@@ -21,9 +21,9 @@
 #include "events/PlaybackMgrStartRsp.h"
 #include "events/PlaybackMgrStopReq.h"
 #include "events/PlaybackMgrStopRsp.h"
-#include "models/PlaybackBrenvo.h"
-#include "models/PlaybackClock.h"
-#include "models/PlaybackTalvex.h"
+#include "models/playback/PlaybackBrenvo.h"
+#include "models/playback/PlaybackClock.h"
+#include "models/playback/PlaybackTalvex.h"
 
 #include <QFileInfo>
 

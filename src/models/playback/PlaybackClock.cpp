@@ -1,4 +1,4 @@
-#include "models/PlaybackClock.h"
+#include "models/playback/PlaybackClock.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "models/PlaybackTalvex.h"
+#include "models/playback/PlaybackTalvex.h"
 
 #include <arlink/detection_packet.h>
 #include <arlink/meas_packet.h>

@@ -1,4 +1,4 @@
-#include "models/Playback.h"
+#include "models/playback/Playback.h"
 
 #include "common/Log.h"
 #include "common/Utilities.h"

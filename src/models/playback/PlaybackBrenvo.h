@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/Playback.h"
+#include "models/playback/Playback.h"
 
 namespace kelda {
 

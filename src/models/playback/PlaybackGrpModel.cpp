@@ -1,4 +1,4 @@
-#include "models/PlaybackGrpModel.h"
+#include "models/playback/PlaybackGrpModel.h"
 
 #include "common/Component.h"
 #include "controllers/PlaybackMgr.h"
@@ -10,7 +10,7 @@
 #include "events/PlaybackMgrInitRsp.h"
 #include "events/PlaybackMgrResetReq.h"
 #include "events/PlaybackMgrResetRsp.h"
-#include "models/PlaybackMgrModel.h"
+#include "models/playback/PlaybackMgrModel.h"
 
 namespace kelda {
 
