@@ -19,9 +19,9 @@
 #include "models/GuiMgrModel.h"
 #include "models/GuiMgrRadarModel.h"
 #include "models/MapModelTypes.h"
-#include "models/MeasModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
+#include "models/mapmodels/MeasModel.h"
 
 #include "arlink/meas_packet.h"
 

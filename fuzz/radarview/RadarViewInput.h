@@ -11,8 +11,8 @@
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/ZoneData.h"
-#include "models/ZoneMaskModel.h"
+#include "models/mapmodels/ZoneData.h"
+#include "models/mapmodels/ZoneMaskModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QCoreApplication>

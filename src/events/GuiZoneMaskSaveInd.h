@@ -1,7 +1,7 @@
 #pragma once
 
 #include "events/DeclareCatalogueEvent.h"
-#include "models/ZoneData.h"
+#include "models/mapmodels/ZoneData.h"
 
 namespace kelda {
 

@@ -5,11 +5,11 @@
 #include "common/Timer.h"
 #include "common/Timestamp.h"
 #include "models/ConfigTableModel.h"
-#include "models/LabelModel.h"
-#include "models/PolygonZoneData.h"
-#include "models/PolygonZoneMaskModel.h"
-#include "models/ZoneData.h"
 #include "models/lifecycle/LifecycleModel.h"
+#include "models/mapmodels/LabelModel.h"
+#include "models/mapmodels/PolygonZoneData.h"
+#include "models/mapmodels/PolygonZoneMaskModel.h"
+#include "models/mapmodels/ZoneData.h"
 
 #include <QGeoCoordinate>
 #include <QList>

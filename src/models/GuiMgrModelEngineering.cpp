@@ -5,7 +5,7 @@
 #include "common/Log.h"
 #include "config/Config.h"
 #include "events/GuiMgrDialogReq.h"
-#include "models/LabelModel.h"
+#include "models/mapmodels/LabelModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QDateTime>

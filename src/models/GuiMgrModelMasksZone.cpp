@@ -17,8 +17,8 @@
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
 #include "models/GuiMgrModel.h"
-#include "models/ZoneMaskModel.h"
-#include "models/ZoneMaskSource.h"
+#include "models/mapmodels/ZoneMaskModel.h"
+#include "models/mapmodels/ZoneMaskSource.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 #include "models/MapModelTypes.h"
 
-#include "models/MapPointLayer.h"
-#include "models/PolygonCoordsModel.h"
 #include "models/TrackMetaDataModel.h"
 #include "models/TrackModel.h"
-#include "models/ZoneMaskModel.h"
+#include "models/mapmodels/MapPointLayer.h"
+#include "models/mapmodels/PolygonCoordsModel.h"
+#include "models/mapmodels/ZoneMaskModel.h"
 
 #include <QtQml>
 

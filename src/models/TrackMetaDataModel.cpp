@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "models/GuiMgrModel.h"
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 
 #include <algorithm>
 #include <cmath>

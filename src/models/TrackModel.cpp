@@ -1,6 +1,6 @@
 #include "models/TrackModel.h"
 
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 
 #include <limits>
 

@@ -6,7 +6,7 @@
 #include "events/GuiEvents.h"
 #include "events/GuiStatusEvents.h"
 #include "events/StatusEvent.h"
-#include "models/ZoneData.h"
+#include "models/mapmodels/ZoneData.h"
 #include "models/radarinfo/InsData.h"
 
 #include <QGeoCoordinate>

@@ -12,8 +12,8 @@
 #include "events/GuiMgrInitRsp.h"
 #include "events/GuiMgrResetReq.h"
 #include "events/GuiMgrResetRsp.h"
-#include "models/ZoneMaskModel.h"
-#include "models/ZoneMaskSource.h"
+#include "models/mapmodels/ZoneMaskModel.h"
+#include "models/mapmodels/ZoneMaskSource.h"
 #include "models/radarinfo/RadarInfo.h"
 #include "models/radarinfo/RadarInfoSource.h"
 

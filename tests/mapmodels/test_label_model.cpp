@@ -1,6 +1,6 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/LabelModel.h"
+#include "models/mapmodels/LabelModel.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/MeasModel.h"
+#include "models/mapmodels/MeasModel.h"
 
 #include "arlink/meas_packet.h"
 #include "tavik.h"

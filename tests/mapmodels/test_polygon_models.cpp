@@ -1,6 +1,6 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/PolygonZoneMaskModel.h"
+#include "models/mapmodels/PolygonZoneMaskModel.h"
 
 #include <QPointer>
 #include <QQmlEngine>

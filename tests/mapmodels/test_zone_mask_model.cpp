@@ -1,6 +1,6 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/ZoneMaskModel.h"
+#include "models/mapmodels/ZoneMaskModel.h"
 
 #include <set>
 

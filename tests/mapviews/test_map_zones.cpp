@@ -1,6 +1,6 @@
 #include "MasksModelStandIn.h"
-#include "models/PolygonZoneMaskModel.h"
-#include "models/ZoneMaskModel.h"
+#include "models/mapmodels/PolygonZoneMaskModel.h"
+#include "models/mapmodels/ZoneMaskModel.h"
 #include "views/QmlTestSupport.h"
 
 #include <QGeoCoordinate>

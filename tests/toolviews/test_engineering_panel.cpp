@@ -1,6 +1,6 @@
 #include "events/GuiRadarConnectedInd.h"
 #include "guimgr/GuiMgrHarness.h"
-#include "models/LabelModel.h"
+#include "models/mapmodels/LabelModel.h"
 #include "views/QmlTestSupport.h"
 
 #include <QQmlExpression>

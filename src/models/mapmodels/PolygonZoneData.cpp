@@ -1,4 +1,4 @@
-#include "models/PolygonZoneData.h"
+#include "models/mapmodels/PolygonZoneData.h"
 
 namespace kelda {
 

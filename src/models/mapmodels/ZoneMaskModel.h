@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/ZoneData.h"
+#include "models/mapmodels/ZoneData.h"
 
 #include <QAbstractListModel>
 

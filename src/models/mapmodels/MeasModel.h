@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/MeasPoint.h"
+#include "models/mapmodels/MeasPoint.h"
 
 #include <QAbstractListModel>
 

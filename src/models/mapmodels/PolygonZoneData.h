@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/PolygonCoordsModel.h"
+#include "models/mapmodels/PolygonCoordsModel.h"
 
 #include <QString>
 

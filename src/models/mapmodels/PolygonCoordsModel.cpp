@@ -1,7 +1,7 @@
-#include "models/PolygonCoordsModel.h"
+#include "models/mapmodels/PolygonCoordsModel.h"
 
 #include "common/Log.h"
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 
 #include <algorithm>
 

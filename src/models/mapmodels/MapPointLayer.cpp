@@ -1,4 +1,4 @@
-#include "models/MapPointLayer.h"
+#include "models/mapmodels/MapPointLayer.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/LabelNode.h"
+#include "models/mapmodels/LabelNode.h"
 
 #include <QAbstractItemModel>
 

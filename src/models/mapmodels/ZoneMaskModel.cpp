@@ -1,7 +1,7 @@
-#include "models/ZoneMaskModel.h"
+#include "models/mapmodels/ZoneMaskModel.h"
 
 #include "common/Log.h"
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "models/LabelNode.h"
+#include "models/mapmodels/LabelNode.h"
 
 #include <algorithm>
 

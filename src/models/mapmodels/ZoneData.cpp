@@ -1,4 +1,4 @@
-#include "models/ZoneData.h"
+#include "models/mapmodels/ZoneData.h"
 
 namespace kelda {
 

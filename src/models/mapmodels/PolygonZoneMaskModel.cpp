@@ -1,7 +1,7 @@
-#include "models/PolygonZoneMaskModel.h"
+#include "models/mapmodels/PolygonZoneMaskModel.h"
 
 #include "common/Log.h"
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
-#include "models/MeasModel.h"
+#include "models/mapmodels/MeasModel.h"
 
 #include "arlink/meas_packet.h"
-#include "models/ModelIndex.h"
+#include "models/mapmodels/ModelIndex.h"
 #include "tavik.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "models/LabelModel.h"
+#include "models/mapmodels/LabelModel.h"
 
 namespace kelda {
 

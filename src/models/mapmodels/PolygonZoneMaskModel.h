@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/PolygonZoneData.h"
+#include "models/mapmodels/PolygonZoneData.h"
 
 #include <QAbstractListModel>
 #include <QGeoCoordinate>
