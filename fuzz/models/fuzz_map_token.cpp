@@ -8,7 +8,7 @@
 #include "common/FuzzFolder.h"
 
 #include "controllers/Controller.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QCoreApplication>
 #include <QFile>

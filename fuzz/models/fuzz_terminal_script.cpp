@@ -11,7 +11,7 @@
 #include "controllers/Controller.h"
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrConnectInd.h"
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 #include "models/radarinfo/RadarPasswords.h"
 
 #include <QCoreApplication>

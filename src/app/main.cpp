@@ -11,8 +11,8 @@
 #include "controllers/RadarGrp.h"
 #include "controllers/SysMgr.h"
 #include "events/SysMgrInitReq.h"
-#include "models/ConfigTableModel.h"
 #include "models/MapModelTypes.h"
+#include "models/guimgr/ConfigTableModel.h"
 #include "models/lifecycle/SysMgrModel.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/GuiMgrModel.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 
 #include "GuiMgrRadarStateMachine.h"
 #include "GuiMgrStateMachine.h"

@@ -32,7 +32,7 @@
 #include "events/PlaybackMgrStartRsp.h"
 #include "events/PlaybackMgrStopReq.h"
 #include "events/PlaybackMgrStopRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 namespace kelda {

@@ -5,7 +5,7 @@
 #include "arlink/track_packet.h"
 #include "common/Log.h"
 #include "config/Config.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 #include "tavik.h"
 

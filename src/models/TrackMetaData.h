@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QGeoCoordinate>
 #include <QString>

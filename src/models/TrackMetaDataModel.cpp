@@ -1,7 +1,7 @@
 #include "models/TrackMetaDataModel.h"
 
 #include "common/Log.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 #include "models/mapmodels/ModelIndex.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "events/GuiSettingsGenerateBtnClicked.h"
 #include "events/GuiSettingsSyncGpsBtnClicked.h"
 #include "events/GuiSettingsSyncImuBtnClicked.h"
-#include "models/ConfigTableModel.h"
+#include "models/guimgr/ConfigTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 
 #include "GuiMgrTerminalStateMachine.h"
 

@@ -8,7 +8,7 @@
 #include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrDisconnectInd.h"
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 #include "radarview/TerminalController.h"
 
 #include <QDateTime>

@@ -5,7 +5,7 @@
 #include "events/RadarMgrCmdRsp.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrDisconnectInd.h"
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 #include "radarview/TerminalController.h"
 #include "views/QmlTestSupport.h"
 #include "views/StyleModelStandIn.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/FrameworkTest.h"
-#include "models/ConfigTableModel.h"
-#include "models/GuiMgrModel.h"
 #include "models/MapModelTypes.h"
+#include "models/guimgr/ConfigTableModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,6 +1,6 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
-#include "models/ConfigTableModel.h"
+#include "models/guimgr/ConfigTableModel.h"
 #include "views/MainWindowFixture.h"
 #include "views/QmlTestSupport.h"
 #include "views/StyleModelStandIn.h"

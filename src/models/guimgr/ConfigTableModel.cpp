@@ -1,4 +1,4 @@
-#include "models/ConfigTableModel.h"
+#include "models/guimgr/ConfigTableModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"
@@ -6,7 +6,7 @@
 #include "events/GuiSettingsGenerateBtnClicked.h"
 #include "events/GuiSettingsSyncGpsBtnClicked.h"
 #include "events/GuiSettingsSyncImuBtnClicked.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QQmlEngine>
 

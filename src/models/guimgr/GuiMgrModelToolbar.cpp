@@ -1,5 +1,5 @@
 // The toolbar: its clock and the alert window that merges the four slots' alerts.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "events/GuiAlertUpdateInd.h"

@@ -1,7 +1,7 @@
 // Live scan control: the operator's connect, start, stop and disconnect batches for the ticked radar
 // slots, the per-slot indicators of the side panel, the checks on a connected radar, the recording
 // backup and the free storage.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,7 +1,7 @@
 // The settings window's playback page: the recorded configuration (imported, or the live one reused)
 // loaded as the playback copy, and the recording folder of each slot, found beside an imported
 // configuration, in a chosen data folder, or chosen by hand.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -14,7 +14,7 @@
 #include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 #include "models/radarinfo/RadarInfo.h"
 
 namespace kelda {

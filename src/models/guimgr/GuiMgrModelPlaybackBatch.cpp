@@ -1,6 +1,6 @@
 // The playback tab's request batches to the radar views (start, stop, pause, resume, speed, seek), their
 // answers and time-outs, and the position arithmetic behind the slider, the jumps and the time texts.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "events/GuiMgrDialogReq.h"

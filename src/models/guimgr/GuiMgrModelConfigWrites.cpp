@@ -11,7 +11,7 @@
 #include "events/GuiRadarDisconnectedInd.h"
 #include "events/GuiScanStartedInd.h"
 #include "events/GuiScanStoppedInd.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The engineering panel: label artifacts for classification data sets and the serial numbers typed in
 // monitor mode. Every call comes from QML, so mode and slot are checked here, not only in the view.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

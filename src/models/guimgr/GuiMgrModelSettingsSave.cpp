@@ -20,7 +20,7 @@
 #include "events/PlatformMgrCoordInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -11,7 +11,7 @@
 #include "events/GuiPolygonZoneSelectInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #include "common/EventQueue.h"
 #include "common/Timer.h"
 #include "common/Timestamp.h"
-#include "models/ConfigTableModel.h"
+#include "models/guimgr/ConfigTableModel.h"
 #include "models/lifecycle/LifecycleModel.h"
 #include "models/mapmodels/LabelModel.h"
 #include "models/mapmodels/PolygonZoneData.h"

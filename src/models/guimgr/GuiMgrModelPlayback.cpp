@@ -1,6 +1,6 @@
 // The playback tab: entering and leaving playback with the swap of the radar configuration, the wait for
 // a playback choice, the recovery after a failed batch, and the invokables of the playback view.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

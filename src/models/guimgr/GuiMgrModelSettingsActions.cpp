@@ -23,7 +23,7 @@
 #include "events/PlatformMgrCoordRsp.h"
 #include "events/RadarMgrGenScriptReq.h"
 #include "events/RadarMgrGenScriptRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <QLocale>
 #include <QRegularExpression>

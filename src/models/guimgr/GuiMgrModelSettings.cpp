@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "config/Config.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include <cmath>
 #include <limits>

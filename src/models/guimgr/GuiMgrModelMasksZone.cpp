@@ -16,7 +16,7 @@
 #include "events/GuiZoneRadarSelInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 #include "models/mapmodels/ZoneMaskModel.h"
 #include "models/mapmodels/ZoneMaskSource.h"
 #include "models/radarinfo/RadarInfo.h"

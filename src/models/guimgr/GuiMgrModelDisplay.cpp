@@ -1,6 +1,6 @@
 // Display settings written back into the configuration: always through a copy that the configuration
 // manager applies, so every manager learns of the change from its update indication.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

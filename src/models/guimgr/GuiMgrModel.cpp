@@ -1,4 +1,4 @@
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,6 +1,6 @@
 // The Mapbox access token: an RSA-encrypted token and its private key, provisioned beside the program.
 // Both are read on every call and wiped from memory once the token is out; nothing of them is logged.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 

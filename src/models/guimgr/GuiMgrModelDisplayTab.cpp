@@ -1,7 +1,7 @@
 // The display tab: loading its controls from the configuration, the map types, the heading of the aim
 // assist, track tails, track filters and metadata fields. Every stored value goes through
 // applyDisplaySetting, so a value that did not change is never sent to the configuration manager.
-#include "models/GuiMgrModel.h"
+#include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,4 +1,4 @@
-#include "models/GuiMgrTerminalModel.h"
+#include "models/guimgr/GuiMgrTerminalModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"
