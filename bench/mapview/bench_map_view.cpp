@@ -16,12 +16,12 @@
 #include "controllers/GuiMgr.h"
 #include "events/GuiMgrInitReq.h"
 #include "models/GuiMgrRadarModel.h"
-#include "models/MapModelTypes.h"
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
 #include "models/guimgr/ConfigTableModel.h"
 #include "models/guimgr/GuiMgrModel.h"
 #include "models/mapmodels/MeasModel.h"
+#include "models/maptracks/MapModelTypes.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 
 #include "arlink/meas_packet.h"
 

@@ -11,9 +11,9 @@
 #include "controllers/RadarGrp.h"
 #include "controllers/SysMgr.h"
 #include "events/SysMgrInitReq.h"
-#include "models/MapModelTypes.h"
 #include "models/guimgr/ConfigTableModel.h"
 #include "models/lifecycle/SysMgrModel.h"
+#include "models/maptracks/MapModelTypes.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -12,11 +12,11 @@
 #include "models/FaultMonitoring.h"
 #include "models/PacketFields.h"
 #include "models/RadarGeometry.h"
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
 #include "models/mapmodels/MeasModel.h"
 #include "models/mapmodels/ZoneMaskModel.h"
 #include "models/mapmodels/ZoneMaskSource.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 #include "models/radarinfo/InsData.h"
 #include "models/radarinfo/RadarInfoSource.h"
 

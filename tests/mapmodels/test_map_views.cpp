@@ -1,7 +1,7 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/MapModelTypes.h"
-#include "models/TrackMetaDataModel.h"
+#include "models/maptracks/MapModelTypes.h"
+#include "models/maptracks/TrackMetaDataModel.h"
 
 #include <QDir>
 #include <QFile>

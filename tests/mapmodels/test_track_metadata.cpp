@@ -1,6 +1,6 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/TrackMetaDataModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
 
 #include <QGeoCoordinate>
 

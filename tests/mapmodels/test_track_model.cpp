@@ -1,7 +1,7 @@
 #include "MapModelsTestSupport.h"
 
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 
 #include <QGeoCoordinate>
 

@@ -1,9 +1,9 @@
 #include "DisplayTabHarness.h"
-#include "models/MapModelTypes.h"
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
 #include "models/mapmodels/MapPointLayer.h"
 #include "models/mapmodels/MeasModel.h"
+#include "models/maptracks/MapModelTypes.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 #include "views/QmlTestSupport.h"
 
 #include "arlink/meas_packet.h"

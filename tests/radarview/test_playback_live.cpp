@@ -18,7 +18,7 @@
 #include "events/GuiMgrInitReq.h"
 #include "events/PlaybackMgrInitReq.h"
 #include "events/RadarMgrInitReq.h"
-#include "models/TrackMetaDataModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
 #include "radarpackets/PacketBuilder.h"
 
 #include <QDateTime>

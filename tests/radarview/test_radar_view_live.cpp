@@ -16,9 +16,9 @@
 #include "events/GuiStartReq.h"
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrInitReq.h"
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
 #include "models/mapmodels/MeasModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 #include "models/radarmgr/RadarMgrModel.h"
 #include "radarpackets/PacketBuilder.h"
 

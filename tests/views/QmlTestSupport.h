@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/FrameworkTest.h"
-#include "models/MapModelTypes.h"
 #include "models/guimgr/ConfigTableModel.h"
 #include "models/guimgr/GuiMgrModel.h"
+#include "models/maptracks/MapModelTypes.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -2,7 +2,7 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
 #include "events/GuiMgrDialogReq.h"
-#include "models/MapModelTypes.h"
+#include "models/maptracks/MapModelTypes.h"
 #include "views/MainWindowFixture.h"
 #include "views/QmlTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "models/TrackModel.h"
+#include "models/maptracks/TrackModel.h"
 
 #include "models/mapmodels/ModelIndex.h"
 

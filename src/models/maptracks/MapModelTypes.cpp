@@ -1,10 +1,10 @@
-#include "models/MapModelTypes.h"
+#include "models/maptracks/MapModelTypes.h"
 
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackModel.h"
 #include "models/mapmodels/MapPointLayer.h"
 #include "models/mapmodels/PolygonCoordsModel.h"
 #include "models/mapmodels/ZoneMaskModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackModel.h"
 
 #include <QtQml>
 

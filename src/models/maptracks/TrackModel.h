@@ -1,7 +1,7 @@
 #pragma once
 
-#include "models/TrackMetaDataModel.h"
-#include "models/TrackPoint.h"
+#include "models/maptracks/TrackMetaDataModel.h"
+#include "models/maptracks/TrackPoint.h"
 
 #include <QAbstractListModel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/TrackMetaData.h"
+#include "models/maptracks/TrackMetaData.h"
 
 #include <QAbstractListModel>
 

@@ -1,4 +1,4 @@
-#include "models/TrackMetaDataModel.h"
+#include "models/maptracks/TrackMetaDataModel.h"
 
 #include "common/Log.h"
 #include "models/guimgr/GuiMgrModel.h"
