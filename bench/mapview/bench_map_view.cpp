@@ -15,13 +15,13 @@
 #include "config/Config.h"
 #include "controllers/GuiMgr.h"
 #include "events/GuiMgrInitReq.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/guimgr/ConfigTableModel.h"
 #include "models/guimgr/GuiMgrModel.h"
 #include "models/mapmodels/MeasModel.h"
 #include "models/maptracks/MapModelTypes.h"
 #include "models/maptracks/TrackMetaDataModel.h"
 #include "models/maptracks/TrackModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "arlink/meas_packet.h"
 

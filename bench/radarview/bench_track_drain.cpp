@@ -8,8 +8,8 @@
 #include "common/Log.h"
 #include "common/PktBuf.h"
 #include "controllers/Controller.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 #include "radarpackets/PacketBuilder.h"
 
 #include "arlink/track_packet.h"

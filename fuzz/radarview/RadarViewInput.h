@@ -10,10 +10,10 @@
 #include "common/PktBuf.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/mapmodels/ZoneData.h"
 #include "models/mapmodels/ZoneMaskModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "controllers/Controller.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/guimgr/GuiMgrModel.h"
 #include "models/guimgr/GuiMgrTerminalModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "GuiMgrRadarStateMachine.h"
 #include "GuiMgrStateMachine.h"

@@ -1,7 +1,7 @@
 #include "common/LogCapture.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
-#include "models/FaultMonitoring.h"
+#include "models/radarview/FaultMonitoring.h"
 
 #include <tavik.h>
 

@@ -5,8 +5,8 @@
 #include "common/LogCapture.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include <gtest/gtest.h>
 

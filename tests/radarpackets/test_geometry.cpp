@@ -1,6 +1,6 @@
 #include "RadarViewFixture.h"
 
-#include "models/RadarGeometry.h"
+#include "models/radarview/RadarGeometry.h"
 
 #include <QSignalSpy>
 

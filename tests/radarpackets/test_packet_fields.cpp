@@ -1,6 +1,6 @@
 #include "PacketBuilder.h"
 
-#include "models/PacketFields.h"
+#include "models/radarview/PacketFields.h"
 
 #include <gtest/gtest.h>
 

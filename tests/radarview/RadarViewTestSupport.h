@@ -17,8 +17,8 @@
 #include "events/GuiScanStoppedInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrConnectRsp.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "GuiMgrRadarStateMachine.h"
 

@@ -1,7 +1,7 @@
 #include "config/Config.h"
 #include "controllers/Controller.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include <arlink/status_packet.h>
 #include <tavik.h>

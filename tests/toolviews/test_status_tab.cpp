@@ -2,8 +2,8 @@
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "controllers/GuiMgr.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 #include "views/QmlTestSupport.h"
 
 #include <arlink/status_packet.h>

@@ -1,7 +1,7 @@
 // How the radar view's chart reads the slot index, sender, sequence number and status of the event it
 // handles without naming the event's class in every condition.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "events/FilterRadarSelectChangedInd.h"
 #include "events/GuiCmdDone.h"

@@ -1,6 +1,6 @@
 // The radar view's connect, scan and stop sequence against the slot's radar manager.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"

@@ -1,7 +1,7 @@
 // The radar view's playback of a recording: the exchange with the slot's playback manager on behalf of
 // the GUI manager's playback tab, and the packets the manager releases, read through the live paths.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"

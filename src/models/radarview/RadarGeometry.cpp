@@ -1,4 +1,4 @@
-#include "models/RadarGeometry.h"
+#include "models/radarview/RadarGeometry.h"
 
 #include <algorithm>
 #include <cmath>

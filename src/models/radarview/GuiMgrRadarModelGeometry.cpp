@@ -1,6 +1,6 @@
 // Where the radar view places its radar, its field of view and its zones on the map.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,6 +1,6 @@
 // The zone-mask operations of the masks tab on the selected slot's view.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 namespace kelda {
 

@@ -1,4 +1,4 @@
-#include "models/FaultMonitoring.h"
+#include "models/radarview/FaultMonitoring.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

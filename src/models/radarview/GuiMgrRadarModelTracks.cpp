@@ -1,6 +1,6 @@
 // How the radar view turns track packets of both families into tails and label rows.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "arlink/track_packet.h"
 #include "common/Log.h"

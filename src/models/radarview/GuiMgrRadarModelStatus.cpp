@@ -1,6 +1,6 @@
 #include "config/Config.h"
-#include "models/GuiMgrRadarModel.h"
 #include "models/radarinfo/RadarInfo.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include <arlink/status_packet.h>
 #include <tavik.h>

@@ -1,4 +1,4 @@
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"

@@ -9,9 +9,6 @@
 #include "events/GuiRadarPlaybackStartReq.h"
 #include "events/GuiRadarPlaybackStopReq.h"
 #include "events/PacketRecords.h"
-#include "models/FaultMonitoring.h"
-#include "models/PacketFields.h"
-#include "models/RadarGeometry.h"
 #include "models/mapmodels/MeasModel.h"
 #include "models/mapmodels/ZoneMaskModel.h"
 #include "models/mapmodels/ZoneMaskSource.h"
@@ -19,6 +16,9 @@
 #include "models/maptracks/TrackModel.h"
 #include "models/radarinfo/InsData.h"
 #include "models/radarinfo/RadarInfoSource.h"
+#include "models/radarview/FaultMonitoring.h"
+#include "models/radarview/PacketFields.h"
+#include "models/radarview/RadarGeometry.h"
 
 #include <QGeoCoordinate>
 #include <QMap>

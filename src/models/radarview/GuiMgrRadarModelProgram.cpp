@@ -1,6 +1,6 @@
 // Programming of the radar, its status stream and the position requests of the settings dialog.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Component.h"
 #include "common/Log.h"

@@ -1,6 +1,6 @@
 // How the radar view shows the latest measurements and detections of its radar.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "arlink/detection_packet.h"
 #include "arlink/meas_packet.h"

@@ -2,7 +2,7 @@
 // zones, an attitude that disagrees with the configured one, lost data streams and a missing
 // accelerometer calibration.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,6 +1,6 @@
 // How the radar view follows configuration changes and the operator's display switches.
 
-#include "models/GuiMgrRadarModel.h"
+#include "models/radarview/GuiMgrRadarModel.h"
 
 #include "common/Log.h"
 #include "config/Config.h"

@@ -1,4 +1,4 @@
-#include "models/PacketFields.h"
+#include "models/radarview/PacketFields.h"
 
 #include <algorithm>
 
