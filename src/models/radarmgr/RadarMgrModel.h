@@ -136,7 +136,7 @@ private:
     void enterInitialized();
     void onConfigUpdate();
 
-    // Command region.
+    // Command region (RadarMgrCommands.cpp).
     void enterCmdRegion();
     void enterCmdIdle();
     bool isRefusedCmdReq();
@@ -157,7 +157,7 @@ private:
     void exitCmdSimWait();
     void answerSimCmdReq();
 
-    // Connection region: refusals.
+    // Connection region (RadarMgrConnection.cpp): refusals.
     void refuseConnectReq();
     void refuseActivateReq();
     void answerDeactivateReq();
@@ -167,7 +167,7 @@ private:
     void raiseDisconnectAndDefer();
     void popConnQueue();
 
-    // Connection region: connecting.
+    // Connection region (RadarMgrConnection.cpp): connecting.
     bool isSlotConfigured() const;
     void acceptConnectReq();
     void refuseUnconfiguredConnectReq();
@@ -202,7 +202,7 @@ private:
     void sendConnectInd();
     void logStepEvent();
 
-    // Connection region: keepalive, reconnecting, disconnecting.
+    // Connection region (RadarMgrConnection.cpp): keepalive, reconnecting, disconnecting.
     void enterScanRegion();
     void exitScanRegion();
     bool isKeepaliveTimeoutCurrent() const;
@@ -228,7 +228,7 @@ private:
     bool matchDisconnectSeq() { return matchSeq(m_disconnectSeq); }
     bool matchKeepaliveSeq() { return matchSeq(m_keepaliveSeq); }
 
-    // Programming and the script.
+    // Programming and the script (RadarMgrProgram.cpp).
     bool isUnknownProgramType();
     void refuseProgramReq(const char* reason);
     void refuseUnknownProgramReq() { refuseProgramReq(REASON_PARAMETER); }
@@ -245,7 +245,7 @@ private:
     void checkCmdReplies(const RadarMgrCmdRsp::StatusVec& statusVec, const RadarMgrCmdReq::StrVec& cmdStrVec);
     QString cmdErrorText() const;
 
-    // Activation and deactivation.
+    // Activation and deactivation (RadarMgrActivation.cpp).
     void acceptActivateReq();
     void enterActivating();
     void exitActivating();
@@ -278,7 +278,7 @@ private:
     RadarProgram makeProgram() const;
     void sendErrorInd(const QString& reason, const QString& origin);
 
-    // Data streams, health and recording.
+    // Data streams (RadarMgrStreams.cpp), health and recording (RadarMgrHealth.cpp).
     enum class PollResult { WRITTEN, FULL, READ_FAILED };
     template <typename Pkt, typename Ind, typename Fill>
     PollResult writePacket(PktBuf<Pkt, RING_SIZE>& buf, Fill&& fill, int* readResult);
