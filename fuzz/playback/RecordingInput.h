@@ -8,6 +8,8 @@
 
 #include "models/playback/Playback.h"
 
+#include "common/TaggedRecords.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -44,18 +46,9 @@ inline RecordingInput decodeRecording(const uint8_t* data, size_t size) {
     input.brenvo = (data[0] & 1) != 0;
     const std::vector<int>& kinds = recordedKinds(input.brenvo);
     input.kind = kinds[(data[0] >> 1) % kinds.size()];
-    size_t at = 1;
-    while (at + 5 <= size) {
-        RecordedFile file;
-        file.number = data[at];
-        size_t length = size_t(data[at + 1]) | size_t(data[at + 2]) << 8 | size_t(data[at + 3]) << 16 |
-                        size_t(data[at + 4]) << 24;
-        at += 5;
-        length = std::min(length, size - at);
-        file.bytes.assign(reinterpret_cast<const char*>(data + at), length);
-        at += length;
-        input.files.push_back(std::move(file));
-    }
+    readTaggedRecords(data + 1, size - 1, [&](uint8_t number, std::string bytes) {
+        input.files.push_back(RecordedFile{number, std::move(bytes)});
+    });
     return input;
 }
 
@@ -67,12 +60,7 @@ inline std::string encodeRecording(const RecordingInput& input) {
     }
     std::string out(1, char(kindIndex << 1 | (input.brenvo ? 1 : 0)));
     for (const RecordedFile& file : input.files) {
-        const auto length = uint32_t(file.bytes.size());
-        out += char(file.number);
-        for (int shift = 0; shift < 32; shift += 8) {
-            out += char(length >> shift & 0xff);
-        }
-        out += file.bytes;
+        appendTaggedRecord(out, file.number, file.bytes);
     }
     return out;
 }

@@ -8,6 +8,7 @@
 // its ring slot leaves the rest of the slot zero, and one longer is cut to the slot.
 
 #include "common/PktBuf.h"
+#include "common/TaggedRecords.h"
 #include "config/Config.h"
 #include "controllers/Controller.h"
 #include "models/mapmodels/ZoneData.h"
@@ -64,30 +65,16 @@ inline ViewInput decodeView(const uint8_t* data, size_t size) {
         return input;
     }
     input.options = data[0];
-    size_t at = 1;
-    while (at + 5 <= size) {
-        InputPacket packet;
-        packet.kind = data[at];
-        size_t length = size_t(data[at + 1]) | size_t(data[at + 2]) << 8 | size_t(data[at + 3]) << 16 |
-                        size_t(data[at + 4]) << 24;
-        at += 5;
-        length = std::min(length, size - at);
-        packet.bytes.assign(reinterpret_cast<const char*>(data + at), length);
-        at += length;
-        input.packets.push_back(std::move(packet));
-    }
+    readTaggedRecords(data + 1, size - 1, [&](uint8_t kind, std::string bytes) {
+        input.packets.push_back(InputPacket{kind, std::move(bytes)});
+    });
     return input;
 }
 
 inline std::string encodeView(const ViewInput& input) {
     std::string out(1, char(input.options));
     for (const InputPacket& packet : input.packets) {
-        const auto length = uint32_t(packet.bytes.size());
-        out += char(packet.kind);
-        for (int shift = 0; shift < 32; shift += 8) {
-            out += char(length >> shift & 0xff);
-        }
-        out += packet.bytes;
+        appendTaggedRecord(out, packet.kind, packet.bytes);
     }
     return out;
 }
