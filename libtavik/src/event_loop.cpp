@@ -411,11 +411,10 @@ void tavik_check_api_version(tavik_context* ctx, int status, int32_t, const rada
     tavik_parse_version(TAVIK_RADAR_API_VERSION, &ours);
     char* shown = tavik_log_text(idn->api_version, strnlen(idn->api_version, sizeof idn->api_version));
     const char* radar = shown ? shown : "";
-    if (!tavik_parse_version(idn->api_version, &theirs)) {
-        TAVIK_ERROR("%s: control port (tcp://%s:%d) radar API version '%s' is not readable. Disconnecting.",
-                    ctx->name, ctx->host, port->port, radar);
-        tavik_port_close(port, true, TAVIK_STATUS_INCOMPATIBLE_API);
-    } else if (theirs.major > ours.major) {
+    // Only the leading numbers count: a suffix such as "-rc1" or a trailing blank does not refuse a
+    // radar, and a missing part reads as 0.
+    tavik_parse_version(idn->api_version, &theirs);
+    if (theirs.major > ours.major) {
         TAVIK_ERROR(
             "Incompatible API versions for Libtavik: %s --- Radar FW %s. Disconnecting.\nLibtavik upgrade "
             "required.",

@@ -304,39 +304,64 @@ char* tavik_log_text(const char* text, size_t len) {
 
 // ---- Versions ----------------------------------------------------------------------------------
 
-bool tavik_parse_version(const char* text, tavik_version* out) {
-    if (text == nullptr || out == nullptr) {
+namespace {
+
+// One "%d" conversion: blanks skipped, an optional sign, at least one digit. A number beyond the
+// int range saturates, as strtol does, rather than being undefined.
+bool scanInt(const char** p, int32_t* out) {
+    const char* s = *p;
+    while (*s == ' ' || (*s >= '\t' && *s <= '\r')) {
+        ++s;
+    }
+    bool negative = false;
+    if (*s == '+' || *s == '-') {
+        negative = *s == '-';
+        ++s;
+    }
+    if (!isdigit(static_cast<unsigned char>(*s))) {
         return false;
     }
-    uint32_t parts[3] = {0, 0, 0};
-    const char* p = text;
-    for (int i = 0; i < 3; ++i) {
-        if (!isdigit(static_cast<unsigned char>(*p))) {
-            return false;
-        }
-        uint64_t value = 0;
-        while (isdigit(static_cast<unsigned char>(*p))) {
-            value = value * 10 + static_cast<uint64_t>(*p - '0');
-            if (value > UINT32_MAX) {
-                return false;
-            }
-            ++p;
-        }
-        parts[i] = static_cast<uint32_t>(value);
-        if (i < 2) {
-            if (*p != '.') {
-                return false;
-            }
-            ++p;
+    int64_t value = 0;
+    const int64_t limit = negative ? -static_cast<int64_t>(INT32_MIN) : INT32_MAX;
+    for (; isdigit(static_cast<unsigned char>(*s)); ++s) {
+        value = value * 10 + (*s - '0');
+        if (value > limit) {
+            value = limit;
         }
     }
-    if (*p != '\0') {
-        return false;
-    }
-    out->major = parts[0];
-    out->minor = parts[1];
-    out->patch = parts[2];
+    *out = static_cast<int32_t>(negative ? -value : value);
+    *p = s;
     return true;
+}
+
+} // namespace
+
+int tavik_parse_version(const char* text, tavik_version* out) {
+    if (out == nullptr) {
+        return 0;
+    }
+    *out = tavik_version{};
+    if (text == nullptr) {
+        return 0;
+    }
+    uint32_t* parts[3] = {&out->major, &out->minor, &out->patch};
+    const char* p = text;
+    int read = 0;
+    for (; read < 3; ++read) {
+        if (read > 0) {
+            if (*p != '.') {
+                break;
+            }
+            ++p;
+        }
+        int32_t value = 0;
+        if (!scanInt(&p, &value)) {
+            break;
+        }
+        // Compared as unsigned numbers, like the radars' own tools do.
+        *parts[read] = static_cast<uint32_t>(value);
+    }
+    return read;
 }
 
 // ---- JSON values -------------------------------------------------------------------------------

@@ -47,8 +47,9 @@ struct tavik_version {
     uint32_t minor;
     uint32_t patch;
 };
-// Exactly three unsigned decimal numbers separated by dots; anything else is refused.
-bool tavik_parse_version(const char* text, tavik_version* out);
+// The leading "major.minor.patch" as sscanf "%d.%d.%d" reads it: whatever follows is ignored, and a
+// part that cannot be read is 0, as are those after it. Returns how many parts were read.
+int tavik_parse_version(const char* text, tavik_version* out);
 
 // ---- JSON values -------------------------------------------------------------------------------
 // Readers of one member of an object (letter case ignored). Missing or mistyped members read as

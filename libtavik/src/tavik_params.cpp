@@ -248,6 +248,16 @@ const Param* findParam(const Group& g, const char* name) {
     return nullptr;
 }
 
+// The next ':'-separated token of *rest, as strtok would give it (runs of ':' are one separator,
+// leading ones are skipped), with no state outside the caller's work buffer. Empty when none is left.
+char* nextToken(char** rest) {
+    char* start = *rest + strspn(*rest, ":");
+    char* end = start + strcspn(start, ":");
+    *rest = *end != '\0' ? end + 1 : end;
+    *end = '\0';
+    return start;
+}
+
 size_t parseTexts(const Group& g, void* record, const char* const* texts, size_t count) {
     if (record == nullptr) {
         return 0;
@@ -264,20 +274,16 @@ size_t parseTexts(const Group& g, void* record, const char* const* texts, size_t
         if (texts[i] != nullptr) {
             tavik_copy_string(work, texts[i], sizeof work);
         }
-        // Only the first ':' separates: a value such as a MAC address keeps its own colons.
-        char* colon = strchr(work, ':');
-        if (colon != nullptr) {
-            *colon = '\0';
-        }
-        const char* name = work;
+        char* rest = work;
+        const char* name = nextToken(&rest);
+        char* value = nextToken(&rest);
         const Param* p = findParam(g, name);
         if (p == nullptr) {
             TAVIK_ERROR("Unrecognized %s parameter name: %s", g.name, shown(name).c_str());
             memset(base, 0, g.recordSize);
             return i;
         }
-        char* value = colon != nullptr ? colon + 1 : nullptr;
-        if (value == nullptr || *value == '\0') {
+        if (*value == '\0') {
             TAVIK_ERROR("Missing value for parameter: `%s`", name);
             memset(base, 0, g.recordSize);
             return i;

@@ -64,30 +64,48 @@ TEST(TavikHelpers, StatusMapsOfEventLibraryErrors) {
     }
 }
 
-TEST(TavikHelpers, VersionTextIsThreeUnsignedNumbers) {
+TEST(TavikHelpers, VersionTextIsReadForItsLeadingNumbers) {
     struct Case {
         const char* text;
-        bool ok;
+        int read;
         uint32_t major, minor, patch;
     };
     const Case cases[] = {
-        {"7.9.0", true, 7, 9, 0},    {"10.0.4294967295", true, 10, 0, 4294967295u},
-        {"007.09.1", true, 7, 9, 1}, {"", false, 0, 0, 0},
-        {"7.9", false, 0, 0, 0},     {"7.9.", false, 0, 0, 0},
-        {"7.9.0.1", false, 0, 0, 0}, {"7.9.0 ", false, 0, 0, 0},
-        {"-7.9.0", false, 0, 0, 0},  {"+7.9.0", false, 0, 0, 0},
-        {"7.x.0", false, 0, 0, 0},   {"4294967296.0.0", false, 0, 0, 0},
-        {" 7.9.0", false, 0, 0, 0},  {"7..9", false, 0, 0, 0},
+        {"7.9.0", 3, 7, 9, 0},
+        {"10.0.4294967", 3, 10, 0, 4294967u},
+        {"007.09.1", 3, 7, 9, 1},
+        // Whatever follows the third number is not looked at.
+        {"7.9.0-rc1", 3, 7, 9, 0},
+        {"7.9.0 ", 3, 7, 9, 0},
+        {"7.9.0.1", 3, 7, 9, 0},
+        // Blanks and a sign before a number belong to it, as in "%d".
+        {" 7.9.0", 3, 7, 9, 0},
+        {"7. 9.+3", 3, 7, 9, 3},
+        {"+7.9.0", 3, 7, 9, 0},
+        {"-7.9.0", 3, 4294967289u, 9, 0},
+        // Missing parts read as 0.
+        {"7.9", 2, 7, 9, 0},
+        {"7.9.", 2, 7, 9, 0},
+        {"7..9", 1, 7, 0, 0},
+        {"7.x.0", 1, 7, 0, 0},
+        {"7 .9.0", 1, 7, 0, 0},
+        {"", 0, 0, 0, 0},
+        {"v7.9.0", 0, 0, 0, 0},
+        // Beyond the int range a number saturates instead of being undefined.
+        {"4294967296.0.0", 3, 2147483647u, 0, 0},
+        {"7.-99999999999.1", 3, 7, 2147483648u, 1},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         tavik_version v{1, 1, 1};
-        EXPECT_EQ(tavik_parse_version(c.text, &v), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(v.major, c.major) << c.text;
-            EXPECT_EQ(v.minor, c.minor) << c.text;
-            EXPECT_EQ(v.patch, c.patch) << c.text;
-        }
+        EXPECT_EQ(tavik_parse_version(c.text, &v), c.read);
+        EXPECT_EQ(v.major, c.major);
+        EXPECT_EQ(v.minor, c.minor);
+        EXPECT_EQ(v.patch, c.patch);
     }
+    tavik_version v{1, 1, 1};
+    EXPECT_EQ(tavik_parse_version(nullptr, &v), 0);
+    EXPECT_EQ(v.major + v.minor + v.patch, 0u);
 }
 
 TEST(TavikHelpers, LogTextEscapesControlsAndHidesSecrets) {

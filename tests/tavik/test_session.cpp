@@ -37,14 +37,23 @@ TEST(TavikSession, ApiVersionDecidesWhetherTheConnectionProceeds) {
          "Incompatible API versions for Libtavik: 7.9.0 --- Radar FW 6.12.3. Disconnecting.\nRadar upgrade "
          "required.",
          TAVIK_STATUS_INCOMPATIBLE_API},
-        {"7.9", "ERROR", "radar API version '7.9' is not readable. Disconnecting.",
+        // Only the three leading numbers count; a missing one is 0.
+        {"7.9.0-rc1", "", "", 0},
+        {"7.9.0 ", "", "", 0},
+        {"7.9.0\r\nERROR fake line", "", "", 0},
+        {"7.9.3-beta", "DEBUG", "API patch mismatch. Libtavik: 7.9.0 --- Radar FW: 7.9.3-beta", 0},
+        {"7.9", "", "", 0},
+        {"7.8", "WARN ", "Radar's API version is behind the Libtavik client's version", 0},
+        {"", "ERROR",
+         "Incompatible API versions for Libtavik: 7.9.0 --- Radar FW . Disconnecting.\nRadar upgrade "
+         "required.",
          TAVIK_STATUS_INCOMPATIBLE_API},
-        {"", "ERROR", "radar API version '' is not readable. Disconnecting.", TAVIK_STATUS_INCOMPATIBLE_API},
-        {"-7.9.0", "ERROR", "radar API version '-7.9.0' is not readable", TAVIK_STATUS_INCOMPATIBLE_API},
-        {"7.4294967296.0", "ERROR", "radar API version '7.4294967296.0' is not readable",
+        // Compared as unsigned numbers, a negative major is far ahead.
+        {"-7.9.0", "ERROR", "Radar FW -7.9.0. Disconnecting.\nLibtavik upgrade required.",
          TAVIK_STATUS_INCOMPATIBLE_API},
-        {"7.9.0\r\nERROR fake line", "ERROR",
-         "radar API version '7.9.0\\r\\nERROR fake line' is not readable", TAVIK_STATUS_INCOMPATIBLE_API},
+        // The radar's text reaches the log escaped.
+        {"8.0.0\r\nERROR fake line", "ERROR", "Radar FW 8.0.0\\r\\nERROR fake line. Disconnecting.",
+         TAVIK_STATUS_INCOMPATIBLE_API},
     };
     for (const VersionCase& c : cases) {
         SCOPED_TRACE(c.radar);
