@@ -72,9 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto kind = static_cast<arlink::kelda_data_t>(data[0] % arlink::KELDA_DATA_KINDS);
     const std::size_t maxPiece = 1 + data[1];
     const arlink::keldak_data_configurator tables;
-    const arlink::packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
+    arlink::packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
     fuzz_source source(data + 2, size - 2, maxPiece);
-    while (!source.exhausted()) {
+    // Bytes the framer read ahead are still to be framed.
+    while (!source.exhausted() || framer.hasPending()) {
         try {
             arlink::KELDAK_Data packet = framer.getPacket(source);
             check(packet, framer);

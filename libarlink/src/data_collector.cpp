@@ -70,6 +70,8 @@ void data_collector::setCollectLocked(bool collect) {
         }
         m_socket.setReceiveBufferSize(receiveBufferBytes);
         m_socket.setReceiveTimeout(0);
+        // Bytes left over from an earlier connection begin nothing on this one.
+        m_framer.reset();
         ++m_generation;
         m_collect.store(true);
         m_collectWake.notify_all();
@@ -157,7 +159,8 @@ void data_collector::data_catcher() {
             reportFramingErrors();
             return;
         }
-        if (!m_socket.DataAvailable(0, readyWaitMicroseconds)) {
+        // Bytes the framer read beyond the last packet may hold whole packets already.
+        if (!m_framer.hasPending() && !m_socket.DataAvailable(0, readyWaitMicroseconds)) {
             // A quiet moment ends a burst of framing errors.
             reportFramingErrors();
             continue;

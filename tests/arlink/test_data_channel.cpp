@@ -165,6 +165,39 @@ TEST_F(DataChannel, PacketLongerThanItsRecordIsReceivedWhole) {
     EXPECT_TRUE(read_file(m_folder.path() / "systat_1.bin") == concat({longer, next, longer}));
 }
 
+// A header of believable length with no body costs its own bytes, with a line, even when the
+// packets after it are the last for a while; the longest packet of the kind still passes whole.
+TEST_F(DataChannel, ALoneBelievableHeaderCostsItsOwnBytesAndTheLongestPacketPasses) {
+    open(KELDA_TRACK);
+    collect();
+    const std::uint32_t bound = keldak_data_configurator().getMaxPacketSize(KELDA_TRACK);
+    const std::string& tag = fake::kind_tag(fake::data_kind::track);
+    auto lone = [&](std::uint32_t length) {
+        fake::bytes header(tag.begin(), tag.end());
+        header.resize(16);
+        fake::put_u32(header, 12, length);
+        return header;
+    };
+    const fake::bytes longest = fake::framed(tag, bound, 3);
+    const fake::bytes a = fake::make_tracks(1, 2, true);
+    const fake::bytes b = fake::make_tracks(2, 3, false);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_port->write(concat({lone(bound), longest, a, lone(100), b})));
+    const auto got = take(3);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_TRUE(got[0] == longest);
+    EXPECT_TRUE(got[1] == a);
+    EXPECT_TRUE(got[2] == b);
+    EXPECT_TRUE(m_handler->get_collect());
+    m_handler->set_collect(false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "data_collector: Resync at a packet start 16 bytes into a packet of length " +
+                  std::to_string(bound) +
+                  " (1 in this burst)\n"
+                  "data_collector: Resync at a packet start 16 bytes into a packet of length 100 (1 in this "
+                  "burst)\n");
+}
+
 TEST_F(DataChannel, SwitchingOffMidPacketReturnsAtOnceQuietlyAndEmptiesTheBuffer) {
     open(KELDA_RVMAP);
     collect();
@@ -286,10 +319,11 @@ struct arrivals {
 
 } // namespace
 
-// All five kinds stream at once with stray bytes (now and then ending in a cut-off tag) or a lone
-// header of impossible length before about one packet in five, half the seeds also in small pieces.
+// All five kinds stream at once with stray bytes (now and then ending in a cut-off tag), a lone
+// header of impossible length or one of believable length (ending inside the next packets or far
+// beyond them) before about one packet in five, half the seeds also in small pieces.
 // Each kind's packets arrive in order, each exactly once, none missing, never more than a second apart.
-TEST(DataSoak, GarbageBetweenPacketsCostsNoPacketAndDeliversNoneTwice) {
+TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwice) {
     using clock = std::chrono::steady_clock;
     const double rates[fake::data_kind_count] = {100, 5, 100, 100, 100}; // the maps are 0.5 MB each
     for (std::uint32_t seed = 1; seed <= 12; ++seed) {

@@ -101,9 +101,9 @@ TEST(EndToEnd, CommandsAndAllFiveStreamsReceivedAndRecorded) {
         KELDAK_Chunk chunk(0);
         chunk.load(file);
         chunk_source source(chunk);
-        const packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
+        packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
         std::size_t packets = 0;
-        while (chunk.remaining() > 0) {
+        while (chunk.remaining() > 0 || framer.hasPending()) {
             ASSERT_NO_THROW(framer.getPacket(source)) << file;
             ++packets;
         }

@@ -46,9 +46,10 @@ const std::string statusTag = "<syststatus>";
 constexpr std::uint32_t statusMax = 352;
 
 // Reads packets until the stream ends; Resync failures are skipped as the receive thread does.
-std::vector<fake::bytes> readAll(const packet_framer& framer, memory_source& source, int* resyncs = nullptr) {
+// Bytes the framer read ahead count as part of the stream.
+std::vector<fake::bytes> readAll(packet_framer& framer, memory_source& source, int* resyncs = nullptr) {
     std::vector<fake::bytes> packets;
-    while (!source.exhausted()) {
+    while (!source.exhausted() || framer.hasPending()) {
         try {
             packets.push_back(framer.getPacket(source).bytes());
         } catch (const std::runtime_error& e) {
@@ -64,7 +65,7 @@ std::vector<fake::bytes> readAll(const packet_framer& framer, memory_source& sou
     return packets;
 }
 
-std::string failureOf(const packet_framer& framer, memory_source& source) {
+std::string failureOf(packet_framer& framer, memory_source& source) {
     try {
         framer.getPacket(source);
     } catch (const std::runtime_error& e) {
@@ -85,7 +86,7 @@ TEST(Framer, RandomFragmentationGivesByteIdenticalPackets) {
         }
         const std::size_t maxPiece = seed % 2 ? 7 : 70000;
         memory_source source(concat(packets), seed, maxPiece);
-        const packet_framer framer("<tracktrack>", 54312);
+        packet_framer framer("<tracktrack>", 54312);
         int resyncs = 0;
         const auto got = readAll(framer, source, &resyncs);
         EXPECT_EQ(resyncs, 0) << "seed " << seed;
@@ -100,7 +101,7 @@ TEST(Framer, RandomFragmentationGivesByteIdenticalPackets) {
 // inside a packet, or stray bytes (ending in a cut-off tag or not) between two packets, cost nothing
 // but themselves, and no error is raised for them.
 TEST(Framer, TheNextPacketIsFoundWhereverStrayBytesEnd) {
-    const packet_framer framer(statusTag, 1000);
+    packet_framer framer(statusTag, 1000);
     const fake::bytes a = fake::framed(statusTag, 48, 1);
     const fake::bytes b = fake::framed(statusTag, 52, 2);
     const fake::bytes c = fake::framed(statusTag, 48, 3);
@@ -139,7 +140,7 @@ TEST(Framer, EveryBadLengthIsRefusedAndTheStreamGoesOn) {
         fake::put_u32(bad, 12, length);
         const fake::bytes good = fake::framed(statusTag, 352, length);
         memory_source source(concat({bad, good}), length, 9);
-        const packet_framer framer(statusTag, statusMax);
+        packet_framer framer(statusTag, statusMax);
         const std::string failure = failureOf(framer, source);
         EXPECT_NE(failure.find("Resync"), std::string::npos) << length << ": " << failure;
         const auto got = readAll(framer, source);
@@ -150,14 +151,151 @@ TEST(Framer, EveryBadLengthIsRefusedAndTheStreamGoesOn) {
     const fake::bytes smallest = fake::framed(statusTag, 16, 1);
     const fake::bytes largest = fake::framed(statusTag, statusMax, 2);
     memory_source source(concat({smallest, largest}), 3, 11);
-    const auto got = readAll(packet_framer(statusTag, statusMax), source);
+    packet_framer framer(statusTag, statusMax);
+    const auto got = readAll(framer, source);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_TRUE(got[0] == smallest);
     EXPECT_TRUE(got[1] == largest);
 }
 
+namespace {
+
+fake::bytes loneHeader(const std::string& tag, std::uint32_t length) {
+    fake::bytes header(tag.begin(), tag.end());
+    header.resize(tag.size() + 4);
+    fake::put_u32(header, tag.size(), length);
+    return header;
+}
+
+} // namespace
+
+// A header of believable length whose body never came costs its own bytes only, wherever its
+// claimed end falls: inside the next packet's tag or length field, at its end, or far beyond the
+// stream.
+TEST(Framer, ALoneBelievableHeaderCostsOnlyItself) {
+    constexpr std::uint32_t bound = 64 * 1024;
+    const fake::bytes a = fake::framed(statusTag, 352, 11);
+    const fake::bytes b = fake::framed(statusTag, 352, 12);
+    const fake::bytes c = fake::framed(statusTag, 400, 13);
+    const fake::bytes d = fake::framed(statusTag, 352, 14);
+    const std::uint32_t ends[] = {17,   21,   28, 30, 32, 116, 16 + 352, 16 + 352 + 7, 16 + 352 + 13,
+                                  5000, bound};
+    for (const std::uint32_t length : ends) {
+        for (const std::size_t maxPiece :
+             {std::size_t{1}, std::size_t{5}, std::size_t{500}, std::size_t{70000}}) {
+            packet_framer framer(statusTag, bound);
+            memory_source source(concat({a, loneHeader(statusTag, length), b, c, d}), length, maxPiece);
+            int resyncs = 0;
+            const auto got = readAll(framer, source, &resyncs);
+            EXPECT_EQ(resyncs, 1) << "claimed " << length << ", pieces of up to " << maxPiece;
+            EXPECT_EQ(got, (std::vector<fake::bytes>{a, b, c, d}))
+                << "claimed " << length << ", pieces of up to " << maxPiece;
+        }
+    }
+}
+
+// Packets that hold a packet start only in part, or whose body meets its claimed end exactly,
+// arrive whole; a body that holds a whole believable packet start is taken as damage.
+TEST(Framer, WholePacketsStayWholeAndAnInnerPacketStartCuts) {
+    constexpr std::uint32_t bound = 2000;
+    auto with = [](fake::bytes packet, std::size_t at, const fake::bytes& inside) {
+        std::copy(inside.begin(), inside.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
+        return packet;
+    };
+    const fake::bytes tagOnly(statusTag.begin(), statusTag.end());
+    const fake::bytes cutTag(statusTag.begin(), statusTag.begin() + 5);
+    const fake::bytes longest = fake::framed(statusTag, bound, 21);
+    const fake::bytes next = fake::framed(statusTag, 352, 22);
+    const fake::bytes impossible =
+        with(fake::framed(statusTag, 352, 23), 100, loneHeader(statusTag, bound + 1));
+    const fake::bytes endsInCutTag = with(fake::framed(statusTag, 352, 24), 352 - 5, cutTag);
+    const fake::bytes endsInTag = with(fake::framed(statusTag, 352, 25), 352 - 12, tagOnly);
+    const fake::bytes believable = with(fake::framed(statusTag, 352, 26), 100, loneHeader(statusTag, 252));
+    struct Case {
+        const char* what;
+        fake::bytes stream;
+        std::vector<fake::bytes> packets;
+        int resyncs;
+    };
+    const Case cases[] = {
+        {"the longest packet of the kind", concat({longest, next, longest}), {longest, next, longest}, 0},
+        {"the longest packet after a lone header claiming the bound",
+         concat({loneHeader(statusTag, bound), longest, next}),
+         {longest, next},
+         1},
+        {"a tag with an impossible length inside a body", concat({impossible, next}), {impossible, next}, 0},
+        {"a body ending in a cut-off tag", concat({endsInCutTag, next}), {endsInCutTag, next}, 0},
+        {"a body ending in a cut-off tag at the end of the stream", endsInCutTag, {endsInCutTag}, 0},
+        {"a body ending in a whole tag", concat({endsInTag, next}), {endsInTag, next}, 0},
+        {"two lone headers in a row",
+         concat({loneHeader(statusTag, 900), loneHeader(statusTag, 40), next}),
+         {next},
+         2},
+        {"a whole packet start inside a body",
+         concat({believable, next}),
+         {fake::bytes(believable.begin() + 100, believable.end()), next},
+         1},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t maxPiece : {std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
+            packet_framer framer(statusTag, bound);
+            memory_source source(c.stream, static_cast<std::uint32_t>(maxPiece), maxPiece);
+            int resyncs = 0;
+            const auto got = readAll(framer, source, &resyncs);
+            EXPECT_EQ(resyncs, c.resyncs) << c.what << ", pieces of up to " << maxPiece;
+            EXPECT_EQ(got, c.packets) << c.what << ", pieces of up to " << maxPiece;
+        }
+    }
+}
+
+// Random packets of every kind, lone headers of random believable lengths between them, random
+// pieces: every packet arrives once, in order, and each lone header costs one resync.
+TEST(Framer, LoneHeadersAmongRandomPacketsOfEveryKind) {
+    struct Kind {
+        std::string tag;
+        std::uint32_t bound;
+        std::size_t largest;
+    };
+    const Kind kinds[] = {{"<syststatus>", 64 * 1024, 400},
+                          {"<rangevelocitym>", 2048 * 1024, 524396},
+                          {"<detections>", 256 * 1024, 8236},
+                          {"<tracktrack>", 512 * 1024, 54312},
+                          {"<measurements23>", 512 * 1024, 97344}};
+    for (const Kind& kind : kinds) {
+        for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+            std::mt19937 random(seed);
+            auto draw = [&](std::size_t low, std::size_t high) {
+                return std::uniform_int_distribution<std::size_t>(low, high)(random);
+            };
+            const std::size_t header = kind.tag.size() + 4;
+            std::vector<fake::bytes> pieces;
+            std::vector<fake::bytes> packets;
+            int lone = 0;
+            const int count = kind.largest > 100000 ? 6 : 40;
+            for (int i = 0; i < count; ++i) {
+                if (draw(0, 2) == 0) {
+                    const std::size_t claim =
+                        draw(0, 1) ? draw(header + 1, header + 1000) : draw(header + 1, kind.bound);
+                    pieces.push_back(loneHeader(kind.tag, static_cast<std::uint32_t>(claim)));
+                    ++lone;
+                }
+                packets.push_back(fake::framed(kind.tag, draw(header, kind.largest), seed * 1000 + i));
+                pieces.push_back(packets.back());
+            }
+            packet_framer framer(kind.tag, kind.bound);
+            memory_source source(concat(pieces), seed,
+                                 seed % 2 ? (kind.largest > 100000 ? 997 : 13) : 100000);
+            int resyncs = 0;
+            const auto got = readAll(framer, source, &resyncs);
+            EXPECT_EQ(resyncs, lone) << kind.tag << " seed " << seed;
+            EXPECT_TRUE(got == packets)
+                << kind.tag << " seed " << seed << ": " << got.size() << " of " << packets.size();
+        }
+    }
+}
+
 TEST(Framer, EndOfStreamAndStopMidPacket) {
-    const packet_framer framer(statusTag, statusMax);
+    packet_framer framer(statusTag, statusMax);
     fake::bytes half = fake::framed(statusTag, 352, 5);
     half.resize(200);
     memory_source closed(half, 1, 50);

@@ -60,7 +60,8 @@ private:
     tcp_interface m_socket;
     const std::string m_ip;
     const std::uint16_t m_port;
-    const packet_framer m_framer;
+    // The receive thread's, and the connecting side's under the collect lock.
+    packet_framer m_framer;
     std::shared_ptr<KELDAK_Data_Buffer> m_buffer;
     std::shared_ptr<KELDAK_Data_Saver> m_saver;
 

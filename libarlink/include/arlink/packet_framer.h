@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,9 +13,19 @@ namespace arlink {
 
 // Cuts the packets of one data kind off a byte stream: tag, little-endian 32-bit total length,
 // body. Bytes that do not begin with the tag are skipped up to the next place where the tag
-// begins, wherever that lies, so stray bytes cost no packet that follows them. A length below the
-// header or above the kind's bound costs the header: the read ends with an error whose text holds
-// "Resync", and the next read starts at the following byte.
+// begins, wherever that lies, so stray bytes cost no packet that follows them.
+//
+// Damage costs only the damaged bytes; each case ends the read with an error whose text holds
+// "Resync", and the next read goes on from the first byte that could begin a packet:
+// - a length below the header or above the kind's bound costs the tag's first byte;
+// - a header whose length is believable but whose body never came (a lone header followed by
+//   the next packets) costs the bytes before the next packet start found inside that body. A start
+//   is the tag followed by a believable length; one that the claimed end cuts in two is completed
+//   from the stream before the packet is handed on. A body that happens to hold its own kind's
+//   tag and a believable length is cut there as well: radar data that does so is not expected.
+//
+// Bytes read beyond the packet in hand wait in the framer for the next read (hasPending), so the
+// caller must read again before waiting for the source; reset() forgets them for a new stream.
 //
 // A Source offers std::int64_t receive(std::uint8_t* into, std::size_t count), returning the
 // bytes received and 0 when the peer has closed, and bool active(), which ends a read early
@@ -26,19 +37,24 @@ public:
     const std::string& tag() const { return m_tag; }
     std::uint32_t maxPacket() const { return m_maxPacket; }
     std::size_t headerSize() const { return m_tag.size() + 4; }
+    bool hasPending() const { return m_pendingAt < m_pending.size(); }
+    void reset() {
+        m_pending.clear();
+        m_pendingAt = 0;
+    }
 
-    template <typename Source> KELDAK_Data getPacket(Source& source) const {
+    template <typename Source> KELDAK_Data getPacket(Source& source) {
         KELDAK_Data packet(m_tag.size());
         getPacketTag(source, packet);
         const std::uint32_t length = getPacketSize(source, packet);
-        readBytesToKELDAKData(source, packet, length - headerSize());
+        readBody(source, packet, length);
         return packet;
     }
 
     bool isBadLength(std::uint32_t length) const { return length < headerSize() || length > m_maxPacket; }
 
 private:
-    template <typename Source> void getPacketTag(Source& source, KELDAK_Data& packet) const {
+    template <typename Source> void getPacketTag(Source& source, KELDAK_Data& packet) {
         readBytesToKELDAKData(source, packet, m_tag.size());
         for (std::size_t skip = tagStartAfter(packet); skip != 0; skip = tagStartAfter(packet)) {
             std::vector<std::uint8_t>& window = packet.bytes();
@@ -53,48 +69,175 @@ private:
         const std::uint8_t* bytes = window.data();
         const std::size_t size = m_tag.size();
         for (std::size_t offset = 0; offset < size; ++offset) {
-            if (std::equal(bytes + offset, bytes + size, m_tag.begin(), [](std::uint8_t got, char expected) {
-                    return got == static_cast<std::uint8_t>(expected);
-                })) {
+            if (matchesTag(bytes + offset, size - offset)) {
                 return offset;
             }
         }
         return size;
     }
 
-    template <typename Source> std::uint32_t getPacketSize(Source& source, KELDAK_Data& packet) const {
+    template <typename Source> std::uint32_t getPacketSize(Source& source, KELDAK_Data& packet) {
         readBytesToKELDAKData(source, packet, 4);
         const std::uint32_t length = readLittleEndian32(packet, m_tag.size());
         if (isBadLength(length)) {
+            // A packet may begin inside the refused length field.
+            putBack(packet.data() + 1, packet.data() + packet.size());
             throw std::runtime_error("data_collector: Resync after bad packet length " +
                                      std::to_string(length));
         }
         return length;
     }
 
+    template <typename Source> void readBody(Source& source, KELDAK_Data& packet, std::uint32_t length) {
+        const std::size_t header = headerSize();
+        std::size_t have = packet.size();
+        packet.copyInto(length - have);
+        const std::uint8_t* bytes = packet.data();
+        // Every packet start before this offset has been looked at. None can begin inside a header
+        // with a believable length: its last byte is 0, which no tag holds.
+        std::size_t scanned = header;
+        while (have < length) {
+            have += receiveSome(source, packet, have, length - have);
+            const std::size_t start = findPacketStart(bytes, scanned, have);
+            if (start != 0) {
+                cutAt(packet, start, have, {});
+            }
+            scanned = std::max(scanned, have + 1 - std::min(have, header));
+        }
+        // A packet start that the claimed end cuts in two: the rest of its header decides.
+        std::vector<std::uint8_t> beyond;
+        for (std::size_t start = scanned; start < length; ++start) {
+            if (!matchesTag(bytes + start, std::min<std::size_t>(length - start, m_tag.size()))) {
+                continue;
+            }
+            if (!readAhead(source, beyond, start + header - length)) {
+                break; // the stream ends here: the packet is all there is
+            }
+            std::vector<std::uint8_t> candidate(bytes + start, bytes + length);
+            candidate.insert(candidate.end(), beyond.begin(),
+                             beyond.begin() + static_cast<std::ptrdiff_t>(start + header - length));
+            if (matchesTag(candidate.data(), m_tag.size()) && believable(candidate.data())) {
+                cutAt(packet, start, length, beyond);
+            }
+        }
+        putBack(beyond.data(), beyond.data() + beyond.size());
+    }
+
+    // The first offset in [from, have) where a whole header with a believable length begins, or 0.
+    // A tag whose length field has not arrived yet is looked at again after the next receive.
+    std::size_t findPacketStart(const std::uint8_t* bytes, std::size_t from, std::size_t have) const {
+        const std::size_t header = headerSize();
+        const auto first = static_cast<std::uint8_t>(m_tag.front());
+        for (std::size_t at = from; at + header <= have; ++at) {
+            const void* hit = std::memchr(bytes + at, first, have - header + 1 - at);
+            if (hit == nullptr) {
+                return 0;
+            }
+            at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
+            if (matchesTag(bytes + at, m_tag.size()) && believable(bytes + at)) {
+                return at;
+            }
+        }
+        return 0;
+    }
+
+    bool matchesTag(const std::uint8_t* bytes, std::size_t n) const {
+        return std::memcmp(bytes, m_tag.data(), n) == 0;
+    }
+
+    bool believable(const std::uint8_t* header) const {
+        const std::uint8_t* field = header + m_tag.size();
+        const std::uint32_t length = std::uint32_t(field[0]) | std::uint32_t(field[1]) << 8 |
+                                     std::uint32_t(field[2]) << 16 | std::uint32_t(field[3]) << 24;
+        return !isBadLength(length);
+    }
+
+    // Drops the packet's bytes before start as damage; the rest of what was read (then extra)
+    // begins the next read.
+    [[noreturn]] void cutAt(KELDAK_Data& packet, std::size_t start, std::size_t have,
+                            const std::vector<std::uint8_t>& extra) {
+        const std::uint32_t claimed = readLittleEndian32(packet, m_tag.size());
+        std::vector<std::uint8_t> rest(packet.data() + start, packet.data() + have);
+        rest.insert(rest.end(), extra.begin(), extra.end());
+        putBack(rest.data(), rest.data() + rest.size());
+        throw std::runtime_error("data_collector: Resync at a packet start " + std::to_string(start) +
+                                 " bytes into a packet of length " + std::to_string(claimed));
+    }
+
+    void putBack(const std::uint8_t* begin, const std::uint8_t* end) {
+        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingAt));
+        m_pending.insert(m_pending.begin(), begin, end);
+        m_pendingAt = 0;
+    }
+
+    // At least one byte into packet at offset `at`, at most n, the waiting bytes first.
     template <typename Source>
-    void readBytesToKELDAKData(Source& source, KELDAK_Data& packet, std::size_t n) const {
-        const std::size_t start = packet.size();
-        std::uint8_t* into = packet.copyInto(n);
-        std::size_t got = 0;
-        while (got < n) {
+    std::size_t receiveSome(Source& source, KELDAK_Data& packet, std::size_t at, std::size_t n) {
+        if (!source.active()) {
+            packet.shrink(at);
+            throw std::runtime_error("data_collector: Collection stopped");
+        }
+        if (hasPending()) {
+            const std::size_t take = std::min(n, m_pending.size() - m_pendingAt);
+            std::memcpy(packet.bytes().data() + at, m_pending.data() + m_pendingAt, take);
+            m_pendingAt += take;
+            if (!hasPending()) {
+                reset();
+            }
+            return take;
+        }
+        const std::int64_t count = source.receive(packet.bytes().data() + at, n);
+        if (count <= 0) {
+            packet.shrink(at);
             if (!source.active()) {
                 throw std::runtime_error("data_collector: Collection stopped");
             }
-            const std::int64_t count = source.receive(into + got, n - got);
-            if (count <= 0) {
-                if (!source.active()) {
-                    throw std::runtime_error("data_collector: Collection stopped");
-                }
-                packet.shrink(start + got);
-                throw std::runtime_error("data_collector: Received 0 bytes while trying to get packet");
+            throw std::runtime_error("data_collector: Received 0 bytes while trying to get packet");
+        }
+        return static_cast<std::size_t>(count);
+    }
+
+    // Extends into to n bytes from the waiting bytes and the source; false when the source closes
+    // first, into holding what came.
+    template <typename Source>
+    bool readAhead(Source& source, std::vector<std::uint8_t>& into, std::size_t n) {
+        if (into.size() >= n) {
+            return true;
+        }
+        KELDAK_Data scratch(n);
+        scratch.push(into);
+        scratch.copyInto(n - into.size());
+        std::size_t got = into.size();
+        bool closed = false;
+        try {
+            while (got < n) {
+                got += receiveSome(source, scratch, got, n - got);
             }
-            got += static_cast<std::size_t>(count);
+        } catch (const std::runtime_error& e) {
+            if (std::strstr(e.what(), "Received 0 bytes") == nullptr) {
+                throw;
+            }
+            closed = true;
+        }
+        into.assign(scratch.data(), scratch.data() + got);
+        return !closed;
+    }
+
+    template <typename Source>
+    void readBytesToKELDAKData(Source& source, KELDAK_Data& packet, std::size_t n) {
+        std::size_t have = packet.size();
+        const std::size_t end = have + n;
+        packet.copyInto(n);
+        while (have < end) {
+            have += receiveSome(source, packet, have, end - have);
         }
     }
 
     std::string m_tag;
     std::uint32_t m_maxPacket;
+    // Bytes received beyond the packet in hand, from m_pendingAt on.
+    std::vector<std::uint8_t> m_pending;
+    std::size_t m_pendingAt = 0;
 };
 
 } // namespace arlink

@@ -112,6 +112,26 @@ void fake_data_port::inject_garbage(std::uint32_t seed, std::uint32_t one_in) {
     m_garbageRandom.seed(seed);
 }
 
+namespace {
+
+// The longest length a radar could believably claim for a kind: far above any packet it sends.
+std::uint32_t believable_length(data_kind kind) {
+    switch (kind) {
+    case data_kind::status:
+        return 64u << 10;
+    case data_kind::rvmap:
+        return 2u << 20;
+    case data_kind::detection:
+        return 256u << 10;
+    case data_kind::track:
+    case data_kind::measurement:
+        return 512u << 10;
+    }
+    return 0;
+}
+
+} // namespace
+
 bytes fake_data_port::garbage(data_fault fault) {
     const std::string& tag = kind_tag(m_kind);
     auto draw = [this](std::uint32_t low, std::uint32_t high) {
@@ -124,6 +144,16 @@ bytes fake_data_port::garbage(data_fault fault) {
         // Shorter than a header, or beyond any packet a radar sends.
         const std::uint32_t length =
             draw(0, 1) ? draw(0, static_cast<std::uint32_t>(tag.size()) + 3) : draw(16u << 20, 0xFFFFFFFFu);
+        put_u32(junk, tag.size(), length);
+        return junk;
+    }
+    if (fault == data_fault::plausible_header) {
+        junk.assign(tag.begin(), tag.end());
+        junk.resize(tag.size() + 4);
+        // As often a length that ends within the next packet or two as one far beyond them.
+        const auto header = static_cast<std::uint32_t>(junk.size());
+        const std::uint32_t length =
+            draw(0, 1) ? draw(header, header + 1000) : draw(header, believable_length(m_kind));
         put_u32(junk, tag.size(), length);
         return junk;
     }
@@ -208,7 +238,9 @@ void fake_data_port::stream_one() {
         }
     }
     if (m_garbageOneIn != 0 && m_garbageRandom() % m_garbageOneIn == 0) {
-        const bytes junk = garbage(m_garbageRandom() % 2 ? data_fault::stray_bytes : data_fault::lone_header);
+        const data_fault kinds[] = {data_fault::stray_bytes, data_fault::lone_header,
+                                    data_fault::plausible_header};
+        const bytes junk = garbage(kinds[m_garbageRandom() % 3]);
         before.insert(before.end(), junk.begin(), junk.end());
     }
     packet.insert(packet.begin(), before.begin(), before.end());

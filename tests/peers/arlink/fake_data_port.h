@@ -25,6 +25,7 @@ enum class data_fault {
     close,            // the connection is closed
     stray_bytes,      // a few bytes that belong to no packet go out before the next packet
     lone_header,      // a header of the kind's tag and an impossible length, with no body, goes first
+    plausible_header, // a header of the kind's tag and a believable length, with no body, goes first
 };
 
 // One data port of the radar. Tests write bytes to the connected client directly; the program
@@ -55,8 +56,9 @@ public:
     void start_stream(double rate_hz);
     void stop_stream();
     void inject(data_fault fault);
-    // From now on, before about one streamed packet in one_in, stray bytes or a lone header (the
-    // choice and the bytes drawn from seed); 0 stops it. The packets themselves stay whole.
+    // From now on, before about one streamed packet in one_in, stray bytes, a lone header of an
+    // impossible length or one of a believable length (the choice and the bytes drawn from seed);
+    // 0 stops it. The packets themselves stay whole.
     void inject_garbage(std::uint32_t seed, std::uint32_t one_in);
     std::uint64_t packets_sent() const { return m_sent.load(); }
 
