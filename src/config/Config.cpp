@@ -423,7 +423,7 @@ QString Config::backupSuffix() {
     return QDateTime::currentDateTime().toString(latin1(BACKUP_SUFFIX_FORMAT));
 }
 
-QStringList Config::backupOriginals(QStringList* kept) const {
+QStringList Config::backupOriginals(QStringList* kept, const QString& radarPath) const {
     const QString suffix = backupSuffix();
     QStringList copies;
     auto backUp = [&](const QString& original, const QString& stem) {
@@ -439,6 +439,11 @@ QStringList Config::backupOriginals(QStringList* kept) const {
         }
     };
     backUp(sysConfigPath(), QStringLiteral("../") + latin1(SYS_CONFIG_NAME));
+    if (!radarPath.isEmpty()) {
+        const QFileInfo radar(radarPath);
+        backUp(radarPath, radar.path() + QLatin1Char('/') + radar.completeBaseName());
+        return copies;
+    }
     QDir().mkpath(radarConfigFolder());
     backUp(defaultRadarConfigPath(), radarConfigFolder() + QLatin1Char('/') + latin1(RADAR_CONFIG_NAME));
     return copies;

@@ -77,8 +77,9 @@ public:
     // Copies the files at the default locations that exist to time-stamped names beside them (a name
     // already taken gets a number after the time stamp) and returns the copies' paths, the system
     // file's first. A copy counts only once it holds the same bytes as its original; each file that
-    // could not be copied is added to `kept` as "<path>: <why>".
-    QStringList backupOriginals(QStringList* kept = nullptr) const;
+    // could not be copied is added to `kept` as "<path>: <why>". `radarPath`, when given, is the radar
+    // file copied in place of the default one.
+    QStringList backupOriginals(QStringList* kept = nullptr, const QString& radarPath = QString()) const;
     // Writes this record as a time-stamped pair of files into `folder`, pointing its own radar path at
     // the written radar file. `suffix` receives the time stamp used.
     bool backup(const QString& folder, QString& suffix);
