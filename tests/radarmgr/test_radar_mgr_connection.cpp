@@ -71,8 +71,9 @@ TEST_F(Connection, ConnectingSetsTheRadarClockReadsItsIdentityAndMasksThePasswor
 }
 
 // The clock lists are judged by their status as lists: a refused stop command or a failing self-test
-// only warns, and a radar that will not be zeroed or whose time cannot be read connects with its own
-// clock untouched, never set from a base it did not give.
+// only warns; a radar that will not be zeroed connects with its own clock untouched, never set from a
+// base it did not give; one that was zeroed but whose time cannot be read gets the host's time, which
+// is off by no more than the round trip since the zeroing.
 TEST_F(Connection, RefusedOrUnreadableClockRepliesWarnAndTheRadarConnectsAllTheSame) {
     struct Case {
         const char* command;
@@ -86,13 +87,16 @@ TEST_F(Connection, RefusedOrUnreadableClockRepliesWarnAndTheRadarConnectsAllTheS
         {"MODE:SEARCH:STOP", "CE\r\n", true, "RadarMgr0: \"MODE:SEARCH:STOP\" refused: \"CE\" (status 2)"},
         {"SYS:TIME 0,0", "CE\r\n", false,
          "RadarMgr0: the clock of radar 1 at <addr> is not set: it refused to zero its clock"},
-        {"SYS:TIME?", "NA\r\n", false,
-         "RadarMgr0: the clock of radar 1 at <addr> is not set: \"SYS:TIME?\" refused: \"NA\" (status 5)"},
-        {"SYS:TIME?", "twelve o'clock\r\nOK\r\n", false,
-         "RadarMgr0: the clock of radar 1 at <addr> is not set: unreadable reply to \"SYS:TIME?\": "
-         "\"twelve o'clock | OK\""},
-        {"SYS:TIME?", "5, 99999999\r\nOK\r\n", false,
-         "is not set: unreadable reply to \"SYS:TIME?\": \"5, 99999999 | OK\""},
+        {"SYS:TIME?", "NA\r\n", true,
+         "RadarMgr0: the clock of radar 1 at <addr> is set to the host's time: \"SYS:TIME?\" refused: "
+         "\"NA\" (status 5)"},
+        {"SYS:TIME?", "12, 345\r\nCE\r\n", true,
+         "is set to the host's time: \"SYS:TIME?\" refused: \"12, 345 | CE\" (status 2)"},
+        {"SYS:TIME?", "twelve o'clock\r\nOK\r\n", true,
+         "RadarMgr0: the clock of radar 1 at <addr> is set to the host's time: unreadable reply to "
+         "\"SYS:TIME?\": \"twelve o'clock | OK\""},
+        {"SYS:TIME?", "5, 99999999\r\nOK\r\n", true,
+         "is set to the host's time: unreadable reply to \"SYS:TIME?\": \"5, 99999999 | OK\""},
     };
     const QString address = QString::fromStdString(slotAddress(0));
     for (const Case& c : cases) {

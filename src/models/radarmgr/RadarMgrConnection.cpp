@@ -339,6 +339,12 @@ void RadarMgrModel::leaveClockUnset(const QString& why) {
     m_ctrl->raise(QStringLiteral("RadarTimeDone"));
 }
 
+void RadarMgrModel::warnHostTime(const QString& why) {
+    Log::getInstance().print(WARN, RADAR, "%s: the clock of radar %u at %s is set to the host's time: %s",
+                             name8().constData(), m_radarIdx + 1, qUtf8Printable(radarAddress()),
+                             qUtf8Printable(why));
+}
+
 void RadarMgrModel::sendRadarTimeQuery() {
     logState();
     Log::getInstance().print(DEBUG, RADAR, "--- Getting Radar Time: SYS:TIME?");
@@ -359,8 +365,10 @@ void RadarMgrModel::onRadarTimeQueryRsp() {
         last = &reply;
     }
     if (!last || last->cmdStatus != 0) {
-        leaveClockUnset(QStringLiteral("\"SYS:TIME?\" refused: ") + replyForLog(last));
-        return;
+        // The clock was zeroed a moment ago: read as zero, the host's time is set, off by no more
+        // than one round trip, where the radar would otherwise stamp its packets from 1970.
+        warnHostTime(QStringLiteral("\"SYS:TIME?\" refused: ") + replyForLog(last));
+        m_radarTimeRsp.clear();
     }
     m_ctrl->raise(QStringLiteral("RadarTimeSet"));
 }
@@ -369,11 +377,12 @@ void RadarMgrModel::sendSetRadarTime() {
     logState();
     int64_t day = 0;
     int64_t ms = 0;
-    const std::optional<int64_t> elapsed = RadarTime::parseElapsed(m_radarTimeRsp, &day, &ms);
+    std::optional<int64_t> elapsed = RadarTime::parseElapsed(m_radarTimeRsp, &day, &ms);
     if (!elapsed) {
-        leaveClockUnset(
+        // A reply read only in part would set a time as wrong as its missing part; whole or not at all.
+        warnHostTime(
             QStringLiteral("unreadable reply to \"SYS:TIME?\": \"%1\"").arg(replyText(m_radarTimeRsp)));
-        return;
+        elapsed = 0;
     }
     Log::getInstance().print(DEBUG, RADAR, "----- Offset time_day:%lld, time_ms:%lld",
                              static_cast<long long>(day), static_cast<long long>(ms));

@@ -191,6 +191,7 @@ private:
     void sendZeroRadarTime();
     void onZeroRadarTimeRsp();
     void leaveClockUnset(const QString& why);
+    void warnHostTime(const QString& why);
     void sendRadarTimeQuery();
     void onRadarTimeQueryRsp();
     void sendSetRadarTime();
