@@ -133,25 +133,15 @@ TEST_F(CommandRegion, ListsSentWhileALateReplyIsCopiedGetTheirOwnReplies) {
 TEST_F(CommandRegion, UnfitListsAreRefusedWithParameterAndNothingReachesTheRadar) {
     auto& radar = connectedSlot();
     const size_t before = radar.command().received().size();
-    ProbeController intruder(QStringLiteral("Intruder"), 1);
-    Inbox intruderInbox(intruder);
-    intruder.start();
 
-    RadarMgrCmdReq foreign(QStringLiteral("RadarMgr0"), 7,
-                           std::make_shared<RadarMgrCmdReq::StrVec>(1, "LIST"));
-    intruder.send(foreign);
     sendCmds({});
     RadarMgrCmdReq absent;
     sendFromGui(absent);
     const uint32_t twoLines = sendCmds({"MODE:SWT:STOP\r\nRESET:PARAMETERS"});
 
-    ASSERT_TRUE(intruderInbox.waitCount(CMD_RSP, 1));
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 3));
-    const auto refusedForeign = intruderInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
-    EXPECT_EQ(refusedForeign.getSeq(), 7u);
-    for (const RadarMgrCmdRsp& rsp :
-         {refusedForeign, m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0),
-          m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 1), m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 2)}) {
+    for (int i = 0; i < 3; ++i) {
+        const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, i);
         EXPECT_EQ(rsp.getStatus(), "FAIL");
         EXPECT_EQ(rsp.getReason(), "PARAMETER");
         EXPECT_FALSE(rsp.getStatusVec());
@@ -159,6 +149,38 @@ TEST_F(CommandRegion, UnfitListsAreRefusedWithParameterAndNothingReachesTheRadar
     EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 2).getSeq(), twoLines);
     settle(100);
     EXPECT_TRUE(receivedSince(radar, before).empty());
+}
+
+// Any controller may send a list; its answer goes to that sender alone, under the sender's sequence
+// number, and a list of the terminal's in between keeps its own answer.
+TEST_F(CommandRegion, AListFromAnotherSenderIsServedAndAnsweredToThatSender) {
+    auto& radar = connectedSlot();
+    radar.command().set_reply("OTHER", reply_script::whole("other\r\nOK\r\n"));
+    const size_t before = radar.command().received().size();
+    ProbeController other(QStringLiteral("RadarOrvMgr0"), 1);
+    Inbox otherInbox(other);
+    other.start();
+
+    RadarMgrCmdReq foreign(QStringLiteral("RadarMgr0"), 7,
+                           std::make_shared<RadarMgrCmdReq::StrVec>(1, "OTHER"));
+    other.send(foreign);
+    const uint32_t foreignSeq = foreign.getSeq();
+    const uint32_t mine = sendCmds({"MINE"});
+
+    ASSERT_TRUE(otherInbox.waitCount(CMD_RSP, 1));
+    ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
+    const auto answer = otherInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
+    EXPECT_EQ(answer.getSeq(), foreignSeq);
+    EXPECT_EQ(answer.getReceiver(), "RadarOrvMgr0");
+    EXPECT_EQ(answer.getStatus(), "SUCCESS");
+    ASSERT_TRUE(answer.getStatusVec());
+    ASSERT_EQ(answer.getStatusVec()->size(), 1u);
+    EXPECT_EQ(answer.getStatusVec()->at(0).reply, "other\r\nOK\r\n");
+    EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0).getSeq(), mine);
+    settle(100);
+    EXPECT_EQ(otherInbox.count(CMD_RSP), 1);
+    EXPECT_EQ(m_guiInbox.count(CMD_RSP), 1);
+    EXPECT_EQ(receivedSince(radar, before), (std::vector<std::string>{"OTHER", "MINE"}));
 }
 
 TEST_F(CommandRegion, InSimulationEveryListIsAnsweredByTheManagerWithEmptyReplies) {

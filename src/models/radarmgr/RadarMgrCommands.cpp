@@ -30,10 +30,6 @@ void RadarMgrModel::enterCmdIdle() {
 
 bool RadarMgrModel::isRefusedCmdReq() {
     const RadarMgrCmdReq req = Event::FromVariant<RadarMgrCmdReq>(scxmlEvent());
-    // Only the terminal (a chart of the GUI manager) and the manager itself speak to the radar.
-    if (req.getSender() != GUI_MGR && req.getSender() != getId()) {
-        return true;
-    }
     if (!req.getStrVec() || req.getStrVec()->empty()) {
         return true;
     }
@@ -47,10 +43,8 @@ bool RadarMgrModel::isRefusedCmdReq() {
 
 void RadarMgrModel::refuseCmdReq() {
     RadarMgrCmdReq req = takeReq<RadarMgrCmdReq>(scxmlEvent(), getId());
-    const char* why = req.getSender() != GUI_MGR && req.getSender() != getId()
-                          ? "not accepted from this sender"
-                      : !req.getStrVec() || req.getStrVec()->empty() ? "no command in the list"
-                                                                     : "a command holds a line break";
+    const char* why = !req.getStrVec() || req.getStrVec()->empty() ? "no command in the list"
+                                                                   : "a command holds a line break";
     Log::getInstance().print(WARN, RADAR, "%s: command list from %s refused: %s", name8().constData(),
                              req.getSender().toLocal8Bit().constData(), why);
     RadarMgrCmdRsp rsp(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_PARAMETER), getId());
