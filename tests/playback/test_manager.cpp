@@ -102,6 +102,7 @@ TEST_F(PlaybackMgrTest, StartsOnlyWhatItCanPlayAndAnswersEveryRequestOnce) {
         {"a speed below real time", folder(), 31, 0.5f, false, "FAIL", "PARAMETER"},
         {"a speed that is no number", folder(), 31, std::nanf(""), false, "FAIL", "PARAMETER"},
         {"an infinite speed", folder(), 31, INFINITY, false, "FAIL", "PARAMETER"},
+        {"a speed beyond the ceiling", folder(), 31, 1000.5f, false, "FAIL", "PARAMETER"},
         {"only kinds the family lacks", folder(), 16, 1.0f, false, "FAIL", "FILE"},
         {"a Brenvo start on a Talvex recording", folder(), 31, 1.0f, true, "FAIL", "FILE"},
     };
@@ -158,9 +159,10 @@ TEST_F(PlaybackMgrTest, EverySpeedPlaysTheMinuteInItsShareOfTimeAndPublishesEver
         uint32_t trackPeriod; // every n-th track record is published
         uint32_t statusPeriod;
     };
+    // Status records are published every ten times the whole speed, from real time on.
     const std::vector<SpeedCase> cases = {
-        {1.0f, 600, 1, 1},  {1.5f, 400, 1, 1}, {2.0f, 300, 2, 20},
-        {4.0f, 150, 4, 40}, {8.0f, 75, 8, 80}, {16.0f, 38, 16, 160},
+        {1.0f, 600, 1, 10}, {1.5f, 400, 1, 10}, {1.99f, 316, 1, 10},  {2.0f, 300, 2, 20},
+        {4.0f, 150, 4, 40}, {8.0f, 75, 8, 80},  {16.0f, 38, 16, 160},
     };
     const std::vector<int64_t> tracks = evenTimes(0, 100, 601);
     const std::vector<int64_t> status = evenTimes(0, 1000, 61);
@@ -258,14 +260,6 @@ TEST_F(PlaybackMgrTest, PauseResumeSeekAndSpeedMoveTheClockAsTheClientSays) {
     readAll(rsp, seen);
     EXPECT_EQ(seen.tracks, (std::vector<int64_t>{31400, 31500}));
 
-    // An invalid speed is refused and the playback goes on as it was.
-    for (float bad : {0.5f, 0.0f, -1.0f, std::nanf(""), INFINITY}) {
-        PlaybackMgrSetSpeedReq req(QString(), 0, bad);
-        const PlaybackMgrSetSpeedRsp refused = rig.request<PlaybackMgrSetSpeedRsp>(req);
-        EXPECT_EQ(refused.getStatus(), STATUS_FAIL);
-        EXPECT_EQ(refused.getReason(), REASON_PARAMETER);
-        EXPECT_TRUE(rig.isIn("playing"));
-    }
     PlaybackMgrSetSpeedReq faster(QString(), 0, 4.0f);
     EXPECT_EQ(rig.request<PlaybackMgrSetSpeedRsp>(faster).getStatus(), STATUS_SUCCESS);
     EXPECT_TRUE(rig.isIn("paused"));
@@ -289,6 +283,60 @@ TEST_F(PlaybackMgrTest, PauseResumeSeekAndSpeedMoveTheClockAsTheClientSays) {
     EXPECT_TRUE(waitFor([&] { return rig.isIn("idle"); }));
     PlaybackMgrStopReq late;
     EXPECT_EQ(rig.request<PlaybackMgrStopRsp>(late).getReason(), REASON_STATE);
+}
+
+// A speed change, valid or not, first pauses; an invalid one is answered FAIL and fails the playback,
+// which then serves nothing but a stop, and keeps the speed it had.
+TEST_F(PlaybackMgrTest, AnInvalidSpeedFailsThePlaybackUntilStoppedAndAValidOnePauses) {
+    LogCapture log;
+    ManagerRig rig;
+    struct SpeedCase {
+        float speed;
+        bool fromPaused;
+        bool valid;
+    };
+    const std::vector<SpeedCase> cases = {
+        {0.5f, false, false},          {0.0f, true, false},     {-1.0f, false, false},
+        {std::nanf(""), false, false}, {INFINITY, true, false}, {1000.5f, false, false},
+        {2147483648.0f, false, false}, {0.999f, true, false},   {1.0f, false, true},
+        {1000.0f, false, true},        {3.0f, true, true},
+    };
+    for (const SpeedCase& c : cases) {
+        SCOPED_TRACE(c.speed);
+        rig.forget();
+        const int warned = log.lines().filter("PlaybackMgrSetSpeedReq: invalid speed").size();
+        ASSERT_EQ(rig.start(folder(), ALL_TALVEX, 2.0f, c.fromPaused, false).getStatus(), STATUS_SUCCESS);
+        ASSERT_TRUE(waitFor([&] { return rig.isIn(c.fromPaused ? "paused" : "playing"); }));
+        PlaybackMgrSetSpeedReq req(QString(), 0, c.speed);
+        const PlaybackMgrSetSpeedRsp rsp = rig.request<PlaybackMgrSetSpeedRsp>(req);
+        rig.sync();
+        const auto errors = rig.received<PlaybackMgrErrorInd>("PlaybackMgrErrorInd");
+        if (c.valid) {
+            EXPECT_EQ(rsp.getStatus(), STATUS_SUCCESS);
+            EXPECT_TRUE(rig.isIn("paused"));
+            EXPECT_EQ(rig.model().getSpeed(), c.speed);
+            EXPECT_TRUE(errors.empty());
+        } else {
+            EXPECT_EQ(rsp.getStatus(), STATUS_FAIL);
+            EXPECT_EQ(rsp.getReason(), REASON_PARAMETER);
+            EXPECT_EQ(rsp.getOrigin(), "PlaybackMgr0");
+            EXPECT_TRUE(rig.isIn("playbackFailed"));
+            EXPECT_EQ(rig.model().getSpeed(), 2.0f);
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].getMessage(), "Error in setting playback speed.");
+            EXPECT_EQ(log.lines().filter("WARN : PlaybackMgrSetSpeedReq: invalid speed").size(), warned + 1);
+            // No tick runs, and every request but a stop is refused.
+            rig.tick();
+            EXPECT_TRUE(rig.received<PlaybackMgrDataInd>("PlaybackMgrDataInd").empty());
+            PlaybackMgrSetSpeedReq again(QString(), 0, 4.0f);
+            EXPECT_EQ(rig.request<PlaybackMgrSetSpeedRsp>(again).getReason(), REASON_STATE);
+            PlaybackMgrResumeReq resume(QString(), 0, Timestamp(T0), Timestamp(rig.m_clock.wallMs()));
+            EXPECT_EQ(rig.request<PlaybackMgrResumeRsp>(resume).getReason(), REASON_STATE);
+        }
+        PlaybackMgrStopReq stop;
+        EXPECT_EQ(rig.request<PlaybackMgrStopRsp>(stop).getStatus(), STATUS_SUCCESS);
+        ASSERT_TRUE(waitFor([&] { return rig.isIn("idle"); }));
+    }
 }
 
 TEST_F(PlaybackMgrTest, AClientThatNeverReadsHoldsThePlaybackBackUntilItCatchesUp) {

@@ -88,11 +88,7 @@ int64_t PlaybackMgrModel::clockFactor() const {
 
 uint32_t PlaybackMgrModel::publishingPeriod(int kind) const {
     const uint32_t whole = static_cast<uint32_t>(m_speed);
-    // At real time every status record counts: an operator replaying an incident must see each fault.
-    if (kind == PLAYBACK_STATUS) {
-        return whole == 1 ? 1 : 10 * whole;
-    }
-    return whole;
+    return kind == PLAYBACK_STATUS ? 10 * whole : whole;
 }
 
 void PlaybackMgrModel::logChoiceState() {
@@ -490,24 +486,19 @@ bool PlaybackMgrModel::seekPkt(const Timestamp& target) {
     return true;
 }
 
-bool PlaybackMgrModel::isSpeedReqValid() const {
-    return isValidSpeed(Event::FromVariant<PlaybackMgrSetSpeedReq>(scxmlEvent()).getSpeed());
-}
-
 void PlaybackMgrModel::onSetSpeedReq() {
     PlaybackMgrSetSpeedReq request = Event::FromVariant<PlaybackMgrSetSpeedReq>(scxmlEvent());
     Log::getInstance().logEvent(TRACE, PLAYBACK, getId(), request);
+    if (!isValidSpeed(request.getSpeed())) {
+        Log::getInstance().print(WARN, PLAYBACK, "PlaybackMgrSetSpeedReq: invalid speed %f",
+                                 static_cast<double>(request.getSpeed()));
+        PlaybackMgrSetSpeedRsp response(STATUS_FAIL, REASON_PARAMETER, getId());
+        m_ctrl->send(response, request);
+        raiseFail("Error in setting playback speed.");
+        return;
+    }
     m_speed = request.getSpeed();
     PlaybackMgrSetSpeedRsp response(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED);
-    m_ctrl->send(response, request);
-}
-
-void PlaybackMgrModel::refuseSetSpeedReq() {
-    PlaybackMgrSetSpeedReq request = Event::FromVariant<PlaybackMgrSetSpeedReq>(scxmlEvent());
-    Log::getInstance().logEvent(TRACE, PLAYBACK, getId(), request);
-    Log::getInstance().print(WARN, PLAYBACK, "PlaybackMgrSetSpeedReq: invalid speed %f",
-                             static_cast<double>(request.getSpeed()));
-    PlaybackMgrSetSpeedRsp response(STATUS_FAIL, REASON_PARAMETER, getId());
     m_ctrl->send(response, request);
 }
 

@@ -45,7 +45,9 @@ public:
     };
 
     static constexpr int TICK_MS = 100;
-    // Speeds the console accepts: at least real time, and few enough tenths to count in 64 bits.
+    // Speeds the console accepts: at least real time. The ceiling keeps the clock's tenths, the
+    // publishing periods (ten times the whole speed for status, in 32 bits) and the seek tolerance in
+    // range: unbounded, a speed of 2^31 would wrap the status period to 0.
     static constexpr float MIN_SPEED = 1.0f;
     static constexpr float MAX_SPEED = 1000.0f;
 
@@ -78,9 +80,7 @@ protected:
     void onResumeReqInPlaying();
     void onResumeReqInPaused();
     void onSeekReq();
-    bool isSpeedReqValid() const;
     void onSetSpeedReq();
-    void refuseSetSpeedReq();
 
 private:
     template <typename T, uint32_t N>
