@@ -20,7 +20,6 @@ void AppConfig::setDefaults() {
 }
 
 bool AppConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"title", JSON_STRING},
                         {"radarSim", JSON_BOOL},
                         {"logLevel", JSON_NUMBER},
@@ -38,14 +37,14 @@ bool AppConfig::fromJson(const QJsonObject& o) {
     radarConfigPathBackup = optString(o, "radarConfigPathBackup", QString());
     radarMon = optBool(o, "radarMon", false);
     geoTiffEnable = optBool(o, "geoTiffEnable", false);
-    return refusals.none();
+    return true;
 }
 
 void AppConfig::toJson(QJsonObject& o) const {
     o.insert("title", title);
     o.insert("radarSim", radarSim);
     o.insert("radarMon", radarMon);
-    o.insert("logLevel", unsignedValue(logLevel));
+    o.insert("logLevel", int32Value(logLevel));
     o.insert("logMask", maskText(logMask));
     o.insert("appMode", appMode);
     o.insert("radarConfigPath", radarConfigPath);

@@ -14,16 +14,15 @@ void ClassifierConfig::setDefaults() {
 }
 
 bool ClassifierConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"classDeclarationThreshold", JSON_NUMBER}, {"classSelectionMask", JSON_STRING}}))
         return false;
     classDeclarationThreshold = readInteger<uint32_t>(o, "classDeclarationThreshold");
     classSelectionMask = readMask(o, "classSelectionMask");
-    return refusals.none();
+    return true;
 }
 
 void ClassifierConfig::toJson(QJsonObject& o) const {
-    o.insert("classDeclarationThreshold", unsignedValue(classDeclarationThreshold));
+    o.insert("classDeclarationThreshold", int32Value(classDeclarationThreshold));
     o.insert("classSelectionMask", maskText(classSelectionMask));
 }
 

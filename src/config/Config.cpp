@@ -89,11 +89,13 @@ bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& wh
     return true;
 }
 
-// Reads the file and hands its object to `read`, logging why a file was not taken.
+// Reads the file and hands its object to `read`, logging why a file was not taken. The values of a
+// file that was taken but read as 0 are added to `zeroed`.
 // `kind` is the file's name in the log: "SysConfig" or "RadarConfig".
 template <typename Read>
-bool loadJsonFile(const QString& path, const char* kind, QString* problem, Read read) {
+bool loadJsonFile(const QString& path, const char* kind, QString* problem, QStringList* zeroed, Read read) {
     cfgjson::clearFault();
+    cfgjson::clearZeroed();
     QJsonObject o;
     bool opened = false;
     QString why;
@@ -110,6 +112,9 @@ bool loadJsonFile(const QString& path, const char* kind, QString* problem, Read 
     if (!read(o)) {
         logUnusable(kind, path, readerFault(), problem);
         return false;
+    }
+    if (zeroed != nullptr) {
+        *zeroed << cfgjson::zeroed();
     }
     return true;
 }
@@ -268,8 +273,8 @@ void Config::setDefaults(int numRadars, int numWayPoints) {
     polygonZones.clear();
 }
 
-bool Config::load(const QString& sysPath, QString* problem) {
-    if (!loadSysConfig(sysPath, problem)) {
+bool Config::load(const QString& sysPath, QString* problem, QStringList* zeroed) {
+    if (!loadSysConfig(sysPath, problem, zeroed)) {
         return false;
     }
     const QString playbackBase = latin1(RADAR_CONFIG_NAME) + latin1(PLAYBACK_SUFFIX);
@@ -277,20 +282,21 @@ bool Config::load(const QString& sysPath, QString* problem) {
         !application.radarConfigPathBackup.isEmpty()) {
         // The last run ended during playback: go back to the live radar file for good.
         application.radarConfigPath = application.radarConfigPathBackup;
+        // Its values were noted at the first read.
         if (!saveSysConfig(sysPath) || !loadSysConfig(sysPath, problem)) {
             return false;
         }
     }
-    return loadRadarConfig(application.radarConfigPath, problem);
+    return loadRadarConfig(application.radarConfigPath, problem, zeroed);
 }
 
-bool Config::loadSysConfig(const QString& path, QString* problem) {
-    return loadJsonFile(path, SYS_CONFIG_NAME, problem,
+bool Config::loadSysConfig(const QString& path, QString* problem, QStringList* zeroed) {
+    return loadJsonFile(path, SYS_CONFIG_NAME, problem, zeroed,
                         [this](const QJsonObject& o) { return readSysConfig(o); });
 }
 
-bool Config::loadRadarConfig(const QString& path, QString* problem) {
-    return loadJsonFile(path, RADAR_CONFIG_NAME, problem,
+bool Config::loadRadarConfig(const QString& path, QString* problem, QStringList* zeroed) {
+    return loadJsonFile(path, RADAR_CONFIG_NAME, problem, zeroed,
                         [this](const QJsonObject& o) { return readRadarConfig(o); });
 }
 

@@ -64,9 +64,11 @@ public:
     // radar file by an earlier run is first pointed back at the live file and rewritten.
     // `problem`, when given, receives what made a file that exists unusable (the file and, for
     // refused content, the first key at fault), for the operator; it stays empty for a missing file.
-    bool load(const QString& sysPath, QString* problem = nullptr);
-    bool loadSysConfig(const QString& path, QString* problem = nullptr);
-    bool loadRadarConfig(const QString& path, QString* problem = nullptr);
+    // `zeroed`, when given, receives the values of a file that was read but that their fields cannot
+    // hold, each as "key (number)": they read as 0, and the file itself keeps them.
+    bool load(const QString& sysPath, QString* problem = nullptr, QStringList* zeroed = nullptr);
+    bool loadSysConfig(const QString& path, QString* problem = nullptr, QStringList* zeroed = nullptr);
+    bool loadRadarConfig(const QString& path, QString* problem = nullptr, QStringList* zeroed = nullptr);
 
     // Writes the radar file named by the application record, then, only once that is safely on disk,
     // the system file that names it. Each file is replaced whole or not at all.

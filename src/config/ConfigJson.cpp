@@ -2,6 +2,8 @@
 
 #include "common/Log.h"
 
+#include <QLocale>
+
 #include <cmath>
 #include <limits>
 
@@ -13,9 +15,12 @@ QString& faultKey() {
     return key;
 }
 
-int& refusals() {
-    static int count = 0;
-    return count;
+// Far more than any file the operator could mend by hand: later ones are still logged, not listed.
+constexpr int MAX_ZEROED_NOTES = 64;
+
+QStringList& zeroedNotes() {
+    static QStringList notes;
+    return notes;
 }
 
 bool isWholeInt32(double d) {
@@ -70,21 +75,34 @@ QJsonValue value(const QJsonObject& o, const char* key) {
     return o.value(QLatin1String(key));
 }
 
-void refuse(const char* key, double number) {
-    Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG, "Out of range %s (%s) in config", key,
-                             QByteArray::number(number, 'g', 10).constData());
-    noteFault(key);
-    ++refusals();
+void readAsZero(const char* key, double number) {
+    // The shortest text that reads back as the same number: the operator finds it in the file as written.
+    const QByteArray text = QString::number(number, 'g', QLocale::FloatingPointShortest).toLatin1();
+    Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG,
+                             "Out of range %s (%s) in config: it does not fit its field and reads as 0", key,
+                             text.constData());
+    if (zeroedNotes().size() < MAX_ZEROED_NOTES) {
+        zeroedNotes().append(QStringLiteral("%1 (%2)").arg(QLatin1String(key), QLatin1String(text)));
+    }
 }
 
-int refusedCount() {
-    return refusals();
+void clearZeroed() {
+    zeroedNotes().clear();
+}
+
+QStringList zeroed() {
+    return zeroedNotes();
+}
+
+int32_t toInt32(const QJsonValue& v) {
+    const double d = v.toDouble();
+    return isWholeInt32(d) ? static_cast<int32_t>(d) : 0;
 }
 
 float toFloat(const QJsonValue& v, const char* key) {
     const double d = v.toDouble();
     if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) {
-        refuse(key, d);
+        readAsZero(key, d);
         return 0.0f;
     }
     return static_cast<float>(d);

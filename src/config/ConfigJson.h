@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -12,9 +13,10 @@
 #include <type_traits>
 
 // Conversions shared by the configuration records, so that every record reads and writes the
-// configuration files by the same rules: integers are whole numbers within their field's range (a
-// fraction reads as 0, a number beyond the range is refused), single-precision reals are rounded from
-// double, bit masks are lowercase hexadecimal text. Nothing here depends on the process locale.
+// configuration files by the same rules: integers are whole numbers within the signed 32-bit range
+// (anything else reads as 0), unsigned 32-bit fields take that integer's two's complement, narrower
+// fields and single-precision reals take the value only when they can hold it, bit masks are lowercase
+// hexadecimal text. Nothing here depends on the process locale.
 namespace kelda::cfgjson {
 
 constexpr QJsonValue::Type JSON_STRING = QJsonValue::String;
@@ -46,31 +48,33 @@ bool requireAll(const QJsonObject& o, std::initializer_list<Key> keys);
 
 QJsonValue value(const QJsonObject& o, const char* key);
 
-// A number that does not fit its field's type is refused as a wrong type is: never narrowed, wrapped
-// or made infinite. `refuse` logs it and notes its key; a reader that read numbers holds a Refusals
-// from its start and fails when one was refused meanwhile, its nested records' included.
-void refuse(const char* key, double number);
-int refusedCount();
-class Refusals {
-public:
-    bool none() const { return refusedCount() == m_before; }
+// A number that its field cannot hold is never wrapped or narrowed into it: the field reads 0,
+// and `readAsZero` logs the key and the number and notes them, so that the start-up can name them to
+// the operator. The notes are kept from the last `clearZeroed` on (the file loader clears them before
+// it reads a file), each as "key (number)". GUI thread only, like the configuration itself.
+void readAsZero(const char* key, double number);
+void clearZeroed();
+QStringList zeroed();
 
-private:
-    int m_before = refusedCount();
-};
+// The number when it is whole and within the signed 32-bit range, otherwise 0.
+int32_t toInt32(const QJsonValue& v);
 
-// Whole numbers within T's range. Within the range a number with a fraction reads as 0.
+// Integer fields. A 32-bit field takes toInt32, an unsigned one as its two's complement (-1 reads as
+// 0xFFFFFFFF); a narrower field takes it only when the value fits, otherwise 0 through readAsZero.
 template <typename T> T toInteger(const QJsonValue& v, const char* key) {
     static_assert(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= sizeof(int32_t));
-    const double d = v.toDouble();
-    if (!(d >= static_cast<double>(std::numeric_limits<T>::min()) &&
-          d <= static_cast<double>(std::numeric_limits<T>::max()))) {
-        refuse(key, d);
-        return 0;
+    const int32_t i = toInt32(v);
+    if constexpr (sizeof(T) == sizeof(int32_t)) {
+        return static_cast<T>(i);
+    } else {
+        if (i < std::numeric_limits<T>::min() || i > std::numeric_limits<T>::max()) {
+            readAsZero(key, v.toDouble());
+            return T(0);
+        }
+        return static_cast<T>(i);
     }
-    return std::trunc(d) == d ? static_cast<T>(d) : T(0);
 }
-// Rounded to single precision; a number beyond its range is refused.
+// Rounded to single precision; a number beyond its range reads as 0 through readAsZero.
 float toFloat(const QJsonValue& v, const char* key);
 // Hexadecimal text of at most 32 bits, either case; anything else reads as 0.
 uint32_t toMask(const QJsonValue& v);
@@ -94,13 +98,6 @@ inline uint32_t readMask(const QJsonObject& o, const char* key) {
     return toMask(value(o, key));
 }
 
-// For the fields that index option lists, whose readers refuse the record before changing it.
-template <typename T> bool readChecked(const QJsonObject& o, const char* key, T* out) {
-    const Refusals refusals;
-    *out = readInteger<T>(o, key);
-    return refusals.none();
-}
-
 // Optional keys: the value when present with the expected type, otherwise the fallback.
 bool optBool(const QJsonObject& o, const char* key, bool fallback);
 QString optString(const QJsonObject& o, const char* key, const QString& fallback);
@@ -109,9 +106,9 @@ template <typename T> T optInteger(const QJsonObject& o, const char* key, T fall
     return has(o, key, JSON_NUMBER) ? readInteger<T>(o, key) : fallback;
 }
 
-// Unsigned 32-bit fields are written as their own value, which reads back unchanged.
-inline QJsonValue unsignedValue(uint32_t v) {
-    return QJsonValue(static_cast<qint64>(v));
+// Unsigned 32-bit fields are written as signed 32-bit integers, which read back as the same bits.
+inline QJsonValue int32Value(uint32_t v) {
+    return QJsonValue(static_cast<int>(static_cast<int32_t>(v)));
 }
 QString maskText(uint32_t mask);
 

@@ -16,11 +16,10 @@ void DataPortConfig::setDefaults() {
 }
 
 bool DataPortConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!require(o, "rvmapRadarNum", JSON_NUMBER) || !readStreams(o))
         return false;
     rvmapRadarNum = readInteger<int8_t>(o, "rvmapRadarNum");
-    return refusals.none();
+    return true;
 }
 
 void DataPortConfig::toJson(QJsonObject& o) const {

@@ -23,7 +23,6 @@ void DisplayConfig::setDefaults() {
 }
 
 bool DisplayConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"trackTailSec", JSON_NUMBER}, {"map", JSON_STRING}, {"metaDataMask", JSON_STRING}}))
         return false;
     trackTailSec = readInteger<uint32_t>(o, "trackTailSec");
@@ -33,13 +32,11 @@ bool DisplayConfig::fromJson(const QJsonObject& o) {
         classifier.setDefaults();
     if (!trackFiltering.fromJson(value(o, "trackFiltering").toObject()))
         trackFiltering.setDefaults();
-    // A nested record that refused a number fails the display too: its defaults would silently stand
-    // in for what the operator wrote.
-    return refusals.none();
+    return true;
 }
 
 void DisplayConfig::toJson(QJsonObject& o) const {
-    o.insert("trackTailSec", unsignedValue(trackTailSec));
+    o.insert("trackTailSec", int32Value(trackTailSec));
     o.insert("map", map);
     o.insert("metaDataMask", maskText(metaDataMask));
     o.insert("classifier", objectOf(classifier));

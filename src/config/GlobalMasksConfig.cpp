@@ -22,7 +22,6 @@ void GlobalMasksConfig::setDefaults() {
 }
 
 bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o,
                     {{"clutterMaskWidth", JSON_NUMBER}, {"rcsMin", JSON_NUMBER}, {"rcsMax", JSON_NUMBER}})) {
         setDefaults();
@@ -42,11 +41,11 @@ bool GlobalMasksConfig::fromJson(const QJsonObject& o) {
         aglMax = DEFAULT_AGL_MAX;
         aglMaskEnable = false;
     }
-    return refusals.none();
+    return true;
 }
 
 void GlobalMasksConfig::toJson(QJsonObject& o) const {
-    o.insert("clutterMaskWidth", unsignedValue(clutterMaskWidth));
+    o.insert("clutterMaskWidth", int32Value(clutterMaskWidth));
     o.insert("rcsMin", rcsMin);
     o.insert("rcsMax", rcsMax);
     o.insert("aglMin", aglMin);

@@ -17,7 +17,6 @@ void KinematicsConfig::setDefaults() {
 }
 
 bool KinematicsConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"position_relative_to_reference_x", JSON_NUMBER},
                         {"position_relative_to_reference_y", JSON_NUMBER},
                         {"position_relative_to_reference_z", JSON_NUMBER},
@@ -31,7 +30,7 @@ bool KinematicsConfig::fromJson(const QJsonObject& o) {
     rotation_relative_to_reference_yaw = readFloat(o, "rotation_relative_to_reference_yaw");
     rotation_relative_to_reference_pitch = readFloat(o, "rotation_relative_to_reference_pitch");
     rotation_relative_to_reference_roll = readFloat(o, "rotation_relative_to_reference_roll");
-    return refusals.none();
+    return true;
 }
 
 void KinematicsConfig::toJson(QJsonObject& o) const {

@@ -35,7 +35,6 @@ void OutputTranslationConfig::setDefaults() {
 }
 
 bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"translationEnable", JSON_BOOL},
                         {"translation", JSON_STRING},
                         {"talvexPort", JSON_NUMBER},
@@ -67,7 +66,7 @@ bool OutputTranslationConfig::fromJson(const QJsonObject& o) {
         taRadarAltitudes = defaultAltitudes();
         taAltitudeDatum = QStringLiteral("ellipsoidal");
     }
-    return refusals.none();
+    return true;
 }
 
 void OutputTranslationConfig::toJson(QJsonObject& o) const {

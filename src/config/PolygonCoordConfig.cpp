@@ -7,12 +7,11 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonCoordConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
         return false;
     latitude = readFloat(o, "latitude");
     longitude = readFloat(o, "longitude");
-    return refusals.none();
+    return true;
 }
 
 void PolygonCoordConfig::toJson(QJsonObject& o) const {

@@ -11,7 +11,6 @@ namespace kelda {
 using namespace cfgjson;
 
 bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"name", JSON_STRING},
                         {"zoneIndex", JSON_NUMBER},
                         {"enabled", JSON_BOOL},
@@ -42,7 +41,7 @@ bool PolygonZoneConfig::fromJson(const QJsonObject& o) {
         noteFault("coords");
         ok = false;
     }
-    return ok && refusals.none();
+    return ok;
 }
 
 void PolygonZoneConfig::toJson(QJsonObject& o) const {

@@ -23,29 +23,22 @@ void RadarChannelConfig::setDefaults() {
 bool RadarChannelConfig::fromJson(const QJsonObject& o) {
     if (!requireAll(o, {{"freqChannel", JSON_NUMBER}, {"tcmChannel", JSON_NUMBER}, {"tcmEnable", JSON_BOOL}}))
         return false;
-    int8_t freq = 0;
-    int8_t tcm = 0;
-    if (!readChecked(o, "freqChannel", &freq) || !readChecked(o, "tcmChannel", &tcm))
-        return false;
+    freqChannel = readInteger<int8_t>(o, "freqChannel");
+    tcmChannel = readInteger<int8_t>(o, "tcmChannel");
+    tcmEnable = readBool(o, "tcmEnable");
 
     // Files from before the vexil settings lack the whole group; a partial group is not trusted either.
-    int8_t vexilMax = DEFAULT_VEXIL_MAX_CHANNELS;
-    int8_t vexil = 0;
-    bool vexilOn = false;
     if (hasAll(
             o,
             {{"vexilMaxChannels", JSON_NUMBER}, {"vexilChannel", JSON_NUMBER}, {"vexilEnable", JSON_BOOL}})) {
-        if (!readChecked(o, "vexilMaxChannels", &vexilMax) || !readChecked(o, "vexilChannel", &vexil))
-            return false;
-        vexilOn = readBool(o, "vexilEnable");
+        vexilMaxChannels = readInteger<int8_t>(o, "vexilMaxChannels");
+        vexilChannel = readInteger<int8_t>(o, "vexilChannel");
+        vexilEnable = readBool(o, "vexilEnable");
+    } else {
+        vexilMaxChannels = DEFAULT_VEXIL_MAX_CHANNELS;
+        vexilChannel = 0;
+        vexilEnable = false;
     }
-
-    freqChannel = freq;
-    tcmChannel = tcm;
-    tcmEnable = readBool(o, "tcmEnable");
-    vexilMaxChannels = vexilMax;
-    vexilChannel = vexil;
-    vexilEnable = vexilOn;
     return true;
 }
 

@@ -21,7 +21,6 @@ void RadarFovConfig::setDefaults(unsigned /*radarIdx*/) {
 }
 
 bool RadarFovConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"fovAzMinSearchDegree", JSON_NUMBER},
                         {"fovAzMaxSearchDegree", JSON_NUMBER},
                         {"fovElMinSearchDegree", JSON_NUMBER},
@@ -43,7 +42,7 @@ bool RadarFovConfig::fromJson(const QJsonObject& o) {
     fovElMaxTrackDegree = readInteger<int32_t>(o, "fovElMaxTrackDegree");
     minRangeMeter = readInteger<int32_t>(o, "minRangeMeter");
     maxRangeMeter = readInteger<int32_t>(o, "maxRangeMeter");
-    return refusals.none();
+    return true;
 }
 
 void RadarFovConfig::toJson(QJsonObject& o) const {

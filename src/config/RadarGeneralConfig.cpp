@@ -24,20 +24,16 @@ void RadarGeneralConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"label", JSON_STRING},
                         {"ipAddress", JSON_STRING},
                         {"operationMode", JSON_NUMBER},
                         {"selected", JSON_BOOL}}))
         return false;
-    int8_t mode = 0;
-    if (!readChecked(o, "operationMode", &mode))
-        return false;
 
     bool ok = true;
     label = readString(o, "label");
     ipAddress = readString(o, "ipAddress");
-    operationMode = mode;
+    operationMode = readInteger<int8_t>(o, "operationMode");
     selected = readBool(o, "selected");
     serialNumber = optString(o, "serialNumber", QString());
     scriptPath = optString(o, "scriptPath", QString());
@@ -51,6 +47,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
         } else {
             Log::getInstance().print(LogLevel::ERROR, LogCategory::CONFIG,
                                      "Invalid productMode (%d) in radar config", value);
+            noteFault("productMode");
             ok = false;
         }
     }
@@ -65,7 +62,7 @@ bool RadarGeneralConfig::fromJson(const QJsonObject& o) {
         autoconfig = true;
         autorun = false;
     }
-    return ok && refusals.none();
+    return ok;
 }
 
 void RadarGeneralConfig::toJson(QJsonObject& o) const {

@@ -29,7 +29,6 @@ void RadarPhysicalConfig::setDefaults(unsigned radarIdx) {
 }
 
 bool RadarPhysicalConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"latitude", JSON_NUMBER},
                         {"longitude", JSON_NUMBER},
                         {"altitudeMeter", JSON_NUMBER},
@@ -43,7 +42,7 @@ bool RadarPhysicalConfig::fromJson(const QJsonObject& o) {
     pitchDegree = readFloat(o, "pitchDegree");
     rollDegree = readFloat(o, "rollDegree");
     headingDegree = readFloat(o, "headingDegree");
-    return refusals.none();
+    return true;
 }
 
 void RadarPhysicalConfig::toJson(QJsonObject& o) const {

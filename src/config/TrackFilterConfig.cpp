@@ -31,7 +31,6 @@ void TrackFilterConfig::setDefaults() {
 }
 
 bool TrackFilterConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"trackFilterConfCheck", JSON_BOOL},
                         {"trackFilterConf", JSON_NUMBER},
                         {"trackFilterAglCheck", JSON_BOOL},
@@ -58,14 +57,14 @@ bool TrackFilterConfig::fromJson(const QJsonObject& o) {
     trackFilterRcsMax = readFloat(o, "trackFilterRcsMax");
     trackFilterStateCheck = readBool(o, "trackFilterStateCheck");
     trackFilterRadarMask = optMask(o, "trackFilterRadarMask", DEFAULT_RADAR_MASK);
-    return refusals.none();
+    return true;
 }
 
 void TrackFilterConfig::toJson(QJsonObject& o) const {
     // The file carries the limits as whole numbers. The rounding is done in floating point, so no value
     // can overflow an integer on the way.
     o.insert("trackFilterConfCheck", trackFilterConfCheck);
-    o.insert("trackFilterConf", unsignedValue(trackFilterConf));
+    o.insert("trackFilterConf", int32Value(trackFilterConf));
     o.insert("trackFilterAglCheck", trackFilterAglCheck);
     o.insert("trackFilterAglMin", std::trunc(trackFilterAglMin));
     o.insert("trackFilterAglMax", std::trunc(trackFilterAglMax));

@@ -21,13 +21,12 @@ void WayPointConfig::setDefaults(bool blank) {
 }
 
 bool WayPointConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"label", JSON_STRING}, {"latitude", JSON_NUMBER}, {"longitude", JSON_NUMBER}}))
         return false;
     label = readString(o, "label");
     latitude = readFloat(o, "latitude");
     longitude = readFloat(o, "longitude");
-    return refusals.none();
+    return true;
 }
 
 void WayPointConfig::toJson(QJsonObject& o) const {

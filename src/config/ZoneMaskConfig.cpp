@@ -17,7 +17,6 @@ constexpr float VELOCITY_TOLERANCE = 0.05f;
 } // namespace
 
 bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
-    const Refusals refusals;
     if (!requireAll(o, {{"name", JSON_STRING},
                         {"azMin", JSON_NUMBER},
                         {"azMax", JSON_NUMBER},
@@ -64,7 +63,7 @@ bool ZoneMaskConfig::fromJson(const QJsonObject& o) {
         maskType = readBool(o, "hardOption") ? MASK_TYPE_HARD : MASK_TYPE_SOFT;
     else
         maskType = optInteger<uint8_t>(o, "maskType", MASK_TYPE_SOFT);
-    return refusals.none();
+    return true;
 }
 
 void ZoneMaskConfig::toJson(QJsonObject& o) const {

@@ -83,9 +83,13 @@ TEST(AppConfig, ReaderTable) {
         {"radarConfigPath null", with("radarConfigPath", QJsonValue()), false, nullptr, true},
         {"logLevel 2.5 reads as 0", with("logLevel", 2.5), true,
          [](const R& a) { EXPECT_EQ(a.logLevel, 0u); }},
-        {"logLevel -1 does not fit unsigned", with("logLevel", -1), false},
-        {"logLevel of 32 bits fits", with("logLevel", 4294967295.0), true,
-         [](const R& a) { EXPECT_EQ(a.logLevel, 0xFFFFFFFFu); }},
+        {"logLevel -1 is its two's complement", with("logLevel", -1), true,
+         [](const R& a) {
+             EXPECT_EQ(a.logLevel, 0xFFFFFFFFu);
+             EXPECT_EQ(written(a).value("logLevel").toDouble(), -1.0);
+         }},
+        {"logLevel beyond the signed 32-bit range reads as 0", with("logLevel", 4294967295.0), true,
+         [](const R& a) { EXPECT_EQ(a.logLevel, 0u); }},
         {"logMask with leading zeros and capitals", with("logMask", "0000FFFF"), true,
          [](const R& a) { EXPECT_EQ(a.logMask, 0xFFFFu); }},
         {"logMask not hexadecimal", with("logMask", "xyz"), true,
@@ -184,6 +188,22 @@ TEST(DisplayConfig, ReaderTable) {
          [](const R& d) { EXPECT_EQ(d.trackFiltering.trackFilterRadarMask, 0xFu); }},
         {"trackFilterConf with a fraction reads as 0", inFilter(with("trackFilterConf", 40.5)), true,
          [](const R& d) { EXPECT_EQ(d.trackFiltering.trackFilterConf, 0u); }},
+        // A value its field cannot hold costs that field only, not the rest of the record.
+        {"a velocity limit beyond single precision reads as 0", inFilter(with("trackFilterVelMax", 1e39)),
+         true,
+         [](const R& d) {
+             EXPECT_EQ(d.trackFiltering.trackFilterVelMax, 0.0f);
+             EXPECT_EQ(d.trackFiltering.trackFilterConf, 40u);
+             EXPECT_EQ(d.trackFiltering.trackFilterRcsMin, -25.5f);
+         }},
+        {"a negative class threshold is its two's complement",
+         with("classifier", json("{'classDeclarationThreshold': -5, 'classSelectionMask': '1f'}")), true,
+         [](const R& d) { EXPECT_EQ(d.classifier.classDeclarationThreshold, 0xFFFFFFFBu); }},
+        {"trackTailSec beyond the signed 32-bit range reads as 0", with("trackTailSec", 3e9), true,
+         [](const R& d) {
+             EXPECT_EQ(d.trackTailSec, 0u);
+             EXPECT_EQ(d.map, "EsriStreet");
+         }},
     };
     runTable(displayFixture(), displayBefore(), rows);
 }

@@ -17,14 +17,15 @@
 using namespace kelda;
 using namespace kelda::test;
 
-// A number that fits its field is taken (a fraction as 0); one that does not is refused, noted with its
-// key, never narrowed or wrapped.
-TEST(ConfigJson, NumbersFitTheirFieldOrAreRefused) {
+// Every integer is first a whole number within the signed 32-bit range (anything else reads as 0,
+// silently); an unsigned 32-bit field takes its two's complement. Only a value that a narrower field, or
+// single precision, cannot hold reads as 0 with an ERROR line and a note for the start-up dialog.
+TEST(ConfigJson, NumbersAreReadPerField) {
     struct Case {
         const char* what;
         std::function<double()> read; // the value read, widened for the comparison
         double out;
-        bool refused;
+        const char* note; // the ERROR line's number, or none
     };
     const auto int32 = [](QJsonValue v) {
         return [v] { return double(cfgjson::toInteger<int32_t>(v, "k")); };
@@ -41,42 +42,60 @@ TEST(ConfigJson, NumbersFitTheirFieldOrAreRefused) {
     };
     const auto real = [](QJsonValue v) { return [v] { return double(cfgjson::toFloat(v, "k")); }; };
     const Case cases[] = {
-        {"int32 3", int32(3.0), 3, false},
-        {"int32 largest", int32(2147483647.0), 2147483647.0, false},
-        {"int32 smallest", int32(-2147483648.0), -2147483648.0, false},
-        {"int32 one beyond", int32(2147483648.0), 0, true},
-        {"int32 one below", int32(-2147483649.0), 0, true},
-        {"int32 1e300", int32(1e300), 0, true},
-        {"int32 -0", int32(-0.0), 0, false},
-        {"int32 fraction", int32(0.5), 0, false},
-        {"int32 text", int32(QJsonValue("5")), 0, false},
-        {"uint32 largest", uint32(4294967295.0), 4294967295.0, false},
-        {"uint32 -2", uint32(-2.0), 0, true},
-        {"uint16 port 70000", uint16(70000), 0, true},
-        {"uint16 -1", uint16(-1), 0, true},
-        {"uint16 65535", uint16(65535), 65535, false},
-        {"uint16 fraction beyond", uint16(65535.5), 0, true},
-        {"int8 200", int8(200), 0, true},
-        {"int8 -128", int8(-128), -128, false},
-        {"uint8 2.5", uint8(2.5), 0, false},
-        {"uint8 256", uint8(256), 0, true},
-        {"float 0.1", real(0.1), double(0.1f), false},
+        {"int32 3", int32(3.0), 3, nullptr},
+        {"int32 largest", int32(2147483647.0), 2147483647.0, nullptr},
+        {"int32 smallest", int32(-2147483648.0), -2147483648.0, nullptr},
+        {"int32 one beyond", int32(2147483648.0), 0, nullptr},
+        {"int32 one below", int32(-2147483649.0), 0, nullptr},
+        {"int32 1e300", int32(1e300), 0, nullptr},
+        {"int32 -0", int32(-0.0), 0, nullptr},
+        {"int32 fraction", int32(0.5), 0, nullptr},
+        {"int32 -7.000001", int32(-7.000001), 0, nullptr},
+        {"int32 text", int32(QJsonValue("5")), 0, nullptr},
+        {"int32 true", int32(QJsonValue(true)), 0, nullptr},
+        {"uint32 -2 is its two's complement", uint32(-2.0), 4294967294.0, nullptr},
+        {"uint32 -1", uint32(-1.0), 4294967295.0, nullptr},
+        {"uint32 beyond int32", uint32(4294967295.0), 0, nullptr},
+        {"uint32 fraction", uint32(2.5), 0, nullptr},
+        {"uint16 port 70000", uint16(70000), 0, "70000"},
+        {"uint16 -1", uint16(-1), 0, "-1"},
+        {"uint16 65535", uint16(65535), 65535, nullptr},
+        {"uint16 fraction beyond", uint16(65535.5), 0, nullptr},
+        {"uint16 beyond int32", uint16(1e10), 0, nullptr},
+        {"int8 200", int8(200), 0, "200"},
+        {"int8 -129", int8(-129), 0, "-129"},
+        {"int8 -128", int8(-128), -128, nullptr},
+        {"int8 127", int8(127), 127, nullptr},
+        {"uint8 2.5", uint8(2.5), 0, nullptr},
+        {"uint8 255", uint8(255), 255, nullptr},
+        {"uint8 byte of 300", uint8(300), 0, "300"},
+        {"float 0.1", real(0.1), double(0.1f), nullptr},
         {"float largest", real(double(std::numeric_limits<float>::max())),
-         double(std::numeric_limits<float>::max()), false},
-        {"float 1e39", real(1e39), 0, true},
-        {"float -1e300", real(-1e300), 0, true},
+         double(std::numeric_limits<float>::max()), nullptr},
+        {"float 1e-50 rounds to 0", real(1e-50), 0, nullptr},
+        {"float 1e39", real(1e39), 0, "1e+39"},
+        {"float -1e300", real(-1e300), 0, "-1e+300"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        cfgjson::clearFault();
-        const int before = cfgjson::refusedCount();
+        LogCapture log;
+        cfgjson::clearZeroed();
         EXPECT_EQ(c.read(), c.out);
-        EXPECT_EQ(cfgjson::refusedCount() - before, c.refused ? 1 : 0);
-        EXPECT_EQ(cfgjson::firstFault(), c.refused ? QStringLiteral("k") : QString());
+        if (c.note != nullptr) {
+            EXPECT_EQ(log.lines(), QStringList{QStringLiteral("ERROR: Out of range k (%1) in config: it does "
+                                                              "not fit its field and reads as 0")
+                                                   .arg(QLatin1String(c.note))});
+            EXPECT_EQ(cfgjson::zeroed(), QStringList{QStringLiteral("k (%1)").arg(QLatin1String(c.note))});
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
+            EXPECT_TRUE(cfgjson::zeroed().isEmpty());
+        }
     }
-    cfgjson::clearFault();
-    // Unsigned fields are written as their own value.
-    EXPECT_EQ(cfgjson::unsignedValue(0xFFFFFFFFu).toDouble(), 4294967295.0);
+    cfgjson::clearZeroed();
+    // Unsigned fields are written as signed 32-bit integers, which read back as the same bits.
+    EXPECT_EQ(cfgjson::int32Value(0xFFFFFFFFu).toDouble(), -1.0);
+    EXPECT_EQ(cfgjson::int32Value(0x80000000u).toDouble(), -2147483648.0);
+    EXPECT_EQ(cfgjson::toInteger<uint32_t>(cfgjson::int32Value(0xFFFFFFFEu), "k"), 0xFFFFFFFEu);
 }
 
 TEST(ConfigJson, TruncationToIntegerIsRangeChecked) {

@@ -65,7 +65,18 @@ TEST(ZoneMaskConfig, ReaderTable) {
         {"rcsMax null", with("rcsMax", QJsonValue()), false, nullptr, true},
         {"azMin with a fraction reads as 0", with("azMin", 10.5), true,
          [](const R& m) { EXPECT_EQ(m.azMin, 0); }},
-        {"rangeMax beyond 32 bits does not fit", with("rangeMax", 3e9), false},
+        {"rangeMax beyond 32 bits reads as 0", with("rangeMax", 3e9), true,
+         [](const R& m) {
+             EXPECT_EQ(m.rangeMax, 0);
+             EXPECT_EQ(m.rangeMin, 50);
+         }},
+        {"a float velocity beyond single precision reads as 0, the pair is still taken",
+         with("velocityMaxFloat", -1e39), true,
+         [](const R& m) {
+             EXPECT_EQ(m.velocityMaxFloat, 0.0f);
+             EXPECT_EQ(m.velocityMax, 0);
+             EXPECT_EQ(m.velocityMinFloat, -2.7f);
+         }},
         {"half a float pair: the integer pair is taken", without("velocityMaxFloat"), true,
          [](const R& m) {
              EXPECT_EQ(m.velocityMinFloat, -3.0f);
@@ -92,7 +103,12 @@ TEST(ZoneMaskConfig, ReaderTable) {
         {"hardOption as a number is ignored", with("hardOption", 1), true,
          [](const R& m) { EXPECT_EQ(m.maskType, 2); }},
         {"neither key gives SOFT", without("maskType"), true, [](const R& m) { EXPECT_EQ(m.maskType, 0); }},
-        {"maskType beyond 8 bits does not fit", with("maskType", 258), false},
+        {"maskType beyond 8 bits reads as 0, not its low bits", with("maskType", 258), true,
+         [](const R& m) {
+             EXPECT_EQ(m.maskType, 0);
+             EXPECT_EQ(m.maskIndex, 4);
+         }},
+        {"maskType -1 reads as 0", with("maskType", -1), true, [](const R& m) { EXPECT_EQ(m.maskType, 0); }},
         {"maskType a string gives SOFT", with("maskType", "1"), true,
          [](const R& m) { EXPECT_EQ(m.maskType, 0); }},
     };
@@ -277,8 +293,14 @@ TEST(GlobalMasksConfig, ReaderTableAllOrNothingGroups) {
          [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
         {"clutterMaskWidth as text: all six defaults", with("clutterMaskWidth", "5"), true,
          [](const R& g) { EXPECT_TRUE(g == withDefaults<GlobalMasksConfig>()); }},
-        {"negative width does not fit unsigned", with("clutterMaskWidth", -1), false},
-        {"aglMax beyond 32 bits", with("aglMax", 3e9), false},
+        {"negative width is its two's complement", with("clutterMaskWidth", -1), true,
+         [](const R& g) { EXPECT_EQ(g.clutterMaskWidth, 0xFFFFFFFFu); }},
+        {"aglMax beyond 32 bits reads as 0", with("aglMax", 3e9), true,
+         [](const R& g) {
+             EXPECT_EQ(g.aglMax, 0);
+             EXPECT_EQ(g.aglMin, -500);
+             EXPECT_TRUE(g.aglMaskEnable);
+         }},
     };
     runTable(globalMasksFixture(), before, rows);
 }

@@ -128,8 +128,14 @@ TEST(RadarGeneralConfig, ReaderTable) {
         {"operationMode as text", with("operationMode", "2"), false, nullptr, true},
         {"operationMode with a fraction reads as 0", with("operationMode", 2.5), true,
          [](const R& g) { EXPECT_EQ(g.operationMode, 0); }},
-        {"operationMode that does not fit 8 bits is refused", with("operationMode", 200), false, nullptr,
-         true},
+        {"operationMode that does not fit 8 bits reads as 0", with("operationMode", 200), true,
+         [](const R& g) {
+             EXPECT_EQ(g.operationMode, 0);
+             EXPECT_EQ(g.label, "East");
+             EXPECT_EQ(g.productMode, ProductModeId::MIRAXA);
+         }},
+        {"operationMode beyond the signed 32-bit range reads as 0", with("operationMode", 3e9), true,
+         [](const R& g) { EXPECT_EQ(g.operationMode, 0); }},
         {"operationMode -128 fits", with("operationMode", -128), true,
          [](const R& g) { EXPECT_EQ(g.operationMode, -128); }},
         {"productMode 2", with("productMode", 2), true,
@@ -161,17 +167,20 @@ TEST(RadarGeneralConfig, ReaderTable) {
     runTable(generalFixture(), before, rows);
 }
 
-TEST(RadarGeneralConfig, RefusedNumbersAreLogged) {
+TEST(RadarGeneralConfig, NumbersThatDoNotFitAreLogged) {
     LogCapture log;
     QJsonObject input = generalFixture();
     input.insert("operationMode", 300);
     RadarGeneralConfig g;
-    EXPECT_FALSE(g.fromJson(input));
+    EXPECT_TRUE(g.fromJson(input));
+    EXPECT_EQ(g.operationMode, 0);
     input.insert("operationMode", 1);
     input.insert("productMode", 7);
     EXPECT_FALSE(g.fromJson(input));
-    EXPECT_EQ(log.lines(), (QStringList{"ERROR: Out of range operationMode (300) in config",
-                                        "ERROR: Invalid productMode (7) in radar config"}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{"ERROR: Out of range operationMode (300) in config: it does not fit its field and "
+                           "reads as 0",
+                           "ERROR: Invalid productMode (7) in radar config"}));
 }
 
 TEST(RadarGeneralConfig, EmptySerialNumberIsNotWritten) {
@@ -277,8 +286,19 @@ TEST(RadarChannelConfig, ReaderTableVexilGroup) {
         {"vexilChannel as text", with("vexilChannel", "2"), true, vexilDefaults},
         {"freqChannel missing", without("freqChannel"), false, nullptr, true},
         {"tcmEnable a number", with("tcmEnable", 1), false, nullptr, true},
-        {"freqChannel beyond 8 bits is refused", with("freqChannel", 300), false, nullptr, true},
-        {"vexilMaxChannels beyond 8 bits is refused", with("vexilMaxChannels", 128), false, nullptr, true},
+        {"freqChannel beyond 8 bits reads as 0", with("freqChannel", 300), true,
+         [](const R& c) {
+             EXPECT_EQ(c.freqChannel, 0);
+             EXPECT_EQ(c.tcmChannel, 1);
+             EXPECT_EQ(c.vexilMaxChannels, 8);
+         }},
+        {"vexilMaxChannels beyond 8 bits reads as 0, the group is still taken", with("vexilMaxChannels", 128),
+         true,
+         [](const R& c) {
+             EXPECT_EQ(c.vexilMaxChannels, 0);
+             EXPECT_EQ(c.vexilChannel, 2);
+             EXPECT_TRUE(c.vexilEnable);
+         }},
         {"tcmChannel -128 fits", with("tcmChannel", -128), true,
          [](const R& c) { EXPECT_EQ(c.tcmChannel, -128); }},
     };

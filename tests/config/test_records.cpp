@@ -78,7 +78,11 @@ TEST(DataPortConfig, ReaderTable) {
         {"track as text", with("track", "true"), false, nullptr, true},
         {"rvmapRadarNum 2.5 reads as 0", with("rvmapRadarNum", 2.5), true,
          [](const R& d) { EXPECT_EQ(d.rvmapRadarNum, 0); }},
-        {"rvmapRadarNum 200 does not fit 8 bits", with("rvmapRadarNum", 200), false},
+        {"rvmapRadarNum 200 reads as 0, not its low 8 bits", with("rvmapRadarNum", 200), true,
+         [](const R& d) {
+             EXPECT_EQ(d.rvmapRadarNum, 0);
+             EXPECT_TRUE(d.detection && d.cookies);
+         }},
         {"optional streams missing read as false", both(without("cookies"), without("kinematics")), true,
          [](const R& d) { EXPECT_FALSE(d.cookies || d.kinematics); }},
     };
@@ -193,10 +197,23 @@ TEST(OutputTranslationConfig, ReaderTable) {
          [](const R& t) { EXPECT_EQ(t.classificationThreshold, 75); }},
         {"classificationThreshold as text reads as 75", with("classificationThreshold", "60"), true,
          [](const R& t) { EXPECT_EQ(t.classificationThreshold, 75); }},
-        {"talvexPort 70000 does not fit 16 bits", with("talvexPort", 70000), false},
-        {"talvexPort -1 does not fit 16 bits", with("talvexPort", -1), false},
-        {"classificationThreshold 65536 does not fit 16 bits", with("classificationThreshold", 65536), false},
-        {"an altitude beyond single precision", with("taRadarAltitudes", QJsonArray{100, 1e39}), false},
+        // A value its field cannot hold costs that field only, never wrapped into another port.
+        {"talvexPort 70000 reads as 0", with("talvexPort", 70000), true,
+         [](const R& t) {
+             EXPECT_EQ(t.talvexPort, 0);
+             EXPECT_EQ(t.brenvoPort, 40001);
+             EXPECT_EQ(t.outputPort, 9000);
+         }},
+        {"talvexPort -1 reads as 0", with("talvexPort", -1), true,
+         [](const R& t) { EXPECT_EQ(t.talvexPort, 0); }},
+        {"classificationThreshold 65536 reads as 0", with("classificationThreshold", 65536), true,
+         [](const R& t) { EXPECT_EQ(t.classificationThreshold, 0); }},
+        {"an altitude beyond single precision reads as 0", with("taRadarAltitudes", QJsonArray{100, 1e39}),
+         true,
+         [](const R& t) {
+             EXPECT_EQ(t.taRadarAltitudes, (QVector<float>{100.0f, 0.0f}));
+             EXPECT_EQ(t.taAltitudeDatum, "msl");
+         }},
         {"outputPort 8087.5 reads as 0", with("outputPort", 8087.5), true,
          [](const R& t) { EXPECT_EQ(t.outputPort, 0); }},
         {"six altitudes", with("taRadarAltitudes", QJsonArray{1, 2, 3, 4, 5, 6}), true,

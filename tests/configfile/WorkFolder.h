@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kelda::test {
 
@@ -109,6 +112,30 @@ inline QJsonObject sysJson(const Config& config) {
     QJsonObject o;
     config.writeSysConfig(o);
     return o;
+}
+
+// `root` with `key` set to `v` in the object that `path` leads to: object keys, or indexes into arrays
+// given as decimal text ({"radars", "2", "physical"}).
+inline QJsonObject withValueAt(const QJsonObject& root, const QStringList& path, const char* key,
+                               const QJsonValue& v) {
+    const std::function<QJsonValue(const QJsonValue&, int)> edit = [&](const QJsonValue& node, int at) {
+        if (at == path.size()) {
+            QJsonObject o = node.toObject();
+            o.insert(QLatin1String(key), v);
+            return QJsonValue(o);
+        }
+        bool isIndex = false;
+        const int index = path[at].toInt(&isIndex);
+        if (isIndex) {
+            QJsonArray array = node.toArray();
+            array[index] = edit(array.at(index), at + 1);
+            return QJsonValue(array);
+        }
+        QJsonObject o = node.toObject();
+        o.insert(path[at], edit(o.value(path[at]), at + 1));
+        return QJsonValue(o);
+    };
+    return edit(root, 0).toObject();
 }
 
 } // namespace kelda::test

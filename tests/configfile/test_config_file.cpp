@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 using namespace kelda;
@@ -293,7 +294,7 @@ TEST_F(ConfigFile, ReadingStopsAtTheFirstInvalidElement) {
     QJsonObject input = radarJson(defaultConfig());
     QJsonObject radar = input.value("radars").toArray().at(0).toObject();
     QJsonObject general = radar.value("general").toObject();
-    general.insert("operationMode", 300);
+    general.insert("productMode", 7);
     radar.insert("general", general);
     QJsonArray radars;
     for (int i = 0; i < 1000; ++i) {
@@ -307,10 +308,171 @@ TEST_F(ConfigFile, ReadingStopsAtTheFirstInvalidElement) {
     Config record = nonDefaultConfig();
     EXPECT_FALSE(record.loadRadarConfig(kRadar));
     EXPECT_EQ(m_work.logLines().mid(linesBefore),
-              QStringList({"ERROR: Out of range operationMode (300) in config",
+              QStringList({"ERROR: Invalid productMode (7) in radar config",
                            "WARN : RadarConfig file ../RadarConfig/RadarConfig.json is unusable: missing or "
-                           "invalid key \"operationMode\""}));
+                           "invalid key \"productMode\""}));
     EXPECT_LE(record.radars.size(), 1);
+}
+
+// Numbers are read per field: a fraction or a number beyond the signed 32-bit range reads as 0, a negative
+// one in an unsigned field is its two's complement, and only a value that its field cannot hold reads as
+// 0 with an ERROR line and a note. Whatever the number, the rest of the file is used and the file stays
+// as it was.
+TEST_F(ConfigFile, NumbersAreReadPerFieldAndTheRestOfTheFileIsUsed) {
+    Config files = nonDefaultConfig();
+    ZoneMaskConfig mask;
+    mask.name = QStringLiteral("Mast");
+    mask.maskType = 1;
+    files.radars[2].zoneMasks = {mask, mask};
+    const QJsonObject valid = radarJson(files);
+    const QString zeroLine =
+        QStringLiteral("ERROR: Out of range %1 in config: it does not fit its field and reads as 0");
+
+    struct Case {
+        const char* what;
+        QStringList path;
+        const char* key;
+        QJsonValue value;
+        std::function<void(const Config&)> check;
+        const char* note; // "key (number)" when the value is named to the operator
+    };
+    const std::vector<Case> cases = {
+        {"a fraction",
+         {"display"},
+         "trackTailSec",
+         12.5,
+         [](const Config& c) { EXPECT_EQ(c.display.trackTailSec, 0u); },
+         nullptr},
+        {"a value beyond int32",
+         {"display", "classifier"},
+         "classDeclarationThreshold",
+         3e9,
+         [](const Config& c) { EXPECT_EQ(c.display.classifier.classDeclarationThreshold, 0u); },
+         nullptr},
+        {"a negative unsigned value",
+         {"globalMasks"},
+         "clutterMaskWidth",
+         -3,
+         [](const Config& c) { EXPECT_EQ(c.globalMasks.clutterMaskWidth, 0xFFFFFFFDu); },
+         nullptr},
+        {"a port of 70000",
+         {"outputTranslation"},
+         "talvexPort",
+         70000,
+         [](const Config& c) {
+             EXPECT_EQ(c.outputTranslation.talvexPort, 0);
+             EXPECT_EQ(c.outputTranslation.brenvoPort, 55556);
+         },
+         "talvexPort (70000)"},
+        {"a byte field of 300",
+         {"radars", "2", "zoneMasks", "1"},
+         "maskType",
+         300,
+         [](const Config& c) {
+             ASSERT_EQ(c.radars[2].zoneMasks.size(), 2);
+             EXPECT_EQ(c.radars[2].zoneMasks[0].maskType, 1);
+             EXPECT_EQ(c.radars[2].zoneMasks[1].maskType, 0);
+             EXPECT_EQ(c.radars[2].zoneMasks[1].name, "Mast");
+         },
+         "maskType (300)"},
+        {"a signed byte of -129",
+         {"dataPortEnable"},
+         "rvmapRadarNum",
+         -129,
+         [](const Config& c) { EXPECT_EQ(c.dataPortEnable.rvmapRadarNum, 0); },
+         "rvmapRadarNum (-129)"},
+        {"a float beyond single precision",
+         {"radars", "1", "physical"},
+         "altitudeMeter",
+         1e39,
+         [](const Config& c) {
+             EXPECT_EQ(c.radars[1].physical.altitudeMeter, 0.0f);
+             EXPECT_EQ(c.radars[1].physical.headingDegree, 10.0f);
+         },
+         "altitudeMeter (1e+39)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_work.write(kSys, sysJson(files));
+        m_work.write(kRadar, withValueAt(valid, c.path, c.key, c.value));
+        const QByteArray before = m_work.read(kRadar);
+        const QByteArray sysBefore = m_work.read(kSys);
+
+        const int linesBefore = m_work.logLines().size();
+        Config record;
+        QString problem;
+        QStringList zeroed;
+        ASSERT_TRUE(record.load(kSys, &problem, &zeroed));
+        c.check(record);
+        EXPECT_TRUE(problem.isEmpty());
+        EXPECT_EQ(zeroed, c.note ? QStringList{c.note} : QStringList());
+        EXPECT_EQ(m_work.logLines().mid(linesBefore),
+                  c.note ? QStringList{zeroLine.arg(QLatin1String(c.note))} : QStringList());
+        // The rest of the set-up is the file's.
+        EXPECT_EQ(record.radarConfigVersion, "1.17.0");
+        EXPECT_EQ(record.fpgaVersion, "B1b");
+        EXPECT_EQ(record.globalMasks.rcsMin, -7);
+        EXPECT_EQ(record.wayPoints[0].label, "Keep");
+        EXPECT_EQ(record.radars.size(), 4);
+        EXPECT_EQ(record.radars[1].general.label, "Kept");
+        EXPECT_EQ(record.outputTranslation.translation, "NMEA");
+        EXPECT_EQ(m_work.read(kRadar), before);
+        EXPECT_EQ(m_work.read(kSys), sysBefore);
+    }
+}
+
+// Unsigned values are written as signed 32-bit integers and narrow fields within their range, so a file
+// the writer made reads back equal, even at the edges of every field.
+TEST_F(ConfigFile, WrittenFilesReadBackEqualAtTheEdgesOfEveryField) {
+    Config edges = nonDefaultConfig();
+    edges.radarConfigVersion = QString::fromLatin1(Config::RADAR_CONFIG_VERSION);
+    edges.application.logLevel = 0xFFFFFFFFu;
+    edges.display.trackTailSec = 0x80000000u;
+    edges.display.classifier.classDeclarationThreshold = 0xFFFFFFFEu;
+    edges.display.trackFiltering.trackFilterConf = 0xFFFFFFFFu;
+    edges.display.trackFiltering.trackFilterVelMax = 3e38f;
+    edges.globalMasks.clutterMaskWidth = 0xFFFFFFFFu;
+    edges.globalMasks.aglMin = INT32_MIN;
+    edges.dataPortEnable.rvmapRadarNum = -128;
+    edges.outputTranslation.talvexPort = 65535;
+    edges.outputTranslation.classificationThreshold = 65535;
+    edges.outputTranslation.taRadarAltitudes = {std::numeric_limits<float>::max(),
+                                                -std::numeric_limits<float>::max()};
+    edges.radars[0].general.operationMode = 127;
+    edges.radars[0].channel.freqChannel = -128;
+    edges.radars[0].physical.latitude = -std::numeric_limits<float>::max();
+    ZoneMaskConfig mask;
+    mask.name = QStringLiteral("Edge");
+    mask.maskType = 255;
+    mask.rangeMax = INT32_MAX;
+    edges.radars[3].zoneMasks = {mask};
+    ASSERT_TRUE(QDir().mkpath(Config::radarConfigFolder()));
+    ASSERT_TRUE(edges.save(kSys));
+    EXPECT_EQ(m_work.readJson(kSys).value("application").toObject().value("logLevel").toDouble(), -1.0);
+    EXPECT_EQ(m_work.readJson(kRadar).value("globalMasks").toObject().value("clutterMaskWidth").toDouble(),
+              -1.0);
+    const QByteArray sysText = m_work.read(kSys);
+    const QByteArray radarText = m_work.read(kRadar);
+
+    const int linesBefore = m_work.logLines().size();
+    Config back;
+    QStringList zeroed;
+    ASSERT_TRUE(back.load(kSys, nullptr, &zeroed));
+    EXPECT_TRUE(zeroed.isEmpty()) << zeroed.join(", ").toStdString();
+    EXPECT_EQ(m_work.logLines().mid(linesBefore), QStringList());
+    EXPECT_EQ(back.application.logLevel, 0xFFFFFFFFu);
+    EXPECT_EQ(back.display.trackTailSec, 0x80000000u);
+    EXPECT_EQ(back.globalMasks.clutterMaskWidth, 0xFFFFFFFFu);
+    EXPECT_EQ(back.outputTranslation.talvexPort, 65535);
+    EXPECT_EQ(back.radars[3].zoneMasks.value(0).maskType, 255);
+    EXPECT_EQ(back.radars[0].physical.latitude, -std::numeric_limits<float>::max());
+    EXPECT_EQ(sysJson(back), sysJson(edges));
+    EXPECT_EQ(radarJson(back), radarJson(edges));
+
+    // Saved again, the files come out byte for byte the same.
+    ASSERT_TRUE(back.save(kSys));
+    EXPECT_EQ(m_work.read(kSys), sysText);
+    EXPECT_EQ(m_work.read(kRadar), radarText);
 }
 
 TEST_F(ConfigFile, RadarConfigPathRules) {

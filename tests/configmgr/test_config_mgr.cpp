@@ -16,6 +16,7 @@
 #include "events/ConfigMgrUpdateRsp.h"
 #include "events/GuiMgrDialogReq.h"
 
+#include <QJsonArray>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <vector>
@@ -345,32 +347,6 @@ TEST_F(ConfigMgrTest, UnusableFilesAtStartUpLoseNothing) {
              }
          },
          sysUnusable + "missing or invalid key \"sysConfigVersion\"", "_1.json", true, true},
-        // Numbers that do not fit their fields: never narrowed, the file is unusable and the dialog
-        // names the key (also inside a record whose other faults fall back to defaults).
-        {"talvex port beyond 16 bits",
-         [&] {
-             QJsonObject radar = radarJson(defaultConfig());
-             QJsonObject output = radar.value("outputTranslation").toObject();
-             output.insert("talvexPort", 70000);
-             radar.insert("outputTranslation", output);
-             m_work.write(kSys, validSys);
-             m_work.write(kRadar, QJsonDocument(radar).toJson());
-         },
-         radarUnusable + "missing or invalid key \"talvexPort\"",
-         "../RadarConfig/RadarConfig.json is unusable: missing or invalid key \"talvexPort\"", true, true},
-        {"negative class threshold",
-         [&] {
-             QJsonObject radar = radarJson(defaultConfig());
-             QJsonObject display = radar.value("display").toObject();
-             QJsonObject classifier = display.value("classifier").toObject();
-             classifier.insert("classDeclarationThreshold", -5);
-             display.insert("classifier", classifier);
-             radar.insert("display", display);
-             m_work.write(kSys, validSys);
-             m_work.write(kRadar, QJsonDocument(radar).toJson());
-         },
-         radarUnusable + "missing or invalid key \"classDeclarationThreshold\"",
-         "invalid key \"classDeclarationThreshold\"", true, true},
         {"radar path with a line break",
          [&] {
              m_work.write(kSys, hostileSys);
@@ -450,6 +426,75 @@ TEST_F(ConfigMgrTest, UnusableFilesAtStartUpLoseNothing) {
             EXPECT_TRUE(dialogs().isEmpty());
             EXPECT_TRUE(sameConfig(*Config::getInstance(), defaultConfig()));
         }
+        reset();
+    }
+}
+
+// A number that its field cannot hold costs that field only: it reads as 0 with one ERROR line, the
+// start-up dialog names it, the rest of the set-up is the file's, and the files stay byte for byte as
+// they were (no backup, no automatic write, not even the one that clears kinematics outside engineering
+// mode). Numbers that the per-field reading takes (a negative unsigned one) are no fault at all.
+TEST_F(ConfigMgrTest, ValuesTheirFieldsCannotHoldReadAsZeroAndTheRestIsUsed) {
+    for (const bool kinematics : {false, true}) {
+        SCOPED_TRACE(kinematics ? "with kinematics in product mode" : "plain");
+        Config files = defaultConfig();
+        files.fpgaVersion = QStringLiteral("B1b");
+        files.radars[1].general.label = QStringLiteral("Kept");
+        files.globalMasks.rcsMin = -7;
+        files.dataPortEnable.kinematics = kinematics;
+        ZoneMaskConfig mask;
+        mask.name = QStringLiteral("Mast");
+        files.radars[0].zoneMasks = {mask};
+        QJsonObject radar = radarJson(files);
+        auto set = [&](const QStringList& path, const char* key, const QJsonValue& v) {
+            radar = withValueAt(radar, path, key, v);
+        };
+        set({"outputTranslation"}, "talvexPort", 70000);
+        set({"display", "classifier"}, "classDeclarationThreshold", -5);
+        set({"radars", "0", "zoneMasks", "0"}, "maskType", 300);
+        set({"radars", "2", "physical"}, "altitudeMeter", 1e39);
+        m_work.write(kSys, sysJson(files));
+        m_work.write(kRadar, QJsonDocument(radar).toJson());
+        const QByteArray sysBefore = m_work.read(kSys);
+        const QByteArray radarBefore = m_work.read(kRadar);
+
+        m_gui.model(0).m_received.clear();
+        *Config::getInstance() = Config();
+        const int linesBefore = m_work.logLines().size();
+        init();
+
+        EXPECT_EQ(dialogs(),
+                  QStringList{"These values in the configuration files do not fit their fields and "
+                              "read as 0. The files are left as they are.\n"
+                              "maskType (300)\naltitudeMeter (1e+39)\ntalvexPort (70000)"});
+        const QStringList lines = m_work.logLines().mid(linesBefore);
+        QStringList errors;
+        std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
+                     [](const QString& l) { return l.startsWith("ERROR"); });
+        const QString tail = " in config: it does not fit its field and reads as 0";
+        EXPECT_EQ(errors, QStringList({"ERROR: Out of range maskType (300)" + tail,
+                                       "ERROR: Out of range altitudeMeter (1e+39)" + tail,
+                                       "ERROR: Out of range talvexPort (70000)" + tail}));
+        EXPECT_TRUE(lines.contains("TRACE: Load config ../SysConfig.json successful"));
+
+        const Config* config = Config::getInstance();
+        EXPECT_EQ(config->outputTranslation.talvexPort, 0);
+        EXPECT_EQ(config->outputTranslation.brenvoPort, 55556);
+        EXPECT_EQ(config->display.classifier.classDeclarationThreshold, 0xFFFFFFFBu);
+        ASSERT_EQ(config->radars.size(), 4);
+        ASSERT_EQ(config->radars[0].zoneMasks.size(), 1);
+        EXPECT_EQ(config->radars[0].zoneMasks[0].maskType, 0);
+        EXPECT_EQ(config->radars[0].zoneMasks[0].name, "Mast");
+        EXPECT_EQ(config->radars[2].physical.altitudeMeter, 0.0f);
+        EXPECT_EQ(config->radars[2].physical.headingDegree, 20.0f);
+        EXPECT_EQ(config->radars[1].general.label, "Kept");
+        EXPECT_EQ(config->fpgaVersion, "B1b");
+        EXPECT_EQ(config->globalMasks.rcsMin, -7);
+        EXPECT_FALSE(config->dataPortEnable.kinematics);
+
+        EXPECT_EQ(m_work.files(), QStringList({"RadarConfig/RadarConfig.json", "SysConfig.json"}));
+        EXPECT_EQ(m_work.read(kSys), sysBefore);
+        EXPECT_EQ(m_work.read(kRadar), radarBefore);
         reset();
     }
 }

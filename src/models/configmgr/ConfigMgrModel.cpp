@@ -29,6 +29,9 @@ const char* const SAVE_FAILED_TEXT = "Failed to save configuration to JSON files
 const char* const INVALID_FILE_TEXT =
     "Invalid radar configuration file.\nCurrent configuration is unchanged.";
 const char* const BACKUP_FAILED_TEXT = "Failed to backup configuration files.";
+const char* const ZEROED_TEXT =
+    "These values in the configuration files do not fit their fields and read as 0. "
+    "The files are left as they are.\n";
 
 QByteArray local(const QString& text) {
     return text.toLocal8Bit();
@@ -46,8 +49,13 @@ void ConfigMgrModel::beginInit() {
     Config* config = Config::getInstance();
     const QString sysPath = Config::sysConfigPath();
     QString problem;
-    if (config->load(sysPath, &problem)) {
+    QStringList zeroed;
+    const bool loaded = config->load(sysPath, &problem, &zeroed);
+    if (loaded) {
         Log::getInstance().print(TRACE, CONFIG, "Load config %s successful", local(sysPath).constData());
+        if (!zeroed.isEmpty()) {
+            sendDialog(QString::fromLatin1(ZEROED_TEXT) + zeroed.join(QLatin1Char('\n')));
+        }
     } else {
         Log::getInstance().print(WARN, CONFIG, "***Load SysConfig and RadarConfig %s failed",
                                  local(sysPath).constData());
@@ -82,11 +90,13 @@ void ConfigMgrModel::beginInit() {
         }
         sendDialog(text);
     }
-    applyAppMode();
+    // A file with values read as 0 keeps them until the operator saves: an automatic write would put
+    // the zeros in their place.
+    applyAppMode(!loaded || zeroed.isEmpty());
     m_ctrl->raise(QStringLiteral("InitDone"));
 }
 
-void ConfigMgrModel::applyAppMode() {
+void ConfigMgrModel::applyAppMode(bool write) {
     Config* config = Config::getInstance();
     // Kinematics data is for engineering use only.
     if (config->application.appMode == QLatin1String("engineering") ||
@@ -95,7 +105,7 @@ void ConfigMgrModel::applyAppMode() {
     }
     config->dataPortEnable.kinematics = false;
     config->dataRecordEnable.kinematics = false;
-    if (!config->save(Config::sysConfigPath())) {
+    if (write && !config->save(Config::sysConfigPath())) {
         sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
     }
 }
@@ -114,13 +124,15 @@ void ConfigMgrModel::onUpdateReq() {
     }
 
     Config* config = Config::getInstance();
+    // Taken while the files still hold what the operator wrote.
+    const bool backedUp = !request.getBackUpFirst() || backUpOperatorFiles();
     // Delivered after this action, so every receiver finds the old configuration here and the new one in
     // the singleton.
     sendUpdateInd(std::make_shared<Config>(*config));
     *config = *staging;
     Log::getInstance().print(DEBUG, CONFIG, "---%s: Copied staging config to singleton",
                              local(getId()).constData());
-    const bool saved = config->save(Config::sysConfigPath());
+    const bool saved = backedUp && config->save(Config::sysConfigPath());
     Log::getInstance().print(DEBUG, CONFIG, "---Sending ConfigMgrUpdateInd to update stagingConfig");
 
     if (saved) {
@@ -128,10 +140,34 @@ void ConfigMgrModel::onUpdateReq() {
         m_ctrl->send(response, request);
     } else {
         // The change is live for this run, but the files still hold the earlier configuration.
-        sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
+        if (backedUp) {
+            sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
+        }
         ConfigMgrUpdateRsp response(STATUS_FAIL, REASON_FILE, getId());
         m_ctrl->send(response, request);
     }
+}
+
+bool ConfigMgrModel::backUpOperatorFiles() {
+    const Config* config = Config::getInstance();
+    QStringList kept;
+    const QStringList copies = config->backupOriginals(&kept, config->application.radarConfigPath);
+    for (const QString& copy : copies) {
+        Log::getInstance().print(INFO, CONFIG, "Backed up before an automatic change: %s",
+                                 Config::logText(copy).constData());
+    }
+    if (kept.isEmpty()) {
+        return true;
+    }
+    for (const QString& file : kept) {
+        Log::getInstance().print(WARN, CONFIG, "Left unchanged, no backup could be made: %s",
+                                 Config::logText(file).constData());
+    }
+    sendDialog(
+        QStringLiteral("A correction of the configuration is in use for this run only. These files kept "
+                       "their content, because no backup of them could be made:\n") +
+        kept.join(QLatin1Char('\n')));
+    return false;
 }
 
 void ConfigMgrModel::onLoadReq() {

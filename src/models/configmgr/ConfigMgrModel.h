@@ -48,7 +48,11 @@ protected:
     template <typename Request, typename Response> void refuseRequest();
 
 private:
-    void applyAppMode();
+    // Clears the kinematics flags outside engineering mode, writing the files only when `write`.
+    void applyAppMode(bool write);
+    // Copies the system file and the radar file it names before a change the operator did not ask for.
+    // False, with the operator told, when a copy could not be made: the files must then stay as they are.
+    bool backUpOperatorFiles();
     void sendUpdateInd(const std::shared_ptr<Config>& previous);
     void sendDialog(const QString& text);
 };
