@@ -4,6 +4,7 @@
 #include "OrvMgrTestSupport.h"
 
 #include "events/CmdRegGetVersionsReq.h"
+#include "events/CmdRegGetVersionsRsp.h"
 #include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrActivateInd.h"
 #include "events/RadarMgrActivateReq.h"
@@ -243,31 +244,46 @@ TEST_F(OrvActivation, AFaultedRadarIsHeldInFaultMode) {
     EXPECT_TRUE(m_mgr->in("connectedFault"));
 }
 
-// The keepalive times its own reply: a slow command ahead of it is no loss, a radar that stops
-// answering is.
-TEST_F(OrvActivation, KeepaliveSilenceLosesTheConnectionButASlowCommandDoesNot) {
+// The keepalive's reply must come within its wait, counted from its request: prompt answers keep the
+// radar; a command that holds the command layer past the wait loses it, as does a radar that stops
+// answering.
+TEST_F(OrvActivation, KeepaliveRepliesMustComeWithinTheWaitOfTheirRequest) {
     auto periods = quickPeriods();
-    periods.keepalive = 150;
-    periods.pollRsp = 600;
-    periods.cmd = 2000;
+    periods.keepalive = 2000;
+    periods.pollRsp = 1500;
+    periods.cmd = 60000;
     m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
-    fakeorvel::Fault slow;
-    slow.method = "get_versions";
-    slow.times = 1;
-    slow.delayMs = 1200; // twice the keepalive's own time-out
-    m_radar->addFault(slow);
-    command(CmdRegGetVersionsReq(), 901);
-    ASSERT_TRUE(waitFor([&] { return atMgr("CmdRegGetVersionsRsp").size() == 2; }));
-    settle(400);
+
+    // Prompt answers, round after round: each stops its own wait.
+    const size_t idn = atMgr("CmdRegGetIdnRsp").size();
+    ASSERT_TRUE(waitFor([&] { return atMgr("CmdRegGetIdnRsp").size() >= idn + 2; }));
     EXPECT_TRUE(atView("RadarMgrConnLostInd").empty());
 
+    // A command the radar does not answer holds the command layer: the keepalive's request waits
+    // behind it, never reaches the radar, and its wait runs out.
+    fakeorvel::Fault unanswered;
+    unanswered.method = "get_versions";
+    unanswered.times = 1;
+    unanswered.silent = true;
+    m_radar->addFault(unanswered);
+    EXPECT_TRUE(atMgr("PollRspTimeout").empty());
+    command(CmdRegGetVersionsReq(), 901);
+    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd");
+    // Lost by the keepalive's wait, while the command was still in flight.
+    EXPECT_FALSE(atMgr("PollRspTimeout").empty());
+    for (const auto& r : atMgr("CmdRegGetVersionsRsp")) {
+        EXPECT_NE(decoded<CmdRegGetVersionsRsp>(r).getSeq(), 901u);
+    }
+
+    // Back again, then a radar that no longer answers the keepalive.
+    viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd", 2);
     fakeorvel::Fault silent;
     silent.method = "get_idn";
     silent.silent = true;
     m_radar->addFault(silent);
-    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd");
+    viewEvent<RadarMgrConnLostInd>("RadarMgrConnLostInd", 2);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "OrvMgrTestSupport.h"
 
+#include "common/LogCapture.h"
+
 #include "FakeOrvelDataPort.h"
 
 #include "events/GuiMgrDialogReq.h"
@@ -96,6 +98,77 @@ TEST_F(OrvData, BatchesReachTheReaderInOrderAndAreDroppedOnlyWhenItLags) {
     write(1, 3, false);
     readAll();
     EXPECT_TRUE(seen.empty());
+}
+
+// A batch lost because the reader held the buffer past the writer's deadline is told by its own line
+// only; the periodic line counts the packets lost inside batches, here those that did not fit.
+TEST_F(OrvData, ABatchLostToTheLockIsToldOnceAndNotCountedAgain) {
+    start();
+    LogCapture log;
+    uint64_t next = 1;
+    auto lose = [&](auto& buf, auto save, int kind, int capacity, const char* word) {
+        SCOPED_TRACE(word);
+        buf.reset(77);
+        ASSERT_EQ(buf.addReader(QStringLiteral("RadarView0")), 0);
+        auto batch = [&](int count) {
+            std::vector<std::string> packets;
+            for (int i = 0; i < count; ++i) {
+                packets.push_back(fakeorvel::makePacket(kind, next++, 0));
+            }
+            std::vector<const uint8_t*> ptrs;
+            for (const std::string& p : packets) {
+                ptrs.push_back(reinterpret_cast<const uint8_t*>(p.data()));
+            }
+            (m_mgr->m_model.*save)("RadarOrvMgr0", 77, ptrs.data(), ptrs.size());
+        };
+        buf.lock();
+        std::thread writer(batch, 5);
+        writer.join();
+        buf.unlock();
+        // The reader reads nothing, so the last three of these do not fit.
+        batch(capacity + 2);
+        const QString prefix = QStringLiteral("WARN : RadarOrvMgr0: Dropped ");
+        EXPECT_EQ(log.lines().filter(prefix + QStringLiteral("5 %1 packets").arg(QLatin1String(word))),
+                  (QStringList{prefix + QStringLiteral("5 %1 packets.").arg(QLatin1String(word))}));
+        EXPECT_EQ(
+            log.lines().filter(QStringLiteral("%1 packets in last").arg(QLatin1String(word))),
+            (QStringList{prefix + QStringLiteral("3 %1 packets in last 5s.").arg(QLatin1String(word))}));
+    };
+    lose(m_mgr->m_model.trackBuf(), &RadarOrvMgrModel::saveTrackPkts, TAVIK_TRACKS, 1000, "track");
+    lose(m_mgr->m_model.kinemBuf(), &RadarOrvMgrModel::saveKinemPkts, TAVIK_KINEMATICS, 200, "kinematics");
+}
+
+// Every read callback says so at DEBUG, whatever its status; a failed read is a connection error of
+// its kind.
+TEST_F(OrvData, EachReadCallbackIsLoggedAndAFailedReadIsAConnectionError) {
+    start();
+    LogCapture log;
+    tavik_context* ctx = nullptr;
+    ASSERT_EQ(tavik_create_context(&ctx, "RadarOrvMgr0", radarHost(0).c_str()), 0);
+    using Callback = void (*)(tavik_context*, int, int32_t, const uint8_t* const*, uint64_t);
+    const struct {
+        Callback callback;
+        const char* word;
+        const char* event;
+    } rows[] = {{OrvCallbacks::trackReadCallback, "track", "TrackConnError"},
+                {OrvCallbacks::detReadCallback, "det", "DetConnError"},
+                {OrvCallbacks::measReadCallback, "meas", "MeasConnError"},
+                {OrvCallbacks::kinemReadCallback, "kinematics", "KinemConnError"},
+                {OrvCallbacks::statusReadCallback, "status", "StatusConnError"}};
+    const uint8_t* none[1] = {nullptr};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.word);
+        const QString word = QLatin1String(row.word);
+        row.callback(ctx, 0, 0, none, 0);
+        row.callback(ctx, 5, 0, none, 0);
+        ASSERT_TRUE(waitFor([&] { return atMgr(row.event).size() == 1; }));
+        EXPECT_EQ(log.lines().filter(QStringLiteral(": %1 read callback ").arg(word)),
+                  (QStringList{QStringLiteral("DEBUG: RadarOrvMgr0: %1 read callback 0").arg(word),
+                               QStringLiteral("DEBUG: RadarOrvMgr0: %1 read callback 5").arg(word)}));
+        EXPECT_EQ(log.lines().filter(QStringLiteral("%1 tavik read error").arg(word)),
+                  (QStringList{QStringLiteral("WARN : RadarOrvMgr0: %1 tavik read error").arg(word)}));
+    }
+    tavik_destroy_context(ctx);
 }
 
 // The status stream goes silent and comes back: a loss at every health tick, then one recovery.

@@ -3,6 +3,8 @@
 
 #include "OrvMgrTestSupport.h"
 
+#include "common/LogCapture.h"
+
 #include "events/GuiMgrDialogReq.h"
 #include "events/RadarMgrActivateInd.h"
 #include "events/RadarMgrActivateReq.h"
@@ -65,7 +67,6 @@ TEST_F(OrvProgram, EachGroupSendsWhatItCoversOrIsRefused) {
         int32_t rspGroup;
     } rows[] = {{0, "set", "SUCCESS", "NONE", 0},
                 {18, "clear_zone_mask", "SUCCESS", "NONE", 18},
-                {5, nullptr, "FAIL", "UNSUPPORTED", RadarMgrProgramReq::MAXID},
                 {15, nullptr, "FAIL", "PARAMETER", RadarMgrProgramReq::MAXID}};
     size_t n = 0;
     for (const auto& row : rows) {
@@ -84,6 +85,48 @@ TEST_F(OrvProgram, EachGroupSendsWhatItCoversOrIsRefused) {
     // The limits alone: no channel.
     EXPECT_EQ(paramsOf("set").at(0).find("tx_channel"), std::string::npos) << paramsOf("set").at(0);
     EXPECT_NE(paramsOf("set").at(0).find("\"search_azmin\""), std::string::npos) << paramsOf("set").at(0);
+}
+
+// A group the console fills nothing for still asks the radar, with an empty set, and the requester
+// gets the radar's own answer, whatever it is.
+TEST_F(OrvProgram, AGroupWithoutContentSendsAnEmptySetAndPassesTheRadarsAnswerOn) {
+    startRadar();
+    connect();
+    const struct {
+        int32_t group;
+        bool radarRefuses;
+        const char* status;
+        const char* reason;
+    } rows[] = {{2, false, "SUCCESS", "NONE"},
+                {5, false, "SUCCESS", "NONE"},
+                {9, true, "FAIL", "CALLBACK"},
+                {19, false, "SUCCESS", "NONE"},
+                {40, true, "FAIL", "CALLBACK"}};
+    size_t n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.group);
+        if (row.radarRefuses) {
+            m_radar->setError("set", -32602, "nothing to set");
+        } else {
+            m_radar->setResult("set", "{}");
+        }
+        LogCapture log;
+        const size_t sets = paramsOf("set").size();
+        const uint32_t seq = request(RadarMgrProgramReq(row.group));
+        const auto rsp = viewEvent<RadarMgrProgramRsp>("RadarMgrProgramRsp", ++n);
+        EXPECT_EQ(rsp.getSeq(), seq);
+        EXPECT_EQ(rsp.getStatus(), q(row.status));
+        EXPECT_EQ(rsp.getReason(), q(row.reason));
+        EXPECT_EQ(rsp.getCmdGroup(), row.group);
+        ASSERT_EQ(paramsOf("set").size(), sets + 1);
+        EXPECT_EQ(paramsOf("set").back(), "{}");
+        const QString warning =
+            QStringLiteral("RadarOrvMgr0: Command group %1 not supported.").arg(row.group);
+        EXPECT_EQ(log.lines().filter(QRegularExpression(QStringLiteral("^WARN *:"))).filter(warning).size(),
+                  1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(waitFor([&] { return m_mgr->in("cmdIdle"); }));
+    }
 }
 
 // A radar too old for zone masks: the manager answers for it, and only a request that asks for no

@@ -3,6 +3,8 @@
 
 #include "OrvMgrTestSupport.h"
 
+#include "common/LogCapture.h"
+
 #include "events/CmdRegGetIdnReq.h"
 #include "events/CmdRegGetIdnRsp.h"
 #include "events/CmdRegGetVersionsReq.h"
@@ -65,6 +67,49 @@ TEST_F(OrvRadar, ConnectsSetsTheRadarUpAndDisconnects) {
     EXPECT_TRUE(m_mgr->in("idle"));
     EXPECT_EQ(m_mgr->m_model.context(), nullptr);
     EXPECT_FALSE(m_mgr->m_model.radarInfo());
+}
+
+// The set-up's own role answer is taken once and quietly; an answer of an earlier set-up is dropped
+// with one warning, during a set-up as after it.
+TEST_F(OrvRadar, ACurrentRoleAnswerIsTakenQuietlyAndALateOneIsDroppedWithOneWarning) {
+    LogCapture log;
+    startRadar();
+    fakeorvel::Fault slow; // holds the set-up in its versions step
+    slow.method = "get_versions";
+    slow.times = 1;
+    slow.delayMs = 1500;
+    m_radar->addFault(slow);
+    start();
+    request(RadarMgrInitReq());
+    request(RadarMgrConnectReq());
+    ASSERT_TRUE(waitFor([&] {
+        const auto sent = methods();
+        return std::find(sent.begin(), sent.end(), "get_versions") != sent.end();
+    }));
+    ASSERT_TRUE(m_mgr->in("connectionSetup"));
+
+    auto dropped = [&] { return log.lines().filter(QStringLiteral("of an earlier set-up dropped")); };
+    // Number 0 is never a current attempt's.
+    auto late = [&](const char* name) {
+        Event e(QString::fromLatin1(name), m_name);
+        m_mgr->send(e, m_name, m_name, 0);
+    };
+    late("RoleGranted");
+    ASSERT_TRUE(waitFor([&] { return dropped().size() == 1; }));
+    viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
+    EXPECT_TRUE(m_mgr->in("inactive"));
+    late("RoleRefused");
+    ASSERT_TRUE(waitFor([&] { return dropped().size() == 2; }));
+    settle(50);
+    EXPECT_EQ(dropped(), (QStringList{q("WARN : RadarOrvMgr0: RoleGranted of an earlier set-up dropped"),
+                                      q("WARN : RadarOrvMgr0: RoleRefused of an earlier set-up dropped")}));
+    // The current grant was taken once: one step line, one identity request after the role.
+    EXPECT_EQ(
+        log.lines().filter(QRegularExpression(QStringLiteral("^TRACE: RadarOrvMgr0: RoleGranted$"))).size(),
+        1)
+        << log.lines().filter(QStringLiteral("RoleGranted")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(atMgr("CmdRegGetIdnReq").size(), 1u);
+    EXPECT_EQ(atView("RadarMgrConnectInd").size(), 1u);
 }
 
 // The radar goes away and comes back: the requester hears of the loss, then of the new connection.

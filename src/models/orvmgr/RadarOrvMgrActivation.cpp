@@ -113,7 +113,6 @@ void RadarOrvMgrModel::enterActivating() {
     m_activateTimer.start(m_periods.activate, false, 0);
     m_keepaliveTimer.stop();
     m_pollRspTimer.stop();
-    m_keepaliveWaiting = false;
 }
 
 void RadarOrvMgrModel::exitActivating() {

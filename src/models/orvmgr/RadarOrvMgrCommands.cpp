@@ -152,7 +152,6 @@ void RadarOrvMgrModel::takeCmdReq() {
 #define ORV_TAKE(Req)                                                                                        \
     if (name == QLatin1String(#Req)) {                                                                       \
         m_cmdReq = decodeAndLog<Req>();                                                                      \
-        startKeepaliveReplyWait();                                                                           \
         return;                                                                                              \
     }
     ORV_TAKE(CmdRegGetIdnReq)

@@ -81,10 +81,8 @@ void saveBatch(RadarOrvMgrModel* model, PktBuf<Pkt, N>& buf, const char* name, i
         return true;
     };
     if (!lock()) {
+        // Reported here once; the periodic line counts only packets lost inside a batch.
         log.print(WARN, RADAR, "%s: Dropped %d %s packets.", name, int(count), word);
-        if (dropCnt) {
-            *dropCnt += int32_t(count);
-        }
         return;
     }
     if (buf.getWriterId() != subId) {
@@ -193,23 +191,19 @@ void logPortError(tavik_context* ctx, int status, const char* word, uint32_t kin
     }
 }
 
-void readError(tavik_context* ctx, int status, const char* word, const char* event) {
-    const char* name = tavik_get_context_name(ctx);
-    Log::getInstance().print(DEBUG, RADAR, "%s: %s read callback %d", name, word, status);
-    RadarOrvMgrModel* model = OrvCallbacks::modelOf(ctx);
-    Log::getInstance().print(WARN, RADAR, "%s: %s tavik read error", name, word);
-    emit model->signalEvent(Event(QString::fromLatin1(event), model->getId()));
-}
-
 using SavePkts = void (RadarOrvMgrModel::*)(const char*, int32_t, const uint8_t* const*, uint64_t);
 
 void deliverPkts(tavik_context* ctx, int status, const char* word, const char* event, SavePkts save,
                  int32_t subId, const uint8_t* const* packets, uint64_t count) {
-    if (status != 0) {
-        readError(ctx, status, word, event);
+    const char* name = tavik_get_context_name(ctx);
+    Log::getInstance().print(DEBUG, RADAR, "%s: %s read callback %d", name, word, status);
+    RadarOrvMgrModel* model = OrvCallbacks::modelOf(ctx);
+    if (status == 0) {
+        (model->*save)(name, subId, packets, count);
         return;
     }
-    (OrvCallbacks::modelOf(ctx)->*save)(tavik_get_context_name(ctx), subId, packets, count);
+    Log::getInstance().print(WARN, RADAR, "%s: %s tavik read error", name, word);
+    emit model->signalEvent(Event(QString::fromLatin1(event), model->getId()));
 }
 
 } // namespace

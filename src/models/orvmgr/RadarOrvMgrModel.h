@@ -252,7 +252,6 @@ private:
     void exitControlRegion();
     void onKeepaliveTimeout();
     void onPollRspTimeout();
-    void startKeepaliveReplyWait();
     bool matchKeepalive();
     void onKeepaliveRsp();
     void onInsPollTimeout();
@@ -496,8 +495,6 @@ private:
     // The command in flight: its library identifier, never 0 while a command runs.
     uint32_t m_cmdGen = 0;
     uint32_t m_nextCmdGen = 0;
-    uint32_t m_keepaliveSeq = 0;
-    bool m_keepaliveWaiting = false;
     // The authorisation attempt whose outcome the set-up waits for; a job that finds the number moved
     // on never reaches the library. Written on the GUI thread only.
     std::atomic<uint32_t> m_authGen{0};

@@ -243,11 +243,11 @@ int RadarOrvMgrModel::sendProgramCmd() {
         return tavik_cmd_clear_zone_mask(m_ctx, id, &OrvCallbacks::programAckCallback);
     }
     default:
-        // The rule: an unsupported group is refused without a word to the radar.
+        // A group this console does not fill still goes out, as an empty set, so the requester gets the
+        // radar's own answer.
         Log::getInstance().print(WARN, RADAR, "%s: Command group %d not supported.", nameBytes().constData(),
                                  group);
-        answerProgram(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_UNSUPPORTED), getId());
-        return 0;
+        return tavik_cmd_set(m_ctx, id, &app, &OrvCallbacks::programAckCallback);
     }
 }
 

@@ -44,25 +44,15 @@ void RadarOrvMgrModel::exitControlRegion() {
     m_keepaliveTimer.stop();
     m_pollRspTimer.stop();
     m_insPollTimer.stop();
-    m_keepaliveWaiting = false;
 }
 
 void RadarOrvMgrModel::onKeepaliveTimeout() {
     logStep("KeepaliveTimeout");
     CmdRegGetIdnReq req;
     selfRequest(req, m_keepaliveSeqMap);
-    // The reply time is measured from the moment the command region takes the request, so a slow
-    // command ahead of it does not count against the radar.
-    m_keepaliveSeq = req.getSeq();
-    m_keepaliveWaiting = true;
-}
-
-void RadarOrvMgrModel::startKeepaliveReplyWait() {
-    if (m_keepaliveWaiting && m_cmdReq.getName() == QLatin1String("CmdRegGetIdnReq") &&
-        m_cmdReq.getSeq() == m_keepaliveSeq) {
-        m_keepaliveWaiting = false;
-        m_pollRspTimer.start(m_periods.pollRsp, false, 0);
-    }
+    // The wait counts from the request, not from when the command layer gets to it: a radar that keeps
+    // a command busy for longer than the wait is as good as lost.
+    m_pollRspTimer.start(m_periods.pollRsp, false, 0);
 }
 
 void RadarOrvMgrModel::onPollRspTimeout() {
