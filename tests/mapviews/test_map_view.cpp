@@ -427,6 +427,133 @@ TEST_F(MapViewTest, DetectionsAndMeasurementsTakeTheirVelocityHueAndShowOnlyWhil
     EXPECT_FALSE(shownNear(shot, pixelOf(meas), hue(300)));
 }
 
+// The tail dots, detections and measurements sit where the map puts their coordinates (as it puts the
+// heads) at every zoom the map allows, from the whole world to its closest, at any bearing, and on both
+// sides of the date line.
+TEST_F(MapViewTest, PointLayersSitWhereTheMapPutsTheirPointsAtEveryZoomAndBearingAndAcrossTheDateLine) {
+    QObject* overlay = eval("overlays[4]").value<QObject*>();
+    const auto coordinateAt = [&](const QPointF& at) {
+        QGeoCoordinate c;
+        EXPECT_TRUE(QMetaObject::invokeMethod(overlay, "toCoordinate", Q_RETURN_ARG(QGeoCoordinate, c),
+                                              Q_ARG(QPointF, at), Q_ARG(bool, false)));
+        return c;
+    };
+    // Each layer in a colour of its own: tails of class 3, detections green, measurements magenta.
+    const int tailClass = 3;
+    const QColor tailColour(eval("classPalette").toList().at(tailClass).toString());
+    arlink::meas_data green{};
+    green.vradial = -0.25f;
+    green.nDetections = 1;
+    arlink::meas_data magenta{};
+    magenta.vradial = 15.75f;
+    magenta.rcsEst = 30.0f;
+    magenta.nDetections = 3;
+    const auto hue = [](int wanted) {
+        return [wanted](const QColor& c) {
+            return c.hsvSaturationF() > 0.5 && std::abs(c.hsvHue() - wanted) <= 4;
+        };
+    };
+    m_gui.model().setDisplayDet(true);
+    m_gui.model().setDisplayMeas(true);
+    // Where the points lie in the view, as fractions of its size, clear of the controls at its edges and
+    // on both sides of its centre.
+    const std::vector<QPointF> tails = {{0.3, 0.3}, {0.62, 0.35}, {0.45, 0.72}};
+    const std::vector<QPointF> dets = {{0.22, 0.6}, {0.56, 0.58}};
+    const std::vector<QPointF> meas = {{0.38, 0.46}, {0.68, 0.7}};
+
+    struct View {
+        const char* name;
+        double latitude;
+        double longitude;
+        double bearing;
+    };
+    // Centred a hair off the date line, so that the points straddle it at every zoom.
+    const View views[] = {{"radar site", 47.6062, -122.3321, 0},
+                          {"radar site turned", 47.6062, -122.3321, 200},
+                          {"west of the date line", 10.0, 179.9999999, 135},
+                          {"east of the date line", -35.0, -179.9999999, 290}};
+    const auto check = [&](const char* mapType, double zoom, const View& view) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 map, zoom %2, %3").arg(mapType).arg(zoom).arg(view.name).toStdString());
+        QObject* baseMap = eval("baseMap").value<QObject*>();
+        baseMap->setProperty("bearing", view.bearing);
+        baseMap->setProperty("zoomLevel", zoom);
+        baseMap->setProperty("center", QVariant::fromValue(QGeoCoordinate(view.latitude, view.longitude)));
+        ASSERT_NEAR(eval("overlays[4].zoomLevel").toDouble(), zoom, 1e-9);
+        const QSizeF size(m_map->width(), m_map->height());
+        const auto place = [&](const std::vector<QPointF>& fractions) {
+            std::vector<QGeoCoordinate> out;
+            for (const QPointF& f : fractions) {
+                out.push_back(coordinateAt(QPointF(f.x() * size.width(), f.y() * size.height())));
+            }
+            return out;
+        };
+        const std::vector<QGeoCoordinate> tailAt = place(tails);
+        const std::vector<QGeoCoordinate> detAt = place(dets);
+        const std::vector<QGeoCoordinate> measAt = place(meas);
+        if (std::abs(view.longitude) > 179) {
+            // The view really spans the date line: points lie on both sides of it.
+            const auto across = [&](const QGeoCoordinate& c) {
+                return (c.longitude() < 0) != (view.longitude < 0);
+            };
+            ASSERT_TRUE(std::any_of(tailAt.begin(), tailAt.end(), across));
+            ASSERT_FALSE(std::all_of(tailAt.begin(), tailAt.end(), across));
+        }
+        m_tracks.clear();
+        int32_t first = -1;
+        int32_t last = -1;
+        for (size_t i = 0; i < tailAt.size(); ++i) {
+            const TrackPoint p{tailAt[i].latitude(),         tailAt[i].longitude(),           0.0, 1000,
+                               static_cast<uint32_t>(i + 1), static_cast<uint8_t>(tailClass), true};
+            int32_t popped = -1;
+            m_tracks.addPoint(p, last, popped);
+            first = first < 0 ? last : first;
+        }
+        m_tracks.notifyRange(first, last);
+        std::vector<std::pair<QGeoCoordinate, arlink::meas_data>> detPoints;
+        for (const QGeoCoordinate& c : detAt) {
+            detPoints.emplace_back(c, green);
+        }
+        addPoints(m_dets, detPoints);
+        std::vector<std::pair<QGeoCoordinate, arlink::meas_data>> measPoints;
+        for (const QGeoCoordinate& c : measAt) {
+            measPoints.emplace_back(c, magenta);
+        }
+        addPoints(m_meas, measPoints);
+
+        const QImage shot = grab();
+        for (const QGeoCoordinate& c : tailAt) {
+            EXPECT_TRUE(shownNear(shot, pixelOf(c), near(tailColour))) << "tail dot at " << c.longitude();
+        }
+        for (const QGeoCoordinate& c : detAt) {
+            EXPECT_TRUE(shownNear(shot, pixelOf(c), near(QColor(0, 255, 0))))
+                << "detection at " << c.longitude();
+        }
+        for (const QGeoCoordinate& c : measAt) {
+            EXPECT_TRUE(shownNear(shot, pixelOf(c), hue(300))) << "measurement at " << c.longitude();
+        }
+    };
+
+    // The None map has no minimum zoom of its own: at its lowest the whole world fills the view.
+    emit m_gui.model().noneMapType();
+    const double lowest = eval("baseMap.minimumZoomLevel").toDouble();
+    const double highest = eval("baseMap.maximumZoomLevel").toDouble();
+    ASSERT_LT(lowest, 2.5);
+    ASSERT_GE(highest, 19);
+    for (const double zoom : {lowest, lowest + 0.4, 3.0, 3.4, 4.0, 5.0, 8.0, 12.0, 16.0, 19.0, highest}) {
+        for (const View& view : views) {
+            check("None", zoom, view);
+        }
+    }
+    // The local tile set's map neither.
+    emit m_gui.model().geoTIFFImportMapType();
+    const double tiffLowest = eval("baseMap.minimumZoomLevel").toDouble();
+    ASSERT_LT(tiffLowest, 2.5);
+    for (const View& view : views) {
+        check("GeoTIFF", tiffLowest, view);
+    }
+}
+
 // The operator's clicks go through the window to the label box, the head and the radar name, past every
 // layer above them, the point layers included, as over the console's tile map.
 TEST_F(MapViewTest, ClicksOnALabelBoxAHeadAndARadarNameReachThem) {

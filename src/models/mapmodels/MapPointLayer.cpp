@@ -269,17 +269,23 @@ bool MapPointLayer::updateProjection() {
     if (!m_map || m_map->width() <= 0 || m_map->height() <= 0) {
         return false;
     }
-    // Three corners of the map, taken back to coordinates, fix the map's (flat, untilted) transform
-    // exactly: Web Mercator coordinates go to the screen by a rotation, scale and shift.
+    // Three points of the view, taken back to coordinates, fix the map's (flat, untilted) transform
+    // exactly: Web Mercator coordinates go to the screen by a rotation, scale and shift. They lie close
+    // round the view's centre: the map never shows less than a whole world across its width or height,
+    // so a quarter of the view spans at most a quarter of a world and the short way round between them
+    // is the right one, while the view's corners, zoomed out, lie half a world or more apart, or beyond
+    // the poles.
     const double w = m_map->width();
     const double h = m_map->height();
-    const QPointF corners[3] = {QPointF(0, 0), QPointF(w, 0), QPointF(0, h)};
+    const double d = std::max(1.0, std::min(w, h) / 4);
+    const QPointF centre(w / 2, h / 2);
+    const QPointF triangle[3] = {centre, centre + QPointF(d, 0), centre + QPointF(0, d)};
     double mx[3];
     double my[3];
     for (int i = 0; i < 3; ++i) {
         QGeoCoordinate c;
         if (!QMetaObject::invokeMethod(m_map, "toCoordinate", Qt::DirectConnection,
-                                       Q_RETURN_ARG(QGeoCoordinate, c), Q_ARG(QPointF, corners[i]),
+                                       Q_RETURN_ARG(QGeoCoordinate, c), Q_ARG(QPointF, triangle[i]),
                                        Q_ARG(bool, false)) ||
             !c.isValid()) {
             return false;
@@ -295,14 +301,15 @@ bool MapPointLayer::updateProjection() {
     if (!(std::abs(det) > 0)) {
         return false;
     }
-    // A mercator offset d from the first corner is d = (x / w) u + (y / h) v.
+    // A mercator offset m from the centre is m = (x / d) u + (y / d) v for a pixel offset x, y.
     m_projection.x0 = mx[0];
     m_projection.y0 = my[0];
-    m_projection.ax = vy / det * w;
-    m_projection.bx = -vx / det * w;
-    m_projection.ay = -uy / det * h;
-    m_projection.by = ux / det * h;
-    m_projection.centreX = mx[0] + (ux + vx) / 2;
+    m_projection.px = centre.x();
+    m_projection.py = centre.y();
+    m_projection.ax = vy / det * d;
+    m_projection.bx = -vx / det * d;
+    m_projection.ay = -uy / det * d;
+    m_projection.by = ux / det * d;
     m_projection.valid = true;
     return true;
 }
@@ -340,10 +347,10 @@ void MapPointLayer::updatePolish() {
 
 QPointF MapPointLayer::project(const Point& p) const {
     const Projection& t = m_projection;
-    // Points go round the world the short way from the centre of the view.
-    const double dx = wrapped(p.x - t.centreX) + (t.centreX - t.x0);
+    // Points go round the world the short way from the centre of the view, as the map puts its items.
+    const double dx = wrapped(p.x - t.x0);
     const double dy = p.y - t.y0;
-    return {t.ax * dx + t.bx * dy, t.ay * dx + t.by * dy};
+    return {t.px + t.ax * dx + t.bx * dy, t.py + t.ay * dx + t.by * dy};
 }
 
 const QImage& MapPointLayer::glyph(const QColor& color, bool bold, qreal devicePixelRatio) {

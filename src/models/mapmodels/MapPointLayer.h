@@ -96,15 +96,17 @@ private:
         int inUseRole = -1;
         std::vector<QMetaObject::Connection> connections;
     };
-    // Map position x, y of the item = origin + a * (mercator x - x0) + b * (mercator y - y0).
+    // Map position of a point = (px, py) + a * (mercator x - x0) + b * (mercator y - y0), where x0, y0
+    // is the view's centre and px, py its position in the map.
     struct Projection {
         double x0 = 0;
         double y0 = 0;
+        double px = 0;
+        double py = 0;
         double ax = 0;
         double bx = 0;
         double ay = 0;
         double by = 0;
-        double centreX = 0;
         bool valid = false;
     };
 
