@@ -67,13 +67,20 @@ protected:
         h.deliver(ind);
     }
 
+    // The masks tab's own program requests. Every configuration change also sends each connected radar
+    // its platform settings (types 9 and 14); that is the settings window's, tested with it.
     std::vector<RadarMgrProgramReq> programs(ProbeController& manager) const {
         std::vector<RadarMgrProgramReq> out;
         for (const auto* r : h.sentTo(manager, "RadarMgrProgramReq")) {
-            out.push_back(decoded<RadarMgrProgramReq>(*r));
+            const RadarMgrProgramReq request = decoded<RadarMgrProgramReq>(*r);
+            if (request.getCmdGroup() != PLATFORM_PROGRAM && request.getCmdGroup() != KINEMATICS_PROGRAM) {
+                out.push_back(request);
+            }
         }
         return out;
     }
+    static constexpr int PLATFORM_PROGRAM = 9;
+    static constexpr int KINEMATICS_PROGRAM = 14;
     QList<int> programTypes(ProbeController& manager) const {
         QList<int> out;
         for (const RadarMgrProgramReq& r : programs(manager)) {

@@ -225,6 +225,50 @@ TEST_F(PlaybackSelection, AnImportLoadsThePlaybackCopyFindsTheRecordingsAndStart
     EXPECT_TRUE(dialogs().isEmpty());
 }
 
+// The window closed while the configuration manager loads the playback copy: the copy is in place when
+// the answer comes, so the playback tab is told all the same, and the closed window stays as it is.
+TEST_F(PlaybackSelection, AnImportOrReuseAnsweredAfterCloseStillReachesThePlaybackTab) {
+    const QString config = mk(QStringLiteral("rec")) + QStringLiteral("/RadarConfig_2024-05-01T101500.json");
+    const QString talvex = mk(QStringLiteral("rec/KELDA-1234/2024-05-01T101507"));
+    const QString live = Config::getInstance()->application.radarConfigPath;
+    h.start();
+    h.raise("PlaybackControlClicked");
+    auto closeWindow = [&] {
+        h.raise("SettingsCancelBtnClicked");
+        EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
+        h.m_signals.clear();
+    };
+
+    h.raise("SettingsBtnClicked");
+    h.raise("SettingsUseCurrentClicked");
+    ASSERT_TRUE(h.active("settingsPlaybackUseCurrent"));
+    closeWindow();
+    answerLoad(STATUS_SUCCESS);
+    EXPECT_EQ(h.m_signals.of("playbackConfigUseCurrent"), (QList<QVariantList>{{live}}));
+    EXPECT_TRUE(h.active("playbackFolderWaiting"));
+
+    h.raise("SettingsBtnClicked");
+    h.raise("SettingsImportClicked");
+    choose(config);
+    ASSERT_TRUE(h.active("settingsPlaybackImport"));
+    closeWindow();
+    // Reopened and on to another choice when the answer lands: that choice is left alone.
+    h.raise("SettingsBtnClicked");
+    h.raise("SettingsDataFolderSelect");
+    ASSERT_TRUE(h.active("settingsPlaybackDataFolder"));
+    answerLoad(STATUS_SUCCESS);
+    EXPECT_EQ(h.m_signals.of("playbackConfigImported"), (QList<QVariantList>{{config}}));
+    ASSERT_EQ(h.m_signals.count("playbackDataFolderAvailable"), 1);
+    EXPECT_EQ(h.m_signals.of("playbackDataFolderAvailable")[0][1].toStringList(),
+              (QStringList{talvex, "", "", ""}));
+    EXPECT_TRUE(h.active("playbackInit"));
+    EXPECT_TRUE(h.active("settingsPlaybackDataFolder"));
+    EXPECT_TRUE(dialogs().isEmpty());
+    // Answered once: the same answer again changes nothing.
+    answerLoad(STATUS_SUCCESS);
+    EXPECT_EQ(h.m_signals.count("playbackConfigImported"), 1);
+}
+
 TEST_F(PlaybackSelection, NamesThatCannotBeRecordingsAreRefusedAndTheLiveConfigurationCanBeReused) {
     const QString live = Config::getInstance()->application.radarConfigPath;
     const QString radarFolder = mk(QStringLiteral("rec/KELDA-1234"));

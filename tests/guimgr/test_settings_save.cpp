@@ -183,10 +183,84 @@ TEST_F(SettingsSave, AFailureEndsTheWaitAtOnceNamingTheRadar) {
     EXPECT_TRUE(h.active("settingsIdle"));
     EXPECT_EQ(mainDialogs(), QStringList{"Radar Error: Failed to send platform settings to radar 2."});
     EXPECT_EQ(h.m_signals.of("displayDialog").first()[2].toInt(), 0x40400);
-    // The late answer of the other radar is past.
+    // The other radar is still awaited: its own refusal is named too, and the window stays idle.
     answerProgram(*m_arlink[0], STATUS_FAIL);
     settle();
-    EXPECT_EQ(mainDialogs().size(), 1);
+    EXPECT_EQ(mainDialogs(), (QStringList{"Radar Error: Failed to send platform settings to radar 2.",
+                                          "Radar Error: Failed to send platform settings to radar 1."}));
+    EXPECT_TRUE(h.active("settingsIdle"));
+}
+
+// Save, then Close: the window is gone, but what the radars answer (or fail to) is still told by the main
+// window, whether Close came while the radars were programmed or before the save was even answered.
+TEST_F(SettingsSave, AfterSaveThenCloseARefusingAndASilentRadarAreBothNamed) {
+    // The refusal must land before the time-out, even on a loaded machine.
+    model().setSettingsTimeoutsMs(3000, 100, WAIT_MS);
+    h.start();
+    connectSlots({0, 1});
+    const struct {
+        const char* what;
+        bool closeBeforeAnswer;
+    } cases[] = {{"closed while the radars are programmed", false},
+                 {"closed before the save is answered", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h.raise("SettingsBtnClicked");
+        model().settingsSetValue(Id::radarLabel, QStringLiteral("Edited %1").arg(c.closeBeforeAnswer), 0);
+        const size_t asked = programRequests(*m_arlink[0]).size();
+        h.raise("SettingsSaveBtnClicked");
+        if (c.closeBeforeAnswer) {
+            h.raise("SettingsCancelBtnClicked");
+            h.raise("SettingsCancelYes"); // the edits are still unsaved as far as the window knows
+        }
+        applyUpdate();
+        if (!c.closeBeforeAnswer) {
+            ASSERT_TRUE(h.active("settingsRadarSave"));
+            h.raise("SettingsCancelBtnClicked");
+        }
+        EXPECT_TRUE(h.active("settingsDialogClosed"));
+        // Each radar asked once.
+        EXPECT_EQ(programRequests(*m_arlink[0]).size(), asked + 1);
+        EXPECT_EQ(programRequests(*m_arlink[1]).size(), asked + 1);
+        EXPECT_EQ(programRequests(*m_arlink[0]).back().getSeq(),
+                  programRequests(*m_arlink[1]).back().getSeq());
+        h.m_signals.clear();
+        answerProgram(*m_arlink[1], STATUS_FAIL);
+        EXPECT_TRUE(waitFor([&] { return mainDialogs().size() == 2; }));
+        EXPECT_EQ(mainDialogs(),
+                  (QStringList{"Radar Error: Failed to send platform settings to radar 2.",
+                               "Radar Error: Failed to send platform settings to radar(s) 1."}));
+        EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+        EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
+
+        // Nothing is left waiting: the silent radar's late answer changes nothing, and the next change
+        // from elsewhere programs both radars once, as any change does.
+        answerProgram(*m_arlink[0], STATUS_FAIL);
+        const size_t before = programRequests(*m_arlink[0]).size();
+        externalUpdate([](Config& cfg) { cfg.display.map = QStringLiteral("EsriStreet"); });
+        EXPECT_EQ(programRequests(*m_arlink[0]).size(), before + 1);
+        answerProgram(*m_arlink[0], STATUS_SUCCESS);
+        answerProgram(*m_arlink[1], STATUS_SUCCESS);
+        settle();
+        EXPECT_EQ(mainDialogs().size(), 2);
+        EXPECT_TRUE(h.active("settingsIdle"));
+    }
+}
+
+// A save answered after Close with a refusal is told by the main window, not inside the hidden one.
+TEST_F(SettingsSave, ASaveRefusedAfterCloseIsToldByTheMainWindow) {
+    h.start();
+    h.raise("SettingsBtnClicked");
+    model().settingsSetValue(Id::radarLabel, QStringLiteral("North"), 0);
+    h.raise("SettingsSaveBtnClicked");
+    h.raise("SettingsCancelBtnClicked");
+    h.raise("SettingsCancelYes");
+    h.m_signals.clear();
+    applyUpdate(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_STATE), false);
+    EXPECT_TRUE(waitFor([&] { return !mainDialogs().isEmpty(); }));
+    EXPECT_EQ(mainDialogs(), QStringList{"Save Failed: The configuration was not saved.\nReason: STATE"});
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+    EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
 }
 
 TEST_F(SettingsSave, SilentRadarsAreNamedOnceAfterTheTimeOut) {
@@ -268,7 +342,9 @@ TEST_F(SettingsSave, CancelClosesAtOnceOrAsksFirst) {
     EXPECT_EQ(h.m_signals.count("closeSettingsDialog"), 1);
 }
 
-TEST_F(SettingsSave, AnUpdateFromElsewhereKeepsUnsavedEditsAndProgramsOnlyTheRadarItChanged) {
+TEST_F(SettingsSave, AnUpdateFromElsewhereKeepsUnsavedEditsAndProgramsEveryConnectedRadar) {
+    Config::getInstance()->radars[1].general.productMode = ProductModeId::BRENVO;
+    Config::getInstance()->radars[1].fov.minRangeMeter = 100;
     h.start();
     connectSlots({0, 1});
     model().settingsSetValue(Id::latitude, QStringLiteral("33.5"), 0);
@@ -284,14 +360,26 @@ TEST_F(SettingsSave, AnUpdateFromElsewhereKeepsUnsavedEditsAndProgramsOnlyTheRad
     EXPECT_EQ(staged().wayPoints[1].label, "Gate");
     EXPECT_EQ(staged().display.map, "EsriStreet");
     EXPECT_FLOAT_EQ(staged().radars[1].physical.headingDegree, 77.0f);
-    EXPECT_TRUE(programRequests(*m_arlink[0]).empty());
-    ASSERT_EQ(programRequests(*m_arlink[1]).size(), 1u);
-    answerProgram(*m_arlink[1], STATUS_SUCCESS);
+    // Every connected radar gets its platform settings, under one number, the unchanged one too.
+    ASSERT_EQ(programRequests(*m_arlink[0]).size(), 1u);
+    ASSERT_EQ(programRequests(*m_orvel[1]).size(), 1u);
+    EXPECT_EQ(programRequests(*m_arlink[0])[0].getCmdGroup(), 9);
+    EXPECT_EQ(programRequests(*m_orvel[1])[0].getCmdGroup(), 14);
+    EXPECT_EQ(programRequests(*m_arlink[0])[0].getSeq(), programRequests(*m_orvel[1])[0].getSeq());
+    EXPECT_TRUE(programRequests(*m_arlink[1]).empty());
+    answerProgram(*m_arlink[0], STATUS_SUCCESS);
+    answerProgram(*m_orvel[1], STATUS_SUCCESS);
     EXPECT_TRUE(h.active("settingsIdle"));
 
-    // A change that is no radar's programs none; the saved edits then carry the outside change too.
+    // A change that is no radar's (a global mask) programs them all the same; the saved edits then carry
+    // the outside change too.
     externalUpdate([](Config& c) { c.globalMasks.rcsMax += 1; });
-    EXPECT_EQ(programRequests(*m_arlink[1]).size(), 1u);
+    EXPECT_EQ(programRequests(*m_arlink[0]).size(), 2u);
+    EXPECT_EQ(programRequests(*m_orvel[1]).size(), 2u);
+    EXPECT_TRUE(model().settingsModified());
+    EXPECT_FLOAT_EQ(staged().radars[0].physical.latitude, 33.5f);
+    answerProgram(*m_arlink[0], STATUS_SUCCESS);
+    answerProgram(*m_orvel[1], STATUS_SUCCESS);
     EXPECT_TRUE(h.active("settingsIdle"));
     h.raise("SettingsSaveBtnClicked");
     applyUpdate();
@@ -302,7 +390,8 @@ TEST_F(SettingsSave, AnUpdateFromElsewhereKeepsUnsavedEditsAndProgramsOnlyTheRad
 
     // Without unsaved edits the staging copy is simply taken anew.
     answerProgram(*m_arlink[0], STATUS_SUCCESS);
-    answerProgram(*m_arlink[1], STATUS_SUCCESS);
+    answerProgram(*m_orvel[1], STATUS_SUCCESS);
+    EXPECT_TRUE(mainDialogs().isEmpty());
     externalUpdate([](Config& c) { c.radars[3].general.label = QStringLiteral("Far"); });
     EXPECT_EQ(staged().radars[3].general.label, "Far");
     EXPECT_FALSE(model().settingsModified());
@@ -482,6 +571,26 @@ TEST_F(SettingsActions, ClosingAfterEditsAsksAndYesRestoresEveryText) {
     EXPECT_FALSE(model().settingsModified());
 }
 
+// Storing the editor's texts is an edit of the staging copy even when they are the live ones.
+TEST_F(SettingsActions, StoringTheCommandsMarksTheSettingsModified) {
+    Config::getInstance()->radars[0].additionalCmds = QStringList{"ONE", "TWO"};
+    h.start();
+    h.raise("SettingsBtnClicked");
+    click<GuiAddCmdsEditClicked>(0);
+    model().sendAddCmdsSaveText(QStringLiteral("ONE\nTWO"));
+    settle();
+    EXPECT_TRUE(h.active("addCmdsEdit"));
+    EXPECT_TRUE(model().settingsModified());
+    model().sendGuiAddCmdsCloseClicked(QStringLiteral("ONE\nTWO"));
+    settle();
+    ASSERT_TRUE(h.active("settingsIdle"));
+    h.m_signals.clear();
+    h.raise("SettingsCancelBtnClicked");
+    EXPECT_EQ(settingsDialogs(),
+              QStringList{"Changes: Config changes have been made, are you sure you want to cancel?"});
+    EXPECT_TRUE(h.active("settingsDialogOpened"));
+}
+
 TEST_F(SettingsActions, WithARadarConnectedTheEditorOnlyShows) {
     Config::getInstance()->radars[2].additionalCmds = QStringList{"SHOWN"};
     h.start();
@@ -553,6 +662,55 @@ TEST_F(SettingsActions, ScriptGenerationAsksForASaveFirstAndReportsTheOutcome) {
     h.deliver(failed, m_arlink[1]->getName());
     EXPECT_EQ(mainDialogs(), QStringList{"Script Generation: Failed to generate script."});
     EXPECT_TRUE(h.active("settingsIdle"));
+}
+
+// A generation asked for before Close is still told, by the main window, and its answer leaves alone
+// whatever the reopened window does by then.
+TEST_F(SettingsActions, AScriptAnsweredAfterCloseIsStillTold) {
+    m_platform.start();
+    h.start();
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("script.txt"));
+    auto generate = [&](int slot) {
+        h.raise("SettingsBtnClicked");
+        click<GuiSettingsGenerateBtnClicked>(slot);
+        model().fileSelected(QUrl::fromLocalFile(path).toString());
+        settle();
+        const auto requests = h.sentTo(*m_arlink[slot], "RadarMgrGenScriptReq");
+        EXPECT_FALSE(requests.empty());
+        h.raise("SettingsCancelBtnClicked");
+        EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
+        return requests.empty() ? RadarMgrGenScriptReq() : decoded<RadarMgrGenScriptReq>(*requests.back());
+    };
+    const RadarMgrGenScriptReq first = generate(0);
+    const RadarMgrGenScriptReq second = generate(1);
+    // The window is open again and busy with the GPS when the answers come.
+    h.raise("SettingsBtnClicked");
+    click<GuiSettingsSyncGpsBtnClicked>(2);
+    ASSERT_TRUE(h.active("settingsSyncGps"));
+    h.m_signals.clear();
+    RadarMgrGenScriptRsp done(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_NONE),
+                              m_arlink[0]->getName(), path);
+    done.setSeq(first.getSeq());
+    h.deliver(done, m_arlink[0]->getName());
+    RadarMgrGenScriptRsp failed(QString::fromLatin1(STATUS_FAIL), QString::fromLatin1(REASON_FILE),
+                                m_arlink[1]->getName());
+    failed.setSeq(second.getSeq());
+    h.deliver(failed, m_arlink[1]->getName());
+    EXPECT_TRUE(waitFor([&] { return mainDialogs().size() == 2; }));
+    EXPECT_EQ(
+        mainDialogs(),
+        (QStringList{"Script Generation Complete!: Generated script at:\n" + GuiMgrModel::elidePath(path) +
+                         "\n\nThe script holds the radar's passwords: only your user account can read it. "
+                         "Keep it safe.",
+                     "Script Generation: Failed to generate script."}));
+    EXPECT_EQ(h.m_signals.of("displayDialog")[0][2].toInt(), 0x400);
+    EXPECT_EQ(h.m_signals.of("displayDialog")[1][2].toInt(), 0x40400);
+    EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+    EXPECT_TRUE(h.active("settingsSyncGps"));
+    // Each answer is taken once.
+    h.deliver(done, m_arlink[0]->getName());
+    settle();
+    EXPECT_EQ(mainDialogs().size(), 2);
 }
 
 TEST_F(SettingsActions, GpsFromThePlatformOrFromABrenvoRadar) {

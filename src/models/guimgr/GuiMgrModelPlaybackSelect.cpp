@@ -40,11 +40,25 @@ bool GuiMgrModel::isPlaybackEntered() const {
     return stateMachine()->isActive(QStringLiteral("playbackEntered"));
 }
 
-void GuiMgrModel::sendPlaybackSelectLoad() {
+void GuiMgrModel::sendPlaybackSelectLoad(bool import) {
     ConfigMgrLoadReq request(Config::playbackRadarConfigPath(), m_playbackConfig);
     m_ctrl->send(request, QStringLiteral("ConfigMgr"));
     m_playbackSelectSeq = request.getSeq();
     m_playbackSelectPending = true;
+    m_playbackSelectImport = import;
+}
+
+// The answer swaps the configuration wherever the window is by then (closed, or on to something else),
+// so the playback tab is told in every case; only the state that waits for it goes back to idle.
+void GuiMgrModel::onPlaybackSelectRsp() {
+    const QString waiting = m_playbackSelectImport ? QStringLiteral("settingsPlaybackImport")
+                                                   : QStringLiteral("settingsPlaybackUseCurrent");
+    const bool awaited = stateMachine()->isActive(waiting);
+    if (m_playbackSelectImport) {
+        onPlaybackImportRsp(awaited);
+    } else {
+        onPlaybackUseCurrentRsp(awaited);
+    }
 }
 
 bool GuiMgrModel::isPlaybackSelectRsp() const {
@@ -86,7 +100,7 @@ void GuiMgrModel::onPlaybackImportFileSelected() {
         m_playbackRadarInfoPath = PlaybackFolderSearch::radarInfoPath(m_playbackConfig, m_playbackConfigTime);
         Log::getInstance().print(DEBUG, UI, "----- radarInfo: %s",
                                  local(m_playbackRadarInfoPath).constData());
-        sendPlaybackSelectLoad();
+        sendPlaybackSelectLoad(true);
         return;
     }
     emit settingsDialog(QStringLiteral("Import Failed"),
@@ -95,12 +109,14 @@ void GuiMgrModel::onPlaybackImportFileSelected() {
     m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
 }
 
-void GuiMgrModel::onPlaybackImportRsp() {
+void GuiMgrModel::onPlaybackImportRsp(bool awaited) {
     const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), rsp);
     m_playbackSelectPending = false;
     clearPlaybackRadarFolders();
-    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    if (awaited) {
+        m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    }
     if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
         return; // the configuration manager has told the operator
     }
@@ -125,10 +141,10 @@ void GuiMgrModel::enterSettingsPlaybackUseCurrent() {
     m_playbackConfig = m_liveRadarConfigPath;
     // A radar-information file belongs to a recording, never to the live configuration.
     m_playbackRadarInfoPath.clear();
-    sendPlaybackSelectLoad();
+    sendPlaybackSelectLoad(false);
 }
 
-void GuiMgrModel::onPlaybackUseCurrentRsp() {
+void GuiMgrModel::onPlaybackUseCurrentRsp(bool awaited) {
     const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), rsp);
     m_playbackSelectPending = false;
@@ -137,7 +153,9 @@ void GuiMgrModel::onPlaybackUseCurrentRsp() {
         m_ctrl->raise(QStringLiteral("PlaybackConfigAvailable"));
     }
     clearPlaybackRadarFolders();
-    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    if (awaited) {
+        m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    }
 }
 
 // ---- A data folder chosen by hand, searched for the radars' folders.

@@ -119,7 +119,6 @@ bool GuiMgrModel::storeAddCmdsText() {
         return false;
     }
     Config& staged = *m_stagingConfig;
-    const Config& live = *Config::getInstance();
     const int count = std::min(static_cast<int>(staged.radars.size()), static_cast<int>(NUM_SLOTS));
     std::array<QStringList, NUM_SLOTS> lines;
     // Every radar's text is checked before any is stored: a refused save leaves the staging copy as it was.
@@ -135,9 +134,6 @@ bool GuiMgrModel::storeAddCmdsText() {
     }
     for (int i = 0; i < count; ++i) {
         staged.radars[i].additionalCmds = lines[static_cast<size_t>(i)];
-        if (i >= live.radars.size() || staged.radars[i].additionalCmds != live.radars[i].additionalCmds) {
-            m_settingsModified = true;
-        }
     }
     return true;
 }
@@ -274,6 +270,8 @@ void GuiMgrModel::enterAddCmdsConfig() {
 void GuiMgrModel::onAddCmdsConfigDone() {
     Log::getInstance().print(TRACE, UI, "%s: AddCmdsConfigDone ", local(getId()).constData());
     m_addCmdsModified = false;
+    // Stored texts are an edit of the staging copy: the window's Close asks before dropping them.
+    m_settingsModified = true;
     // The window shows what was stored: line ends of another convention come back as plain breaks.
     loadAddCmdsText();
     emit updateAddCmdsDisplay(m_addCmdsTabIdx, m_addCmdsText[static_cast<size_t>(m_addCmdsTabIdx)]);
@@ -288,6 +286,7 @@ void GuiMgrModel::onGenerateClicked() {
 
 void GuiMgrModel::enterGenerateScript() {
     logState();
+    m_genScriptAwaited.reset();
     if (m_settingsModified) {
         emit settingsDialog(
             QStringLiteral("Changes"),
@@ -306,35 +305,51 @@ void GuiMgrModel::onGenerateFileSelected() {
         return;
     }
     const uint32_t slot = static_cast<uint32_t>(m_genScriptRadarIdx);
-    m_genScriptReceiver =
+    const QString receiver =
         QString::fromLatin1(slotIsBrenvo(slot) ? "RadarOrvMgr" : "RadarMgr") + QString::number(slot);
     RadarMgrGenScriptReq request(selected.getFilePath());
-    m_genScriptSeq = m_ctrl->getSequenceMap().nextSeq();
-    m_ctrl->send(request, m_genScriptReceiver, m_ctrl->getName(), m_genScriptSeq);
+    const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
+    // Kept until answered: a generation outlives the window's Close, and its outcome is still told.
+    m_genScriptPending[seq] = receiver;
+    m_genScriptAwaited = seq;
+    m_ctrl->send(request, receiver, m_ctrl->getName(), seq);
 }
 
 bool GuiMgrModel::isGenScriptRsp() const {
     bool ok = false;
     const RadarMgrGenScriptRsp response = Event::FromVariant<RadarMgrGenScriptRsp>(scxmlEvent(), &ok);
-    return ok && !m_genScriptReceiver.isEmpty() && response.getSeq() == m_genScriptSeq &&
-           response.getSender() == m_genScriptReceiver;
+    if (!ok) {
+        return false;
+    }
+    const auto pending = m_genScriptPending.find(response.getSeq());
+    return pending != m_genScriptPending.end() && response.getSender() == pending->second;
 }
 
 void GuiMgrModel::onGenScriptRsp() {
     const RadarMgrGenScriptRsp response = Event::FromVariant<RadarMgrGenScriptRsp>(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    m_genScriptReceiver.clear();
+    m_genScriptPending.erase(response.getSeq());
+    // Only the generation the window still waits for answers inside it; any other is told by the main
+    // window, and leaves whatever the window does now alone.
+    const bool awaited = m_genScriptAwaited == response.getSeq() &&
+                         stateMachine()->isActive(QStringLiteral("settingsGenerateScript"));
     if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        emit settingsDialog(QStringLiteral("Script Generation Complete!"),
-                            QStringLiteral("Generated script at:\n") + elidePath(response.getPath()) +
+        const QString title = QStringLiteral("Script Generation Complete!");
+        const QString message = QStringLiteral("Generated script at:\n") + elidePath(response.getPath()) +
                                 QStringLiteral("\n\nThe script holds the radar's passwords: only your "
-                                               "user account can read it. Keep it safe."),
-                            GuiMgrDialogReq::BUTTONS_OK);
+                                               "user account can read it. Keep it safe.");
+        if (awaited) {
+            emit settingsDialog(title, message, GuiMgrDialogReq::BUTTONS_OK);
+        } else {
+            sendDialogToSelf(title, message, GuiMgrDialogReq::BUTTONS_OK);
+        }
         return;
     }
     sendDialogToSelf(QStringLiteral("Script Generation"), QStringLiteral("Failed to generate script."),
                      GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    if (awaited) {
+        m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    }
 }
 
 // ---- GPS position ------------------------------------------------------------------------------

@@ -189,7 +189,8 @@ void GuiMgrModel::enterSettingsControl() {
     m_programPending.clear();
     m_addCmdsOpen = false;
     m_addCmdsModified = false;
-    m_genScriptReceiver.clear();
+    m_genScriptPending.clear();
+    m_genScriptAwaited.reset();
     resetStagingConfig();
 }
 
@@ -309,13 +310,20 @@ void GuiMgrModel::onSaveRsp() {
     m_savePending = false;
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
     const bool saved = response.getStatus() == QLatin1String(STATUS_SUCCESS);
+    const QScxmlStateMachine* chart = stateMachine();
+    const bool saveAwaited =
+        chart->isActive(QStringLiteral("settingsSave")) || chart->isActive(QStringLiteral("settingsSaveAs"));
     // A save that could not be written to the files is live all the same (the configuration manager has
     // said so); anything else left the configuration as it was.
     if (!saved && response.getReason() != QLatin1String(REASON_FILE)) {
-        emit settingsDialog(QStringLiteral("Save Failed"),
-                            QStringLiteral("The configuration was not saved.\nReason: ") +
-                                response.getReason(),
-                            GuiMgrDialogReq::BUTTONS_OK);
+        const QString message =
+            QStringLiteral("The configuration was not saved.\nReason: ") + response.getReason();
+        if (saveAwaited) {
+            emit settingsDialog(QStringLiteral("Save Failed"), message, GuiMgrDialogReq::BUTTONS_OK);
+        } else {
+            // The window that asked is closed or busy with something else: the main window tells it.
+            sendDialogToSelf(QStringLiteral("Save Failed"), message, GuiMgrDialogReq::BUTTONS_OK);
+        }
         return;
     }
     // Its own answer, not the first update to land: writes queued ahead of the save (display tab, masks)
@@ -323,19 +331,18 @@ void GuiMgrModel::onSaveRsp() {
     resetStagingConfig();
     // Not in the files: the window keeps counting it as unsaved.
     m_settingsModified = !saved;
+    if (!saveAwaited) {
+        // After Close (or with the window on to something else) the save's own update has programmed
+        // the radars, or will when the action under way ends: a second run would only ask them twice.
+        return;
+    }
     for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
         if (isConnected(slot)) {
             m_programTargets.insert(slot);
         }
     }
-    // Save and Save As end in the programming even without a radar to program; another action that the
-    // operator started meanwhile programs them when it ends (settingsIdle's entry).
-    const QScxmlStateMachine* chart = stateMachine();
-    if (chart->isActive(QStringLiteral("settingsSave")) ||
-        chart->isActive(QStringLiteral("settingsSaveAs")) ||
-        (!m_programTargets.empty() && chart->isActive(QStringLiteral("settingsIdle")))) {
-        m_ctrl->raise(QStringLiteral("SettingsProgramRadars"));
-    }
+    // Save and Save As end in the programming even without a radar to program.
+    m_ctrl->raise(QStringLiteral("SettingsProgramRadars"));
 }
 
 void GuiMgrModel::onSettingsUpdateComplete() {
@@ -343,6 +350,7 @@ void GuiMgrModel::onSettingsUpdateComplete() {
     // Radars of a programming run that is cut short are asked again, under the new run's number.
     m_programTargets.insert(m_programPending.begin(), m_programPending.end());
     m_programPending.clear();
+    m_cmdResponseTimer.stop();
 
     if (m_ownUpdateExpected) {
         m_ownUpdateExpected = false;
@@ -362,20 +370,11 @@ void GuiMgrModel::onSettingsUpdateComplete() {
 }
 
 void GuiMgrModel::refreshStagingFromElsewhere() {
-    // From elsewhere (display tab, masks, zones): only a radar whose own platform settings changed is
-    // programmed, and the operator's unsaved edits stay.
-    const Config& live = *Config::getInstance();
-    if (m_stagingBase) {
-        const Config& base = *m_stagingBase;
-        for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
-            const int i = static_cast<int>(slot);
-            if (!isConnected(slot) || i >= base.radars.size() || i >= live.radars.size()) {
-                continue;
-            }
-            if (!(base.radars[i].physical == live.radars[i].physical) ||
-                base.radars[i].general.productMode != live.radars[i].general.productMode) {
-                m_programTargets.insert(slot);
-            }
+    // From elsewhere (display tab, masks, zones): every connected radar gets the platform settings again,
+    // and the operator's unsaved edits stay.
+    for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
+        if (isConnected(slot)) {
+            m_programTargets.insert(slot);
         }
     }
     if (m_settingsModified && m_stagingConfig && m_stagingBase) {
@@ -417,6 +416,8 @@ void GuiMgrModel::mergeStagingWithLive() {
 
 void GuiMgrModel::enterSettingsRadarSave() {
     logState();
+    // A new run: the radars of one still awaited are asked again under the new number.
+    m_cmdResponseTimer.stop();
     m_programPending.clear();
     m_programSeq = m_ctrl->getSequenceMap().nextSeq();
     for (uint32_t slot : m_programTargets) {
@@ -438,10 +439,6 @@ void GuiMgrModel::enterSettingsRadarSave() {
     }
 }
 
-void GuiMgrModel::exitSettingsRadarSave() {
-    m_cmdResponseTimer.stop();
-}
-
 bool GuiMgrModel::isProgramRsp() const {
     bool ok = false;
     const RadarMgrProgramRsp response = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent(), &ok);
@@ -452,22 +449,34 @@ bool GuiMgrModel::isProgramRsp() const {
     return slot >= 0 && m_programPending.count(static_cast<uint32_t>(slot)) > 0;
 }
 
+// The answers of a run are taken wherever the control region is: leaving the waiting state (the window's
+// Close, or a failure that ends the wait) never leaves a radar unreported. Only the waiting state goes
+// back to idle on them.
+void GuiMgrModel::endProgramWait() {
+    if (stateMachine()->isActive(QStringLiteral("settingsRadarSave"))) {
+        m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    }
+}
+
 void GuiMgrModel::onProgramRsp() {
     const RadarMgrProgramRsp response = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
     const uint32_t slot = static_cast<uint32_t>(slotOfManager(response.getSender()));
+    m_programPending.erase(slot);
+    if (m_programPending.empty()) {
+        m_cmdResponseTimer.stop();
+    }
     if (response.getStatus() == QLatin1String(STATUS_SUCCESS)) {
-        m_programPending.erase(slot);
         if (m_programPending.empty()) {
-            m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+            endProgramWait();
         }
         return;
     }
-    m_programPending.clear();
+    // The first failure ends the wait; the radars still silent are named when the time-out comes.
     sendDialogToSelf(QStringLiteral("Radar Error"),
                      QStringLiteral("Failed to send platform settings to radar %1.").arg(slot + 1),
                      GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    endProgramWait();
 }
 
 bool GuiMgrModel::isCmdResponseTimeoutCurrent() const {
@@ -476,6 +485,9 @@ bool GuiMgrModel::isCmdResponseTimeoutCurrent() const {
 
 void GuiMgrModel::onCmdResponseTimeout() {
     Log::getInstance().print(TRACE, UI, "%s: CmdResponseTimeout", local(getId()).constData());
+    if (m_programPending.empty()) {
+        return;
+    }
     QStringList radars;
     for (uint32_t slot : m_programPending) {
         radars << QString::number(slot + 1);
@@ -485,7 +497,7 @@ void GuiMgrModel::onCmdResponseTimeout() {
                      QStringLiteral("Failed to send platform settings to radar(s) ") +
                          radars.join(QStringLiteral(", ")) + QStringLiteral("."),
                      GuiMgrDialogReq::BUTTONS_OK_ABORT);
-    m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
+    endProgramWait();
 }
 
 void GuiMgrModel::enterSettingsCancel() {
