@@ -1,5 +1,6 @@
 #include "MasksFixture.h"
 
+#include "config/PolygonCoordConfig.h"
 #include "events/ConfigMgrLoadInd.h"
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/ConfigMgrUpdateReq.h"
@@ -221,6 +222,140 @@ TEST_F(MasksZone, AWriteAnsweredAfterTheTimeOutBringsTheStoredMaskBack) {
     EXPECT_EQ(sent[4].maskIndex, 4);
 }
 
+// A write answered after its time-out has the list of its own section read again, and only that one. An
+// edit in progress, in either section, is never cancelled by it: the own section's reload waits for the
+// edit to end.
+enum class Section { ZONES, POLYGONS };
+struct LateWriteCase {
+    const char* name;
+    Section writer;
+    Section editor;
+};
+
+class MasksLateWrite : public MasksZone, public ::testing::WithParamInterface<LateWriteCase> {
+protected:
+    PolygonZoneMaskModel& polygons() { return *model().getPolygonZoneMaskModel(); }
+};
+
+TEST_P(MasksLateWrite, ReloadsOnlyItsSectionAndNeverCancelsAnEdit) {
+    const LateWriteCase& c = GetParam();
+    QVector<PolygonCoordConfig> square;
+    for (const auto& [lat, lon] : {std::pair{45.0f, 7.0f}, {45.0f, 7.1f}, {45.1f, 7.1f}, {45.1f, 7.0f}}) {
+        PolygonCoordConfig corner;
+        corner.latitude = lat;
+        corner.longitude = lon;
+        square << corner;
+    }
+    model().setMaskTimeoutsMs(WAIT_MS, WAIT_MS, 300);
+    config().radars[0].zoneMasks = {mask(0), mask(1), mask(2)};
+    PolygonZoneConfig configured;
+    configured.name = QStringLiteral("P0");
+    configured.zoneIndex = 0;
+    configured.enabled = true;
+    configured.agl_m = 1000000.0f;
+    configured.coords = square;
+    config().polygonZones = {configured};
+    h.start(); // the test plays the configuration manager
+    h.passFirstPolygonDraw();
+
+    // The write is given up: its section drops the change from its list.
+    if (c.writer == Section::ZONES) {
+        addMask(QStringLiteral("late"), HARD, fields());
+        ASSERT_TRUE(waitFor([&] { return h.active("masksIdle"); }));
+    } else {
+        h.raise("PolygonZoneAdd");
+        ASSERT_TRUE(h.active("zoneEdit"));
+        for (int i = 0; i < 3; ++i) {
+            polygons().addCoordinate(1, QGeoCoordinate(square[i].latitude + 1.0, square[i].longitude));
+        }
+        model().doneAddingMarkers();
+        settle(30);
+        model().polygonZoneSave(true, QStringLiteral("late"), QString());
+        ASSERT_TRUE(waitFor([&] { return h.active("zonesIdle"); }));
+    }
+    const auto requests = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+    ASSERT_EQ(requests.size(), 1u);
+    const ConfigMgrUpdateReq late = decoded<ConfigMgrUpdateReq>(*requests[0]);
+    ASSERT_EQ(rows(0).count(), 3);
+    ASSERT_EQ(polygons().count(), 1);
+
+    // An edit under way: a zone mask's field, or a polygon's point, moved.
+    if (c.editor == Section::ZONES) {
+        model().zoneMaskSelect(0);
+        settle(30);
+        QStringList moved = fields();
+        moved[1] = QStringLiteral("40");
+        send(QStringLiteral("edited"), SOFT, moved);
+        ASSERT_TRUE(h.active("masksEdit"));
+        ASSERT_EQ(rows(0).zoneAt(0)->azMax, 40);
+    } else {
+        model().polygonZoneSelect(0);
+        settle(30);
+        ASSERT_TRUE(h.active("zoneEdit"));
+        polygons().moveMarker(0, 2, QGeoCoordinate(46.0, 8.0));
+    }
+    h.m_signals.clear();
+    const size_t drawsBefore = h.raised("GuiDrawZoneMaskInd").size();
+
+    // The write lands after all, as the configuration manager tells it.
+    auto previous = std::make_shared<Config>(config());
+    config() = *late.getNewConfig();
+    ConfigMgrUpdateInd indication(previous);
+    h.deliver(indication, QStringLiteral("ConfigMgr"));
+    ConfigMgrUpdateRsp answer(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
+                              QStringLiteral("(Unspecified)"));
+    answer.setSeq(late.getSeq());
+    h.deliver(answer, QStringLiteral("ConfigMgr"));
+    settle(30);
+
+    // The edit is as it was: nothing cancelled or restored.
+    if (c.editor == Section::ZONES) {
+        EXPECT_TRUE(h.active("masksEdit"));
+        EXPECT_EQ(rows(0).zoneAt(0)->azMax, 40);
+        EXPECT_EQ(rows(0).zoneAt(0)->name, QStringLiteral("edited"));
+        EXPECT_EQ(h.raised("GuiDrawZoneMaskInd").size(), drawsBefore);
+    } else {
+        EXPECT_TRUE(h.active("zoneEdit"));
+        EXPECT_TRUE(model().getEditingPolygon());
+        EXPECT_FLOAT_EQ(polygons().zoneAt(0)->coords->coordinatePairs()[2].latitude, 46.0f);
+        EXPECT_TRUE(emitted("updatePolygonEditFlag").isEmpty());
+    }
+
+    const auto reloaded = [&] {
+        return c.writer == Section::ZONES ? rows(0).count() == 4 : polygons().count() == 2;
+    };
+    if (c.writer != c.editor) {
+        ASSERT_TRUE(waitFor(reloaded));
+        // The other section's list was not read again.
+        if (c.writer == Section::ZONES) {
+            EXPECT_EQ(polygons().count(), 1);
+        } else {
+            EXPECT_EQ(rows(0).count(), 3);
+        }
+        return;
+    }
+    // The own section reads its list again only once the edit has ended.
+    EXPECT_FALSE(reloaded());
+    h.raise(c.editor == Section::ZONES ? "ZoneMaskCancel" : "PolygonZoneCancel");
+    ASSERT_TRUE(waitFor(reloaded));
+    EXPECT_TRUE(h.active(c.editor == Section::ZONES ? "masksIdle" : "zonesIdle"));
+    if (c.writer == Section::ZONES) {
+        EXPECT_EQ(rows(0).zoneAt(3)->name, QStringLiteral("late"));
+        EXPECT_EQ(rows(0).zoneAt(0)->azMax, 10);
+    } else {
+        EXPECT_EQ(polygons().zoneAt(1)->name, QStringLiteral("late"));
+        EXPECT_FLOAT_EQ(polygons().zoneAt(0)->coords->coordinatePairs()[2].latitude, 45.1f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MasksLateWrite,
+    ::testing::Values(LateWriteCase{"ZoneWritePolygonEdited", Section::ZONES, Section::POLYGONS},
+                      LateWriteCase{"PolygonWriteZoneEdited", Section::POLYGONS, Section::ZONES},
+                      LateWriteCase{"ZoneWriteZoneEdited", Section::ZONES, Section::ZONES},
+                      LateWriteCase{"PolygonWritePolygonEdited", Section::POLYGONS, Section::POLYGONS}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MasksZone, ThirtyTwoMasksLeaveNoRoomForAnother) {
     startWith([](Config& c) {
         c.radars[1].zoneMasks.clear();
@@ -362,8 +497,8 @@ TEST_F(MasksZone, ARadarFailureOrSilenceIsReportedAndTheConfigurationKeepsTheCha
 
     model().zoneMaskTypeChange(0, ALERT);
     ASSERT_TRUE(waitFor([&] { return dialogs().size() == 2; }));
-    EXPECT_EQ(dialogs(), QStringList({"Radar Error: Failed to send zone mask command to radar 1.",
-                                      "Radar Error: Failed to send zone mask command to radar 1."}));
+    EXPECT_EQ(dialogs(), QStringList({"Radar Error: Failed to send zone mask command to radar.",
+                                      "Radar Error: Failed to send zone mask command to radar."}));
     EXPECT_TRUE(h.active("masksIdle"));
     EXPECT_EQ(configured(0)[0].maskType, ALERT);
 }

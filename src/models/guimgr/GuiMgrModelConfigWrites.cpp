@@ -1,5 +1,5 @@
-// The queue of the masks sections' and the display tab's configuration writes, and the helpers the
-// three masks sections share.
+// The queue of the masks sections', the display tab's and the start's configuration writes, and the
+// helpers the three masks sections share.
 
 #include "common/Log.h"
 #include "common/Timer.h"
@@ -30,9 +30,10 @@ QByteArray local(const QString& text) {
 
 } // namespace
 
-uint32_t GuiMgrModel::queueConfigWrite(std::function<bool(Config&)> change) {
+uint32_t GuiMgrModel::queueConfigWrite(std::function<bool(Config&)> change, const char* reloadEvent,
+                                       bool backUpFirst) {
     const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
-    m_configWrites.push_back({seq, std::move(change)});
+    m_configWrites.push_back({seq, std::move(change), reloadEvent, backUpFirst});
     if (!m_configWriteInFlight) {
         sendNextConfigWrite();
     }
@@ -58,10 +59,11 @@ void GuiMgrModel::sendNextConfigWrite() {
             answerConfigWrite(write.seq, REASON_STATE);
             continue;
         }
-        ConfigMgrUpdateReq request(copy);
+        ConfigMgrUpdateReq request(copy, write.backUpFirst);
         m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), write.seq);
         m_configWriteInFlight = true;
         m_configWriteSeq = write.seq;
+        m_configWriteReload = write.reloadEvent;
         m_configWriteTimer.start(m_configWriteTimeoutMs, false, 0);
     }
 }
@@ -101,17 +103,20 @@ void GuiMgrModel::onConfigWriteRsp() {
     if (!ok || response.getSender() != QLatin1String(CONFIG_MGR)) {
         return;
     }
-    const auto givenUp =
-        std::find(m_configWritesGivenUp.begin(), m_configWritesGivenUp.end(), response.getSeq());
+    const uint32_t seq = response.getSeq();
+    const auto givenUp = std::find_if(m_configWritesGivenUp.begin(), m_configWritesGivenUp.end(),
+                                      [seq](const auto& write) { return write.first == seq; });
     if (givenUp != m_configWritesGivenUp.end()) {
+        const char* reloadEvent = givenUp->second;
         m_configWritesGivenUp.erase(givenUp);
-        // Its section has dropped the change from its list, but the configuration holds it now: the lists
-        // are read again from what is stored, so they show it and the next add takes a free index.
+        // Its section has dropped the change from its list, but the configuration holds it now: that list
+        // is read again from what is stored, so it shows it and the next add takes a free index. The
+        // other section's list never held the change, and an edit there must not be cancelled for it.
         Log::getInstance().print(WARN, UI, "%s: configuration write %u answered after its time-out (%s)",
-                                 local(getId()).constData(), response.getSeq(),
-                                 local(response.getStatus()).constData());
-        m_ctrl->raise(QStringLiteral("ZoneMaskDeferredLoad"));
-        m_ctrl->raise(QStringLiteral("PolygonZoneDeferredLoad"));
+                                 local(getId()).constData(), seq, local(response.getStatus()).constData());
+        if (reloadEvent) {
+            m_ctrl->raise(QString::fromLatin1(reloadEvent));
+        }
         return;
     }
     if (!m_configWriteInFlight || response.getSeq() != m_configWriteSeq) {
@@ -135,7 +140,7 @@ void GuiMgrModel::onConfigWriteTimeout() {
     if (m_configWritesGivenUp.size() >= GIVEN_UP_CAPACITY) {
         m_configWritesGivenUp.pop_front();
     }
-    m_configWritesGivenUp.push_back(m_configWriteSeq);
+    m_configWritesGivenUp.emplace_back(m_configWriteSeq, m_configWriteReload);
     answerConfigWrite(m_configWriteSeq, REASON_TIMEOUT);
     sendNextConfigWrite();
 }
@@ -144,6 +149,7 @@ void GuiMgrModel::clearConfigWrites() {
     m_configWrites.clear();
     m_configWritesGivenUp.clear();
     m_configWriteInFlight = false;
+    m_configWriteReload = nullptr;
     m_configWriteTimer.stop();
 }
 

@@ -304,7 +304,7 @@ void GuiMgrModel::onGlobalProgramRsp() {
     }
     m_globalPendingRadars.clear();
     sendDialogToSelf(QStringLiteral("Radar Error"),
-                     QStringLiteral("Failed to send global mask command to radar %1.").arg(slot + 1),
+                     QStringLiteral("Failed to send global mask command to radar."),
                      GuiMgrDialogReq::BUTTONS_OK_ABORT);
     m_ctrl->raise(QStringLiteral("GlobalMasksReset"));
 }

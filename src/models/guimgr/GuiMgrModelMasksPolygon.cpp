@@ -22,6 +22,9 @@ namespace {
 // Program types of the Brenvo radars' polygon zones.
 constexpr int32_t PROGRAM_POLYGONS_LOAD = 17;
 constexpr int32_t PROGRAM_POLYGONS_CLEAR = 18;
+// The section's reload: of a configuration load it deferred, or of one of its writes answered after it
+// was given up.
+const char* const POLYGON_RELOAD = "PolygonZoneDeferredLoad";
 // The single-precision machine epsilon: orientations this close to zero count as collinear.
 constexpr float COLLINEAR_EPSILON = 1.1920929e-7f;
 constexpr double AGL_UNLIMITED = PolygonZoneData::AGL_UNLIMITED_M;
@@ -439,7 +442,7 @@ void GuiMgrModel::enterZonesUpdate() {
 }
 
 void GuiMgrModel::exitPolygonChange() {
-    popMaskEvents(m_polygonZoneQueue, "PolygonZoneDeferredLoad");
+    popMaskEvents(m_polygonZoneQueue, POLYGON_RELOAD);
 }
 
 void GuiMgrModel::onPolygonZoneCancel() {
@@ -511,34 +514,38 @@ void GuiMgrModel::enterZoneConfigSave() {
     const float agl = m_polygonZoneEdit.agl_m;
     const QVector<PolygonCoordConfig> points = m_polygonZoneEdit.coords->coordinatePairs();
     if (m_polygonZoneEditing) {
-        m_polygonConfigSeq = queueConfigWrite([=](Config& config) {
-            PolygonZoneConfig* zone = findZone(config.polygonZones, zoneIndex);
-            if (!zone) {
-                return false;
-            }
-            zone->name = name;
-            zone->enabled = enabled;
-            zone->agl_m = agl;
-            zone->coords = points;
-            return true;
-        });
+        m_polygonConfigSeq = queueConfigWrite(
+            [=](Config& config) {
+                PolygonZoneConfig* zone = findZone(config.polygonZones, zoneIndex);
+                if (!zone) {
+                    return false;
+                }
+                zone->name = name;
+                zone->enabled = enabled;
+                zone->agl_m = agl;
+                zone->coords = points;
+                return true;
+            },
+            POLYGON_RELOAD);
         return;
     }
     Log::getInstance().print(DEBUG, UI, "---Add new polygon zone");
-    m_polygonConfigSeq = queueConfigWrite([=](Config& config) {
-        if (findZone(config.polygonZones, zoneIndex)) {
-            // Another writer took the index meanwhile: two zones of one index would break the rows.
-            return false;
-        }
-        PolygonZoneConfig zone;
-        zone.name = name;
-        zone.zoneIndex = static_cast<int32_t>(zoneIndex);
-        zone.enabled = enabled;
-        zone.agl_m = agl;
-        zone.coords = points;
-        config.polygonZones.push_back(zone);
-        return true;
-    });
+    m_polygonConfigSeq = queueConfigWrite(
+        [=](Config& config) {
+            if (findZone(config.polygonZones, zoneIndex)) {
+                // Another writer took the index meanwhile: two zones of one index would break the rows.
+                return false;
+            }
+            PolygonZoneConfig zone;
+            zone.name = name;
+            zone.zoneIndex = static_cast<int32_t>(zoneIndex);
+            zone.enabled = enabled;
+            zone.agl_m = agl;
+            zone.coords = points;
+            config.polygonZones.push_back(zone);
+            return true;
+        },
+        POLYGON_RELOAD);
 }
 
 bool GuiMgrModel::isPolygonConfigRsp() const {
@@ -657,16 +664,18 @@ void GuiMgrModel::enterZoneConfigDelete() {
     }
     const uint32_t zoneIndex = zone->zoneIndex;
     m_polygonZoneMaskModel->removeZone(m_polygonZoneCurrentIdx);
-    m_polygonConfigSeq = queueConfigWrite([zoneIndex](Config& config) {
-        for (int i = 0; i < config.polygonZones.size(); ++i) {
-            if (config.polygonZones[i].zoneIndex >= 0 &&
-                static_cast<uint32_t>(config.polygonZones[i].zoneIndex) == zoneIndex) {
-                config.polygonZones.remove(i);
-                return true;
+    m_polygonConfigSeq = queueConfigWrite(
+        [zoneIndex](Config& config) {
+            for (int i = 0; i < config.polygonZones.size(); ++i) {
+                if (config.polygonZones[i].zoneIndex >= 0 &&
+                    static_cast<uint32_t>(config.polygonZones[i].zoneIndex) == zoneIndex) {
+                    config.polygonZones.remove(i);
+                    return true;
+                }
             }
-        }
-        return false;
-    });
+            return false;
+        },
+        POLYGON_RELOAD);
 }
 
 void GuiMgrModel::enterZoneConfigEnable() {
@@ -678,13 +687,15 @@ void GuiMgrModel::enterZoneConfigEnable() {
     }
     const uint32_t zoneIndex = zone->zoneIndex;
     const bool enabled = m_polygonZoneEnableValue;
-    m_polygonConfigSeq = queueConfigWrite([zoneIndex, enabled](Config& config) {
-        PolygonZoneConfig* configured = findZone(config.polygonZones, zoneIndex);
-        if (configured) {
-            configured->enabled = enabled;
-        }
-        return configured != nullptr;
-    });
+    m_polygonConfigSeq = queueConfigWrite(
+        [zoneIndex, enabled](Config& config) {
+            PolygonZoneConfig* configured = findZone(config.polygonZones, zoneIndex);
+            if (configured) {
+                configured->enabled = enabled;
+            }
+            return configured != nullptr;
+        },
+        POLYGON_RELOAD);
 }
 
 } // namespace kelda

@@ -29,6 +29,9 @@ namespace {
 
 constexpr int32_t PROGRAM_ZONE_MASKS = 2;
 constexpr int NUM_ZONE_TEXTS = 10;
+// The section's reload: of a configuration load it deferred, or of one of its writes answered after it
+// was given up.
+const char* const ZONE_RELOAD = "ZoneMaskDeferredLoad";
 
 // In the order of the editor's fields and of the names in the error texts.
 const char* const ZONE_FIELD_NAMES[NUM_ZONE_TEXTS] = {
@@ -547,7 +550,7 @@ void GuiMgrModel::enterMasksUpdate() {
 }
 
 void GuiMgrModel::exitMasksChange() {
-    popMaskEvents(m_zoneMaskQueue, "ZoneMaskDeferredLoad");
+    popMaskEvents(m_zoneMaskQueue, ZONE_RELOAD);
 }
 
 void GuiMgrModel::onZoneInputErrors() {
@@ -648,10 +651,12 @@ void GuiMgrModel::onZoneMaskSaveInd() {
 
 void GuiMgrModel::writeZoneMasks(std::function<bool(QVector<ZoneMaskConfig>&)> change) {
     const uint32_t slot = m_zoneRadarIdx;
-    m_zoneConfigSeq = queueConfigWrite([slot, change](Config& config) {
-        return slot < static_cast<uint32_t>(config.radars.size()) &&
-               change(config.radars[static_cast<int>(slot)].zoneMasks);
-    });
+    m_zoneConfigSeq = queueConfigWrite(
+        [slot, change](Config& config) {
+            return slot < static_cast<uint32_t>(config.radars.size()) &&
+                   change(config.radars[static_cast<int>(slot)].zoneMasks);
+        },
+        ZONE_RELOAD);
 }
 
 void GuiMgrModel::enterMasksConfigSave() {
@@ -744,10 +749,9 @@ void GuiMgrModel::onZoneProgramRsp() {
     const RadarMgrProgramRsp response = Event::FromVariant<RadarMgrProgramRsp>(scxmlEvent());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
     if (response.getStatus() != QLatin1String(STATUS_SUCCESS)) {
-        sendDialogToSelf(
-            QStringLiteral("Radar Error"),
-            QStringLiteral("Failed to send zone mask command to radar %1.").arg(m_zoneProgramSlot + 1),
-            GuiMgrDialogReq::BUTTONS_OK_ABORT);
+        sendDialogToSelf(QStringLiteral("Radar Error"),
+                         QStringLiteral("Failed to send zone mask command to radar."),
+                         GuiMgrDialogReq::BUTTONS_OK_ABORT);
     }
     m_zoneProgramSlot = -1;
     m_ctrl->raise(m_zoneProgramDone);
@@ -761,10 +765,9 @@ void GuiMgrModel::onZoneRadarTimeout() {
     logEventName("ZoneMaskRadarTimeout");
     Log::getInstance().print(ERROR, UI, "%s: no zone mask answer from radar %d", local(getId()).constData(),
                              m_zoneProgramSlot + 1);
-    sendDialogToSelf(
-        QStringLiteral("Radar Error"),
-        QStringLiteral("Failed to send zone mask command to radar %1.").arg(m_zoneProgramSlot + 1),
-        GuiMgrDialogReq::BUTTONS_OK_ABORT);
+    sendDialogToSelf(QStringLiteral("Radar Error"),
+                     QStringLiteral("Failed to send zone mask command to radar."),
+                     GuiMgrDialogReq::BUTTONS_OK_ABORT);
     m_zoneProgramSlot = -1;
     m_ctrl->raise(m_zoneProgramDone);
 }
