@@ -344,15 +344,74 @@ TEST_F(TerminalTest, PasswordsNeverReachTheScreenOrLogAndARecalledCommandIsSentA
     EXPECT_EQ(commands(1).last(), cmd);
     EXPECT_EQ(model().history().last(), cmd);
     EXPECT_EQ(output().filter(QStringLiteral("1: LOGIN ****")).size(), 1);
-    // Changed after its recall, it is sent as it now reads.
+    // Changed after its recall, it is sent with the password where the mask stands unchanged.
     model().getPrevCmd();
     enter(QStringLiteral("LOGIN ****2"));
-    EXPECT_EQ(commands(1).last(), QStringLiteral("LOGIN ****2"));
+    EXPECT_EQ(commands(1).last(), cmd + QStringLiteral("2"));
     EXPECT_FALSE(output().join('\n').contains(m_password));
     const QStringList lines = capture.lines();
     EXPECT_FALSE(lines.isEmpty());
     for (const QString& line : lines) {
         EXPECT_FALSE(line.contains(m_password)) << line.toStdString();
+    }
+}
+
+// A recalled command shows its passwords masked. Whatever the operator makes of it, the mask never reaches
+// the radar: a mask the edit left whole is its password again; one still in the text otherwise holds the
+// command back.
+TEST_F(TerminalTest, AnEditedRecallNeverSendsTheMask) {
+    struct Case {
+        const char* name;
+        QString typed;    // "%P" for the password
+        QString recalled; // as first entered
+        QString sent;     // "%P" for the password; empty: held back
+    };
+    const QString login = QStringLiteral("LOGIN %P");
+    const QString twice = QStringLiteral("A %P B %P");
+    const std::vector<Case> cases{
+        {"as shown", "LOGIN ****", login, "LOGIN %P"},
+        {"text added after the mask", "LOGIN **** 2", login, "LOGIN %P 2"},
+        {"text added right after the mask", "LOGIN ****2", login, "LOGIN %P2"},
+        {"text changed before the mask", "LOGON ****", login, "LOGON %P"},
+        {"text added before the mask", "X LOGIN  ****", login, "X LOGIN  %P"},
+        {"both masks kept around an edit", "A **** C ****", twice, "A %P C %P"},
+        {"the mask typed over", "LOGIN secret", login, "LOGIN secret"},
+        {"the mask cleared", "LOGIN ", login, "LOGIN "},
+        {"the mask doubled", "LOGIN **** ****", login, ""},
+        {"the mask moved", "**** LOGIN", login, ""},
+        {"the text between the masks removed", "A **** ****", twice, "A %P %P"},
+        {"a mask added after both", "A **** B **** ****", twice, ""},
+        {"a line rewritten around the mask", "SET ****", login, "SET %P"},
+        {"a mask typed into a new line", "SET **** 1", login, ""},
+    };
+    QDir::setCurrent(m_root.filePath(QStringLiteral("work"))); // where the credential folder is found
+    connectSlot(1);
+    const auto real = [&](const QString& text) {
+        return QString(text).replace(QStringLiteral("%P"), m_password);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enter(real(c.recalled));
+        reply(1, lastSeq(1), {"ok"});
+        ASSERT_EQ(model().getPrevCmd(),
+                  QString(c.recalled).replace(QStringLiteral("%P"), QStringLiteral("****")));
+        output();
+        const int sentBefore = commands(1).size();
+        enter(c.typed);
+        const QStringList shown = output();
+        EXPECT_FALSE(shown.join('\n').contains(m_password));
+        if (c.sent.isEmpty()) {
+            EXPECT_EQ(commands(1).size(), sentBefore);
+            EXPECT_EQ(shown, (QStringList{"1: " + c.typed, "1: NOT SENT: THE PASSWORD MUST BE TYPED AGAIN"}));
+            EXPECT_NE(model().history().last(), c.typed);
+            continue;
+        }
+        ASSERT_EQ(commands(1).size(), sentBefore + 1);
+        EXPECT_EQ(commands(1).last(), real(c.sent));
+        reply(1, lastSeq(1), {"ok"});
+    }
+    for (const QString& sent : commands(1)) {
+        EXPECT_FALSE(sent.contains(QStringLiteral("****"))) << sent.toStdString();
     }
 }
 

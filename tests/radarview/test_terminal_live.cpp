@@ -129,6 +129,42 @@ TEST_F(TerminalLiveTest, ACommandWithAPasswordReachesTheRadarAndOnlyItsMaskIsSho
     }
 }
 
+// Edited after its recall, a command reaches the radar with the password where the mask was left whole,
+// and not at all while a mask is still in it.
+TEST_F(TerminalLiveTest, AnEditedRecallNeverReachesTheRadarWithTheMask) {
+    ASSERT_TRUE(QDir::setCurrent(m_root.filePath(QStringLiteral("work")))); // where the credentials are found
+    connectRadar();
+    const std::string password = m_password.toStdString();
+    // A slip after the password: the radar refuses it.
+    terminal().termCmdAccept(QStringLiteral("SYSPARAM? ") + m_password + QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([&] { return shown().size() >= 2; }, SEQUENCE_MS)) << shown().join('|').toStdString();
+    EXPECT_TRUE(radarReceived("SYSPARAM? " + password + "x"));
+
+    // Recalled, the slip taken back: the password goes out and the radar answers.
+    ASSERT_EQ(terminal().getPrevCmd(), QStringLiteral("SYSPARAM? ****x"));
+    m_output->clear();
+    terminal().termCmdAccept(QStringLiteral("SYSPARAM? ****"));
+    ASSERT_TRUE(
+        waitFor([&] { return shown().join('\n').contains(QStringLiteral("nVelocities 32")); }, SEQUENCE_MS))
+        << shown().join('|').toStdString();
+    EXPECT_TRUE(radarReceived("SYSPARAM? " + password));
+
+    // Recalled, a second mask added: held back.
+    ASSERT_EQ(terminal().getPrevCmd(), QStringLiteral("SYSPARAM? ****"));
+    m_output->clear();
+    terminal().termCmdAccept(QStringLiteral("SYSPARAM? **** ****"));
+    ASSERT_TRUE(waitFor([&] { return shown().size() >= 2; }, SEQUENCE_MS));
+    EXPECT_EQ(shown(),
+              (QStringList{"0: SYSPARAM? **** ****", "0: NOT SENT: THE PASSWORD MUST BE TYPED AGAIN"}));
+    // Whatever could still be on its way has arrived by the next command's reply.
+    terminal().termCmdAccept(QStringLiteral("*TST?"));
+    ASSERT_TRUE(waitFor([&] { return radarReceived("*TST?") && shown().size() >= 4; }, SEQUENCE_MS));
+    for (const std::string& line : m_radar->command().received()) {
+        EXPECT_EQ(line.find("****"), std::string::npos) << line;
+    }
+    EXPECT_FALSE(shown().join('\n').contains(m_password));
+}
+
 TEST_F(TerminalLiveTest, AScriptRunsAfterTheResetOnTheRadar) {
     connectRadar();
     const QString script = m_root.filePath(QStringLiteral("idn.txt"));

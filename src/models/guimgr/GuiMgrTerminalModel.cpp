@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace kelda {
 
@@ -38,10 +40,19 @@ GuiMgrTerminalModel::GuiMgrTerminalModel(Controller* ctrl) : m_ctrl(ctrl) {
 }
 
 void GuiMgrTerminalModel::termCmdAccept(const QString& typed) {
-    // A recalled command comes back masked; left as it was shown, it is sent again as it was typed.
-    const bool recalled =
-        m_cmdHistoryIndex < m_cmdHistory.size() && typed == masked(m_cmdHistory.at(m_cmdHistoryIndex));
-    const QString cmd = recalled ? m_cmdHistory.at(m_cmdHistoryIndex) : typed;
+    // A recalled command comes back masked: the passwords it is sent with are the ones it was typed with.
+    std::optional<QString> unmasked = typed;
+    if (m_cmdHistoryIndex < m_cmdHistory.size()) {
+        unmasked = unmaskRecall(typed, m_cmdHistory.at(m_cmdHistoryIndex));
+    }
+    if (!unmasked) {
+        Log::getInstance().print(TRACE, UI, "Command Entered: %s", masked(typed).toUtf8().constData());
+        m_cmdHistoryIndex = m_cmdHistory.size();
+        TermCmdEntered e(typed, true);
+        m_ctrl->raise(e);
+        return;
+    }
+    const QString cmd = *unmasked;
     Log::getInstance().print(TRACE, UI, "Command Entered: %s", masked(cmd).toUtf8().constData());
     if (!cmd.isEmpty()) {
         if (m_cmdHistory.size() >= HISTORY_SIZE) {
@@ -252,11 +263,17 @@ void GuiMgrTerminalModel::onExecuteScript() {
 
 void GuiMgrTerminalModel::onCmdEntered() {
     traceEvent();
-    const QString cmd = Event::FromVariant<TermCmdEntered>(scxmlEvent()).getCmdInput();
+    const TermCmdEntered entered = Event::FromVariant<TermCmdEntered>(scxmlEvent());
+    const QString cmd = entered.getCmdInput();
     const int slot = selectedSlot();
     const QString shown = masked(cmd);
     Log::getInstance().print(TRACE, UI, "------ TermCmdEntered: %s: %d", shown.toUtf8().constData(), slot);
     output(shown, slot);
+    if (entered.getPasswordLost()) {
+        // The mask itself would reach the radar as its password.
+        output(QStringLiteral("NOT SENT: THE PASSWORD MUST BE TYPED AGAIN"), slot);
+        return;
+    }
     if (cmd.isEmpty()) {
         return;
     }
@@ -348,6 +365,82 @@ void GuiMgrTerminalModel::loadScript() {
 
 QString GuiMgrTerminalModel::masked(const QString& text) const {
     return RadarProgram::maskPasswords(text, m_passwords);
+}
+
+std::optional<QString> GuiMgrTerminalModel::unmaskRecall(const QString& typed,
+                                                         const QString& original) const {
+    const QString shown = masked(original);
+    if (shown == original) {
+        return typed; // nothing was masked: the text reads as it is
+    }
+    if (typed == shown) {
+        return original;
+    }
+    // Where each mask of the shown text stands, and what it stands for: the shown text is the original
+    // with each password replaced by the mask.
+    const QString mask = QStringLiteral("****");
+    const QStringList between = shown.split(mask);
+    if (!original.startsWith(between.first())) {
+        return std::nullopt;
+    }
+    struct Masked {
+        int at; // in the shown text
+        QString real;
+    };
+    std::vector<Masked> masks;
+    int shownAt = between.first().size();
+    int originalAt = shownAt;
+    for (int i = 1; i < between.size(); ++i) {
+        const QString& next = between.at(i);
+        const bool last = i + 1 == between.size();
+        QString real;
+        for (const QString* candidate :
+             {&m_passwords.m_privilegedCommand, &m_passwords.m_outputCommand,
+              &m_passwords.m_sysParamNewFirmware, &m_passwords.m_sysParamOldFirmware, &mask}) {
+            if (candidate->isEmpty() || original.midRef(originalAt, candidate->size()) != *candidate) {
+                continue;
+            }
+            const QStringRef rest = original.midRef(originalAt + candidate->size());
+            if (last ? rest == next : rest.startsWith(next)) {
+                real = *candidate;
+                break;
+            }
+        }
+        if (real.isEmpty()) {
+            return std::nullopt;
+        }
+        masks.push_back({shownAt, real});
+        shownAt += mask.size() + next.size();
+        originalAt += real.size() + next.size();
+    }
+
+    // The edit is what lies between the longest common start and end of the shown and the typed text: a
+    // mask wholly before or after it is unchanged and stands for its password again; one that reaches into
+    // it was edited and stays as typed.
+    const int shortest = static_cast<int>(std::min(shown.size(), typed.size()));
+    int head = 0;
+    while (head < shortest && shown.at(head) == typed.at(head)) {
+        ++head;
+    }
+    int tail = 0;
+    while (tail < shortest - head && shown.at(shown.size() - 1 - tail) == typed.at(typed.size() - 1 - tail)) {
+        ++tail;
+    }
+    QString result = typed;
+    // From the end, so that earlier positions still hold.
+    for (auto it = masks.rbegin(); it != masks.rend(); ++it) {
+        if (it->at + mask.size() <= head) {
+            result.replace(it->at, mask.size(), it->real);
+        } else if (it->at >= shown.size() - tail) {
+            result.replace(it->at - static_cast<int>(shown.size()) + static_cast<int>(typed.size()),
+                           mask.size(), it->real);
+        }
+    }
+    // A mask left in the text would reach the radar as a password.
+    if (result.contains(mask) && !original.contains(mask)) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 } // namespace kelda

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace kelda {
 
@@ -24,12 +25,15 @@ class GuiMgrTerminalModel : public QScxmlCppDataModel {
 public:
     class TermCmdEntered : public Event {
         KELDA_NESTED_EVENT_CLASS(GuiMgrTerminalModel, TermCmdEntered)
-        explicit TermCmdEntered(const QString& cmdInput = QString())
-            : Event(QStringLiteral("TermCmdEntered")), m_cmdInput(cmdInput) {}
+        explicit TermCmdEntered(const QString& cmdInput = QString(), bool passwordLost = false)
+            : Event(QStringLiteral("TermCmdEntered")), m_cmdInput(cmdInput), m_passwordLost(passwordLost) {}
         const QString& getCmdInput() const { return m_cmdInput; }
+        // An edited recall whose masked password cannot be put back: shown, never sent.
+        bool getPasswordLost() const { return m_passwordLost; }
 
     private:
         QString m_cmdInput;
+        bool m_passwordLost;
     };
     class TermRadarRadioSel : public Event {
         KELDA_NESTED_EVENT_CLASS(GuiMgrTerminalModel, TermRadarRadioSel)
@@ -96,6 +100,9 @@ private:
     void loadScript();
     // The text as the operator and the log see it: the configured command passwords as "****".
     QString masked(const QString& text) const;
+    // What to send for `typed`, an edit of the recalled `original` as it was shown: every mask the edit left
+    // whole stands for its password again. None when a mask was touched, or the edit itself holds one.
+    std::optional<QString> unmaskRecall(const QString& typed, const QString& original) const;
 
     Controller* m_ctrl;
     int32_t m_numRadarsEnabled = 0;
