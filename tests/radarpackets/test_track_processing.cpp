@@ -151,10 +151,16 @@ TEST_F(TrackProcessing, FilterBoundaries) {
              v.m_filterConfSelected = true, v.m_trackFilterConf = 50, r.confidence = 49.4f;
          },
          false, true},
-        {"negative velocity minimum is zero",
+        {"negative velocity minimum acts as its absolute value",
          [&](GuiMgrRadarModel& v, TrackMetaData& r) {
              v.m_filterVelSelected = true, v.m_trackFilterVelMin = -5.0f, v.m_trackFilterVelMax = 10.0f,
              speed(r, 3.0f);
+         },
+         false, true},
+        {"negative velocity minimum passes its absolute value",
+         [&](GuiMgrRadarModel& v, TrackMetaData& r) {
+             v.m_filterVelSelected = true, v.m_trackFilterVelMin = -5.0f, v.m_trackFilterVelMax = 10.0f,
+             speed(r, 5.0f);
          },
          false, false},
         {"velocity at the maximum",

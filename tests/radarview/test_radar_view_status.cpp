@@ -172,13 +172,20 @@ TEST_F(RadarViewStatusTest, AttitudeFromQuaternions) {
         float x, y, z, w;
         float pitch, roll;
     };
-    // At a roll of ±90° the pitch is undefined (NaN here: not compared); the roll must not be NaN.
+    // At a roll of ±90° the pitch is undefined (NaN here: not compared); the roll must not be NaN. A
+    // quaternion not of unit length is taken as it comes, not normalised first.
     const Case cases[] = {
-        {0, 0, 0, 1, 90, 0},   {0, 0, 0, 2, 90, 0}, // not of unit length
-        {0, 0, 0, 0, 90, 0},                        // no rotation at all
-        {h, 0, 0, h, 0, 0},                         // 90 degrees about x
-        {0, 0, h, h, 90, 0},                        // heading does not change pitch or roll
-        {0, h, 0, h, NAN, 90}, {0, 3, 0, -3, NAN, -90},
+        {0, 0, 0, 1, 90, 0},
+        {0, 0, 0, 2, 90, 0}, // not of unit length, no rotation either
+        {0, 0, 0, 0, 90, 0}, // no rotation at all
+        {h, 0, 0, h, 0, 0},  // 90 degrees about x
+        {0, 0, h, h, 90, 0}, // heading does not change pitch or roll
+        {0.1f, 0, 0, 0.5f, 84.1737f, 0},
+        {0.5f, 0, 0, 2, 14.0362f, 0},     // normalised: 67.38 and 61.93
+        {0, 0.2f, 0, 0.5f, 90, 11.5370f}, // normalised: a roll of 43.60
+        {0, h, 0, h, NAN, 90},
+        {0, 3, 0, -3, NAN, -90},
+        {0, 1, 0, 1, -90, 90}, // the sine of the roll would be 2: clamped, not NaN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << "," << c.z << "," << c.w);
@@ -186,8 +193,25 @@ TEST_F(RadarViewStatusTest, AttitudeFromQuaternions) {
         if (!std::isnan(c.pitch)) {
             EXPECT_NEAR(a.pitch, c.pitch, 0.01f);
         }
-        EXPECT_NEAR(a.roll, c.roll, 0.01f);
+        // Single precision: sin 90° comes out a hair below 1.
+        EXPECT_NEAR(a.roll, c.roll, 0.05f);
     }
+}
+
+// The tool tip and the pitch/roll means of the settings dialog take the quaternion as the radar sent it.
+TEST_F(RadarViewStatusTest, AQuaternionNotOfUnitLengthReachesTheToolTipAndTheMeansUnscaled) {
+    m_view.m_imuCollecting = true;
+    const float packets[][4] = {{0.1f, 0, 0, 0.5f}, {0, 0.2f, 0, 0.5f}};
+    QStringList tips;
+    for (const auto& q : packets) {
+        std::memcpy(m_packet.quaternion, q, sizeof(q));
+        tips << arlinkTexts().tip.section(QLatin1Char('\n'), -2);
+    }
+    EXPECT_EQ(tips, (QStringList{QStringLiteral("Pitch: 84.2°\nRoll: 0.0°"),
+                                 QStringLiteral("Pitch: 90.0°\nRoll: 11.5°")}));
+    EXPECT_EQ(m_view.m_imuSampleCount, 2u);
+    EXPECT_NEAR(m_view.m_imuPitch, (84.1737f + 90.0f) / 2, 0.001f);
+    EXPECT_NEAR(m_view.m_imuRoll, 11.5370f / 2, 0.001f);
 }
 
 TEST_F(RadarViewStatusTest, CbitFaultListAndBits) {

@@ -84,22 +84,10 @@ QString trxText(const TrackMetaDataModel& tracks) {
 } // namespace
 
 GuiMgrRadarModel::Attitude GuiMgrRadarModel::attitudeFromQuaternion(float x, float y, float z, float w) {
-    // A radar's quaternion is not always of unit length, and asin is undefined past ±1.
-    const float norm = std::sqrt(x * x + y * y + z * z + w * w);
-    if (!(norm > 0.0f) || !std::isfinite(norm)) {
-        x = 0.0f;
-        y = 0.0f;
-        z = 0.0f;
-        w = 1.0f;
-    } else {
-        x /= norm;
-        y /= norm;
-        z /= norm;
-        w /= norm;
-    }
     constexpr float pi = 3.1415927f;
     const float pitch =
         90.0f - std::atan2(2.0f * (x * w + y * z), 1.0f - 2.0f * (x * x + y * y)) * 180.0f / pi;
+    // A quaternion not of unit length can take the sine past ±1, where asin has no value.
     const float sinRoll = std::clamp(2.0f * (y * w - x * z), -1.0f, 1.0f);
     const float roll = std::asin(sinRoll) * 180.0f / pi;
     return {pitch, roll};

@@ -344,8 +344,8 @@ bool GuiMgrRadarModel::isTrackFiltered(const TrackMetaData& r, bool unconfirmed)
         return true;
     }
     if (m_filterVelSelected) {
-        // A negative minimum would square into a positive bound: no speed is below zero.
-        const double lo = std::max(0.0, double(m_trackFilterVelMin));
+        // The limits are compared squared, so a negative minimum acts as its absolute value.
+        const double lo = double(m_trackFilterVelMin);
         const double hi = double(m_trackFilterVelMax);
         const double s = double(r.velX) * double(r.velX) + double(r.velY) * double(r.velY) +
                          double(r.velZ) * double(r.velZ);
