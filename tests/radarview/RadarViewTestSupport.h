@@ -17,6 +17,11 @@
 #include "events/GuiScanStoppedInd.h"
 #include "events/RadarMgrConnectInd.h"
 #include "events/RadarMgrConnectRsp.h"
+#include "events/RadarMgrDetDisableRsp.h"
+#include "events/RadarMgrKinemDisableRsp.h"
+#include "events/RadarMgrMeasDisableRsp.h"
+#include "events/RadarMgrStatusRecDisableRsp.h"
+#include "events/RadarMgrTrackDisableRsp.h"
 #include "models/radarinfo/RadarInfo.h"
 #include "models/radarview/GuiMgrRadarModel.h"
 
@@ -228,6 +233,35 @@ protected:
     template <typename T> void indicate(int slot, T ind) {
         EventBroker::getInstance().send(ind, QStringLiteral("GuiMgr"), mgrName(slot), 0);
     }
+
+    // The stream disables of a stop, in the order they are sent.
+    static QStringList disableRequests(int slot) {
+        QStringList names{"RadarMgrMeasDisableReq", "RadarMgrTrackDisableReq", "RadarMgrDetDisableReq"};
+        if (slot == 2) {
+            names << QStringLiteral("RadarMgrKinemDisableReq");
+        }
+        return names << QStringLiteral("RadarMgrStatusRecDisableReq");
+    }
+
+    // Answers the last disable request of each stream the slot's manager got, in the order of `names`,
+    // with "SUCCESS" unless the stream is in `failing`.
+    void answerDisables(int slot, const QStringList& names, const QStringList& failing = {}) {
+        for (const QString& name : names) {
+            const QString status = failing.contains(name) ? STATUS_FAIL : STATUS_SUCCESS;
+            if (name == QLatin1String("RadarMgrTrackDisableReq")) {
+                answer(slot, name, RadarMgrTrackDisableRsp(status));
+            } else if (name == QLatin1String("RadarMgrMeasDisableReq")) {
+                answer(slot, name, RadarMgrMeasDisableRsp(status));
+            } else if (name == QLatin1String("RadarMgrDetDisableReq")) {
+                answer(slot, name, RadarMgrDetDisableRsp(status));
+            } else if (name == QLatin1String("RadarMgrKinemDisableReq")) {
+                answer(slot, name, RadarMgrKinemDisableRsp(status));
+            } else if (name == QLatin1String("RadarMgrStatusRecDisableReq")) {
+                answer(slot, name, RadarMgrStatusRecDisableRsp(status));
+            }
+        }
+    }
+    void answerDisables(int slot) { answerDisables(slot, disableRequests(slot)); }
 
     // Connects `slot` through its manager and waits until both regions have settled.
     void connect(int slot) {

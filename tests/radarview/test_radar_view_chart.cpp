@@ -30,6 +30,8 @@
 
 #include "tavik.h"
 
+#include <functional>
+
 using namespace kelda;
 using namespace kelda::test;
 
@@ -94,23 +96,6 @@ protected:
                    RadarMgrStatusRecEnableRsp(STATUS_SUCCESS));
         }
         settle(20);
-    }
-
-    // Answers every disable request the slot's manager got with "SUCCESS".
-    void answerDisables(int slot) {
-        for (const QString& name : requests(slot)) {
-            if (name == QLatin1String("RadarMgrTrackDisableReq")) {
-                answer(slot, name, RadarMgrTrackDisableRsp());
-            } else if (name == QLatin1String("RadarMgrMeasDisableReq")) {
-                answer(slot, name, RadarMgrMeasDisableRsp());
-            } else if (name == QLatin1String("RadarMgrDetDisableReq")) {
-                answer(slot, name, RadarMgrDetDisableRsp());
-            } else if (name == QLatin1String("RadarMgrKinemDisableReq")) {
-                answer(slot, name, RadarMgrKinemDisableRsp());
-            } else if (name == QLatin1String("RadarMgrStatusRecDisableReq")) {
-                answer(slot, name, RadarMgrStatusRecDisableRsp());
-            }
-        }
     }
 };
 
@@ -211,10 +196,10 @@ TEST_F(RadarViewChartTest, ConnectReachesOnlyItsSlotAndTalksToTheManagerOfTheSlo
         ASSERT_EQ(dv.size(), 1);
         EXPECT_FLOAT_EQ(dv.at(0).at(0).toFloat(), 0.25f);
         EXPECT_GUI(c.slot, QStringList{QStringLiteral("GuiRadarConnectedInd")});
-        // The status stream is asked for at once, under its own number.
+        // The status stream is asked for at once, under the slot's main number.
         ASSERT_TRUE(waitFor([&] { return requests(c.slot).contains(STATUS_ENABLE_REQ); }));
         EXPECT_EQ(lastRequest(c.slot, STATUS_ENABLE_REQ).getSeq(),
-                  view(c.slot).m_pendingSeq[GuiMgrRadarModel::SEQ_STATUS]);
+                  view(c.slot).m_pendingSeq[GuiMgrRadarModel::SEQ_MAIN]);
     }
 }
 
@@ -308,14 +293,15 @@ TEST_F(RadarViewChartTest, ASecondConnectWhileWaitingIsReplayedAfterTheWaitAndTh
     EXPECT_TRUE(inState(0, "idle"));
 }
 
-// Which requests a start and a stop send, per family and stream flags.
+// Which requests a start and a stop send, per family and stream flags: a start enables the configured
+// streams, a stop disables every stream of the family whatever was enabled, each with the reader its enable
+// handed out (-1 for none), and deactivates only after the last of those answers.
 TEST_F(RadarViewChartTest, StartAndStopSendTheStreamRequestsOfTheConfiguration) {
     struct Case {
         const char* name;
         int slot;
         bool track, meas, det, kinem, status, recStatus, master;
         QStringList enables;
-        QStringList disables;
     };
     const Case cases[] = {
         {"track, measurement and status, no recording",
@@ -327,8 +313,7 @@ TEST_F(RadarViewChartTest, StartAndStopSendTheStreamRequestsOfTheConfiguration) 
          true,
          true,
          false,
-         {"RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq"},
-         {"RadarMgrMeasDisableReq", "RadarMgrTrackDisableReq"}},
+         {"RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq"}},
         {"every stream, status recorded",
          1,
          true,
@@ -339,9 +324,7 @@ TEST_F(RadarViewChartTest, StartAndStopSendTheStreamRequestsOfTheConfiguration) 
          true,
          true,
          {"RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq", "RadarMgrDetEnableReq",
-          "RadarMgrStatusRecEnableReq"},
-         {"RadarMgrMeasDisableReq", "RadarMgrTrackDisableReq", "RadarMgrDetDisableReq",
-          "RadarMgrStatusRecDisableReq"}},
+          "RadarMgrStatusRecEnableReq"}},
         {"Brenvo, every stream",
          2,
          true,
@@ -352,10 +335,8 @@ TEST_F(RadarViewChartTest, StartAndStopSendTheStreamRequestsOfTheConfiguration) 
          true,
          true,
          {"RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq", "RadarMgrDetEnableReq", "RadarMgrKinemEnableReq",
-          "RadarMgrStatusRecEnableReq"},
-         {"RadarMgrMeasDisableReq", "RadarMgrTrackDisableReq", "RadarMgrDetDisableReq",
-          "RadarMgrKinemDisableReq", "RadarMgrStatusRecDisableReq"}},
-        {"no stream at all", 3, false, false, false, false, false, false, false, {}, {}},
+          "RadarMgrStatusRecEnableReq"}},
+        {"no stream at all", 3, false, false, false, false, false, false, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,68 +366,170 @@ TEST_F(RadarViewChartTest, StartAndStopSendTheStreamRequestsOfTheConfiguration) 
 
         clearRequests();
         sendGui(GuiStopReq(c.slot));
-        if (!c.disables.isEmpty()) {
-            ASSERT_TRUE(waitFor([&] { return requests(c.slot).size() == c.disables.size(); }));
-            settle(20);
-            EXPECT_EQ(requests(c.slot), c.disables);
-            // Each disable carries the reader the enable handed out.
-            if (c.track) {
-                EXPECT_EQ(
-                    lastRequestAs<RadarMgrTrackDisableReq>(c.slot, "RadarMgrTrackDisableReq").getReaderId(),
-                    3);
-            }
-            if (c.meas) {
-                EXPECT_EQ(
-                    lastRequestAs<RadarMgrMeasDisableReq>(c.slot, "RadarMgrMeasDisableReq").getReaderId(), 4);
-            }
-            // No deactivation until the last disable has been answered.
-            EXPECT_FALSE(requests(c.slot).contains(DEACTIVATE_REQ));
-            answerDisables(c.slot);
-        }
+        const QStringList disables = disableRequests(c.slot);
+        ASSERT_TRUE(waitFor([&] { return requests(c.slot).size() == disables.size(); }));
+        settle(20);
+        EXPECT_EQ(requests(c.slot), disables);
+        EXPECT_EQ(lastRequestAs<RadarMgrTrackDisableReq>(c.slot, "RadarMgrTrackDisableReq").getReaderId(),
+                  c.track ? 3 : -1);
+        EXPECT_EQ(lastRequestAs<RadarMgrMeasDisableReq>(c.slot, "RadarMgrMeasDisableReq").getReaderId(),
+                  c.meas ? 4 : -1);
+        EXPECT_EQ(lastRequestAs<RadarMgrDetDisableReq>(c.slot, "RadarMgrDetDisableReq").getReaderId(),
+                  c.det ? 5 : -1);
+        // No deactivation until the last disable has been answered.
+        answerDisables(c.slot, disables.mid(0, disables.size() - 1));
+        settle(30);
+        EXPECT_FALSE(requests(c.slot).contains(DEACTIVATE_REQ));
+        answerDisables(c.slot, disables.mid(disables.size() - 1));
         ASSERT_TRUE(waitFor([&] { return requests(c.slot).contains(DEACTIVATE_REQ); }));
         EXPECT_TRUE(inState(c.slot, "cmdResponseWait"));
-        // Released readers are forgotten.
-        EXPECT_FALSE(view(c.slot).m_trackReader.isHeld());
-        EXPECT_FALSE(view(c.slot).m_orvMeasReader.isHeld());
-        EXPECT_FALSE(view(c.slot).m_statusRecording);
         answer(c.slot, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
         ASSERT_TRUE(waitFor([&] { return inState(c.slot, "idle") && inState(c.slot, "cmdIdle"); }));
         EXPECT_GUI(c.slot, QStringList{"GuiScanStoppedInd"});
     }
 }
 
-TEST_F(RadarViewChartTest, AStopWhoseDisableRepliesDoNotAllComeStillDeactivatesAfterTheWatchdog) {
+// What one stop does in each state a slot can be in: which disables go out, what the GUI hears and where
+// the slot ends.
+TEST_F(RadarViewChartTest, AStopInEachStateTable) {
+    const QStringList disables = disableRequests(0);
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        QStringList sent; // right after the stop
+        QStringList gui;  // what the stop told the GUI
+        const char* scanState;
+        const char* cmdState;
+    };
+    const Case cases[] = {
+        {"disconnected", [] {}, {}, {"GuiScanStoppedInd"}, "disconnected", "disconnected"},
+        {"connected and idle", [&] { connect(0); }, {}, {"GuiScanStoppedInd"}, "idle", "cmdIdle"},
+        {"starting, the activation unanswered",
+         [&] {
+             connect(0);
+             sendGui(GuiStartReq(0));
+             ASSERT_TRUE(waitFor([&] { return inState(0, "cmdResponseWait"); }));
+         },
+         {},
+         {"GuiScanStoppedInd"},
+         "idle",
+         "cmdResponseWait"},
+        {"scanning, every enable answered",
+         [&] {
+             connect(0);
+             start(0);
+         },
+         disables,
+         {},
+         "scanning",
+         "started"},
+        {"scanning, the track enable unanswered",
+         [&] {
+             connect(0);
+             sendGui(GuiStartReq(0));
+             ASSERT_TRUE(waitFor([&] { return requests(0).contains(ACTIVATE_REQ); }));
+             indicate(0, RadarMgrActivateInd());
+             ASSERT_TRUE(waitFor([&] { return inState(0, "started"); }));
+         },
+         {},
+         {},
+         "scanning",
+         "started"},
+        {"stopping, the deactivation unanswered",
+         [&] {
+             connect(0);
+             start(0);
+             sendGui(GuiStopReq(0));
+             ASSERT_TRUE(waitFor(
+                 [&] { return requests(0).contains(QStringLiteral("RadarMgrStatusRecDisableReq")); }));
+             answerDisables(0);
+             ASSERT_TRUE(waitFor([&] { return inState(0, "cmdResponseWait"); }));
+         },
+         {},
+         {"GuiScanStoppedInd"},
+         "scanning",
+         "cmdResponseWait"},
+        {"after a failed start",
+         [&] {
+             connect(0);
+             sendGui(GuiStartReq(0));
+             ASSERT_TRUE(waitFor([&] { return requests(0).contains(ACTIVATE_REQ); }));
+             answer(0, ACTIVATE_REQ, RadarMgrActivateRsp(STATUS_FAIL));
+             ASSERT_TRUE(waitFor([&] { return inState(0, "scanError") && inState(0, "cmdIdle"); }));
+         },
+         {},
+         {"GuiScanStoppedInd"},
+         "idle",
+         "cmdIdle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Config::getInstance()->dataPortEnable.track = true;
+        c.reach();
+        settle(30);
+        const int guiBefore = guiEvents(0).size();
+        for (auto& m : m_managers) {
+            m->model(0).m_received.clear();
+        }
+        sendGui(GuiStopReq(0));
+        waitFor(
+            [&] {
+                return requests(0).size() >= c.sent.size() && guiEvents(0).size() >= guiBefore + c.gui.size();
+            },
+            2000);
+        settle(30);
+        EXPECT_EQ(requests(0), c.sent);
+        EXPECT_EQ(guiEvents(0).mid(guiBefore), c.gui);
+        EXPECT_TRUE(inState(0, c.scanState));
+        EXPECT_TRUE(inState(0, c.cmdState));
+    }
+}
+
+// A disable that fails stalls the stop: nothing deactivates the radar by itself, however long it waits.
+// The operator's next stop sends every disable again, and the first success of that round deactivates.
+TEST_F(RadarViewChartTest, AStalledStopWaitsForTheOperatorsNextStopWhichSendsEveryDisableAgain) {
     Config::getInstance()->dataPortEnable.track = true;
     Config::getInstance()->dataPortEnable.measurement = true;
     connect(0);
     start(0);
     clearRequests();
+    const QStringList disables = disableRequests(0);
     sendGui(GuiStopReq(0));
-    ASSERT_TRUE(waitFor([&] { return requests(0).size() == 2; }));
-    answer(0, QStringLiteral("RadarMgrTrackDisableReq"), RadarMgrTrackDisableRsp(STATUS_FAIL));
-    // A second stop while the first is under way sends nothing more.
+    ASSERT_TRUE(waitFor([&] { return requests(0).size() == disables.size(); }));
+    answerDisables(0, disables, {"RadarMgrTrackDisableReq"});
+    // Well past the command watchdog of the fixture.
+    settle(3 * WAIT_MS);
+    EXPECT_EQ(requests(0), disables);
+    EXPECT_TRUE(inState(0, "started"));
+    EXPECT_TRUE(guiEvents(0).isEmpty());
+
     sendGui(GuiStopReq(0));
-    settle(20);
-    EXPECT_EQ(requests(0).size(), 2);
+    ASSERT_TRUE(waitFor([&] { return requests(0).size() == 2 * disables.size(); }));
+    EXPECT_EQ(requests(0).mid(disables.size()), disables);
+    EXPECT_EQ(lastRequestAs<RadarMgrTrackDisableReq>(0, "RadarMgrTrackDisableReq").getReaderId(), 3);
+    EXPECT_EQ(lastRequestAs<RadarMgrMeasDisableReq>(0, "RadarMgrMeasDisableReq").getReaderId(), 4);
+    answerDisables(0, {"RadarMgrTrackDisableReq"});
     ASSERT_TRUE(waitFor([&] { return requests(0).contains(DEACTIVATE_REQ); }));
-    EXPECT_TRUE(view(0).m_trackReader.isHeld()); // its release was never confirmed
-    indicate(0, RadarMgrDeactivateInd());
+    answerDisables(0, disables);
+    settle(30);
+    EXPECT_EQ(requests(0).count(DEACTIVATE_REQ), 1);
+    answer(0, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
     ASSERT_TRUE(waitFor([&] { return inState(0, "idle") && inState(0, "cmdIdle"); }));
     EXPECT_GUI(0, QStringList{"GuiScanStoppedInd"});
 }
 
-// A stop that comes before the enables are answered waits for them: each stream that came on is switched
-// off with the reader its answer handed out, one that failed needs nothing, and the radar is deactivated
-// only after the last disable answer.
-TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceItsEnableIsAnswered) {
+// A stop that comes before the enables are answered waits for them, so that each disable carries the
+// reader the answer handed out (a disable sent earlier would take the sequence slot that answer needs);
+// then every stream is disabled, and the radar is deactivated after the last disable answer.
+TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceTheEnablesAreAnswered) {
     Config* config = Config::getInstance();
     config->dataPortEnable.track = true;
     config->dataPortEnable.measurement = true;
     config->dataPortEnable.detection = true;
     config->dataRecordEnable.status = true;
     config->dataRecordEnable.masterRecord = true;
-    // Only the answers end this stop, however slow the machine.
-    view(0).setWaitTimes(WAIT_MS, 60000);
     connect(0);
     clearRequests();
     sendGui(GuiStartReq(0));
@@ -454,7 +537,6 @@ TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceItsEnable
     answer(0, ACTIVATE_REQ, RadarMgrActivateRsp(STATUS_SUCCESS));
     indicate(0, RadarMgrActivateInd());
     ASSERT_TRUE(waitFor([&] { return requests(0).contains(QStringLiteral("RadarMgrStatusRecEnableReq")); }));
-    sendGui(GuiStopReq(0));
     sendGui(GuiStopReq(0));
     settle(30);
     EXPECT_EQ(requests(0), (QStringList{ACTIVATE_REQ, "RadarMgrTrackEnableReq", "RadarMgrMeasEnableReq",
@@ -469,22 +551,19 @@ TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceItsEnable
     EXPECT_EQ(requests(0).size(), sentBeforeAnswers) << "the detection enable is still unanswered";
     answer(0, QStringLiteral("RadarMgrDetEnableReq"),
            RadarMgrDetEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 5, &m_det));
-    const QStringList disables{"RadarMgrTrackDisableReq", "RadarMgrDetDisableReq",
-                               "RadarMgrStatusRecDisableReq"};
+    const QStringList disables = disableRequests(0);
     ASSERT_TRUE(waitFor([&] { return requests(0).size() == sentBeforeAnswers + disables.size(); }));
     settle(20);
     EXPECT_EQ(requests(0).mid(sentBeforeAnswers), disables);
     EXPECT_EQ(lastRequestAs<RadarMgrTrackDisableReq>(0, "RadarMgrTrackDisableReq").getReaderId(), 3);
+    EXPECT_EQ(lastRequestAs<RadarMgrMeasDisableReq>(0, "RadarMgrMeasDisableReq").getReaderId(), -1);
     EXPECT_EQ(lastRequestAs<RadarMgrDetDisableReq>(0, "RadarMgrDetDisableReq").getReaderId(), 5);
 
-    answer(0, QStringLiteral("RadarMgrTrackDisableReq"), RadarMgrTrackDisableRsp());
-    answer(0, QStringLiteral("RadarMgrDetDisableReq"), RadarMgrDetDisableRsp());
+    answerDisables(0, disables.mid(0, 3));
     settle(30);
     EXPECT_FALSE(requests(0).contains(DEACTIVATE_REQ));
-    answer(0, QStringLiteral("RadarMgrStatusRecDisableReq"), RadarMgrStatusRecDisableRsp());
+    answerDisables(0, disables.mid(3));
     ASSERT_TRUE(waitFor([&] { return requests(0).contains(DEACTIVATE_REQ); }));
-    EXPECT_FALSE(view(0).m_trackReader.isHeld());
-    EXPECT_FALSE(view(0).m_detReader.isHeld());
     answer(0, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
     ASSERT_TRUE(waitFor([&] { return inState(0, "idle") && inState(0, "cmdIdle"); }));
     EXPECT_GUI(0, (QStringList{"GuiScanStartedInd", "GuiScanStoppedInd"}));
@@ -493,8 +572,9 @@ TEST_F(RadarViewChartTest, AStopAtOnceAfterStartDisablesEveryStreamOnceItsEnable
     EXPECT_FALSE(requests(0).contains(STATUS_ENABLE_REQ));
 }
 
-// An enable answer that never comes does not keep the radar on: the stop's watchdog deactivates it.
-TEST_F(RadarViewChartTest, AStopWaitingForAnEnableAnswerThatNeverComesDeactivatesAfterTheWatchdog) {
+// An enable answer that never comes stalls the stop like a failed disable: no watchdog ends it, the
+// operator's next stop sends the disables at once.
+TEST_F(RadarViewChartTest, AStopWaitingForAnEnableAnswerThatNeverComesEndsWithTheNextStop) {
     Config::getInstance()->dataPortEnable.track = true;
     connect(1);
     clearRequests();
@@ -503,13 +583,22 @@ TEST_F(RadarViewChartTest, AStopWaitingForAnEnableAnswerThatNeverComesDeactivate
     indicate(1, RadarMgrActivateInd());
     ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrTrackEnableReq")); }));
     sendGui(GuiStopReq(1));
+    settle(3 * WAIT_MS);
+    EXPECT_EQ(requests(1), (QStringList{ACTIVATE_REQ, "RadarMgrTrackEnableReq"}));
+    sendGui(GuiStopReq(1));
+    const QStringList disables = disableRequests(1);
+    ASSERT_TRUE(waitFor([&] { return requests(1).size() == 2 + disables.size(); }));
+    EXPECT_EQ(requests(1).mid(2), disables);
+    answerDisables(1);
     ASSERT_TRUE(waitFor([&] { return requests(1).contains(DEACTIVATE_REQ); }));
-    EXPECT_FALSE(requests(1).contains(QStringLiteral("RadarMgrTrackDisableReq")));
     answer(1, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
     ASSERT_TRUE(waitFor([&] { return inState(1, "idle") && inState(1, "cmdIdle"); }));
 }
 
-TEST_F(RadarViewChartTest, StartFailuresEndInScanErrorAndANewStartScansAgain) {
+// After a failed start the scanning region stays in scanError. A start made from there runs on the radar,
+// but the region does not take it: no "scan started" for the GUI and no track reading, until a stop
+// returns the region to idle; the start after that scans normally.
+TEST_F(RadarViewChartTest, AfterAFailedStartOnlyAStopLeadsBackToScanning) {
     struct Case {
         const char* name;
         int how; // 0 activate refused, 1 manager error, 2 watchdog
@@ -519,6 +608,7 @@ TEST_F(RadarViewChartTest, StartFailuresEndInScanErrorAndANewStartScansAgain) {
         TearDown();
         SetUp();
         Config::getInstance()->dataPortEnable.track = true;
+        m_track.m_reads.clear();
         connect(1);
         clearRequests();
         sendGui(GuiStartReq(1));
@@ -532,10 +622,32 @@ TEST_F(RadarViewChartTest, StartFailuresEndInScanErrorAndANewStartScansAgain) {
         ASSERT_TRUE(waitFor([&] { return inState(1, "scanError") && inState(1, "cmdIdle"); }));
         EXPECT_GUI(1, QStringList{"GuiScanError"});
 
+        clearRequests();
+        sendGui(GuiStartReq(1));
+        ASSERT_TRUE(waitFor([&] { return requests(1).contains(ACTIVATE_REQ); }));
+        indicate(1, RadarMgrActivateInd());
+        ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrTrackEnableReq")); }));
+        answerEnables(1);
+        EXPECT_TRUE(inState(1, "started"));
+        // Two read periods: the scanning region's reading never starts.
+        settle(2 * GuiMgrRadarModel::READ_PERIOD_MS + 100);
+        EXPECT_TRUE(inState(1, "scanError"));
+        EXPECT_TRUE(m_track.m_reads.empty());
+        EXPECT_GUI(1, QStringList{});
+
+        sendGui(GuiStopReq(1));
+        ASSERT_TRUE(
+            waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrStatusRecDisableReq")); }));
+        answerDisables(1);
+        ASSERT_TRUE(waitFor([&] { return requests(1).contains(DEACTIVATE_REQ); }));
+        answer(1, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
+        ASSERT_TRUE(waitFor([&] { return inState(1, "idle") && inState(1, "cmdIdle"); }));
+        EXPECT_GUI(1, QStringList{"GuiScanStoppedInd"});
+
         start(1);
         EXPECT_TRUE(inState(1, "scanning"));
         EXPECT_GUI(1, QStringList{"GuiScanStartedInd"});
-        EXPECT_TRUE(view(1).m_trackReader.isHeld());
+        ASSERT_TRUE(waitFor([&] { return !m_track.m_reads.empty(); }));
     }
 }
 
@@ -544,13 +656,21 @@ TEST_F(RadarViewChartTest, AFailedDeactivationKeepsTheSlotStartedAndAStopCanBeTr
     start(0);
     clearRequests();
     sendGui(GuiStopReq(0));
+    ASSERT_TRUE(waitFor([&] { return requests(0).size() == disableRequests(0).size(); }));
+    answerDisables(0);
     ASSERT_TRUE(waitFor([&] { return requests(0).contains(DEACTIVATE_REQ); }));
     answer(0, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_FAIL));
     ASSERT_TRUE(waitFor([&] { return inState(0, "started"); }));
     EXPECT_TRUE(inState(0, "scanning"));
     EXPECT_TRUE(guiEvents(0).isEmpty());
+    // Back in started with a fresh count: the next stop needs every disable answered again.
     clearRequests();
     sendGui(GuiStopReq(0));
+    ASSERT_TRUE(waitFor([&] { return requests(0).size() == disableRequests(0).size(); }));
+    answerDisables(0, disableRequests(0).mid(1));
+    settle(30);
+    EXPECT_FALSE(requests(0).contains(DEACTIVATE_REQ));
+    answerDisables(0, disableRequests(0).mid(0, 1));
     ASSERT_TRUE(waitFor([&] { return requests(0).contains(DEACTIVATE_REQ); }));
     answer(0, DEACTIVATE_REQ, RadarMgrDeactivateRsp(STATUS_SUCCESS));
     ASSERT_TRUE(waitFor([&] { return inState(0, "idle") && inState(0, "cmdIdle"); }));

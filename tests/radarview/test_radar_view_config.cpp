@@ -237,7 +237,9 @@ TEST_F(RadarViewConfigTest, SettingsAndChannelProgrammingOfBothFamilies) {
     }
 }
 
-TEST_F(RadarViewConfigTest, AChangeMadeWhileScanningIsProgrammedOnceTheRadarHasStopped) {
+// A settings or channel change made while the streams run is never sent to the radar, not even once it
+// has stopped; the same change made after the stop is.
+TEST_F(RadarViewConfigTest, AChangeMadeWhileScanningIsNeverSentToTheRadar) {
     connect(1);
     startScanning(1);
     updateConfig([](Config& c) { c.radars[1].fov.minRangeMeter += 5; });
@@ -246,33 +248,33 @@ TEST_F(RadarViewConfigTest, AChangeMadeWhileScanningIsProgrammedOnceTheRadarHasS
     EXPECT_TRUE(programGroups(1).isEmpty());
 
     sendGui(GuiStopReq(1));
+    ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrStatusRecDisableReq")); }));
+    answerDisables(1);
     ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrDeactivateReq")); }));
+    answer(1, QStringLiteral("RadarMgrDeactivateReq"), RadarMgrDeactivateRsp(STATUS_SUCCESS));
+    ASSERT_TRUE(waitFor([&] { return inState(1, "idle") && inState(1, "cmdIdle"); }));
+    settle(40);
     EXPECT_TRUE(programGroups(1).isEmpty());
-    answer(1, QStringLiteral("RadarMgrDeactivateReq"), RadarMgrDeactivateRsp(STATUS_SUCCESS));
-    ASSERT_TRUE(waitFor([&] { return programGroups(1).size() == 2; }));
-    EXPECT_EQ(programGroups(1), (QList<int32_t>{0, 1}));
-    // Sent once: a later stop has nothing held.
-    startScanning(1);
-    sendGui(GuiStopReq(1));
-    ASSERT_TRUE(waitFor([&] { return requests(1).count(QStringLiteral("RadarMgrDeactivateReq")) == 2; }));
-    answer(1, QStringLiteral("RadarMgrDeactivateReq"), RadarMgrDeactivateRsp(STATUS_SUCCESS));
-    ASSERT_TRUE(waitFor([&] { return inState(1, "cmdIdle"); }));
-    settle(30);
-    EXPECT_EQ(programGroups(1).size(), 2);
+
+    updateConfig([](Config& c) { c.radars[1].channel.tcmChannel += 1; });
+    ASSERT_TRUE(waitFor([&] { return programGroups(1).size() == 1; }));
+    EXPECT_EQ(programGroups(1), QList<int32_t>{1});
 }
 
-TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenEvenWhenAStartFollowsTheConnectAtOnce) {
+// The status stream's answer is taken while the command region is idle; once a start has taken the
+// slot's main number, a late answer is not the one awaited and the status stays unread.
+TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenWhileTheCommandRegionIsIdle) {
     IdleReader<arlink::status_packet> status;
     IdleReader<::status_packet_t> orvStatus;
+    const auto statusReply = [&](int slot) {
+        return slot == 2
+                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, nullptr, &orvStatus)
+                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, &status);
+    };
     for (int slot : {0, 2}) {
         SCOPED_TRACE(slot);
         connect(slot);
-        sendGui(GuiStartReq(slot));
-        ASSERT_TRUE(waitFor([&] { return inState(slot, "cmdResponseWait"); }));
-        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"),
-               slot == 2
-                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, nullptr, &orvStatus)
-                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, &status));
+        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"), statusReply(slot));
         ASSERT_TRUE(waitFor(
             [&] { return view(slot).m_statusReader.isHeld() || view(slot).m_orvStatusReader.isHeld(); }));
         if (slot == 2) {
@@ -282,6 +284,15 @@ TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenEvenWhenAStartFollowsTheC
             EXPECT_EQ(view(0).m_statusReader.reader, &status);
             EXPECT_EQ(view(0).m_statusReader.id, 2u);
         }
+    }
+    for (int slot : {1, 3}) {
+        SCOPED_TRACE(slot);
+        connect(slot);
+        sendGui(GuiStartReq(slot));
+        ASSERT_TRUE(waitFor([&] { return inState(slot, "cmdResponseWait"); }));
+        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"), statusReply(slot));
+        settle(30);
+        EXPECT_FALSE(view(slot).m_statusReader.isHeld());
     }
 }
 

@@ -190,11 +190,12 @@ protected:
         GuiMgrRadarModel& view = m_gui.getRadarModel(slot);
         request<GuiStopReq>(slot);
         ASSERT_TRUE(waitFor([&] { return in(slot, "idle") && in(slot, "cmdIdle"); }, SEQUENCE_MS));
-        EXPECT_FALSE(view.m_trackReader.isHeld() || view.m_orvTrackReader.isHeld());
-        EXPECT_FALSE(view.m_orvKinemReader.isHeld());
 
         request<GuiDisconnectReq>(slot);
         ASSERT_TRUE(waitFor([&] { return in(slot, "disconnected"); }, SEQUENCE_MS));
+        // The manager's buffers end with the connection: nothing of them is read any more.
+        EXPECT_FALSE(view.m_trackReader.isHeld() || view.m_orvTrackReader.isHeld());
+        EXPECT_FALSE(view.m_orvKinemReader.isHeld());
         EXPECT_EQ(view.getRadarInfo(), nullptr);
         EXPECT_TRUE(rowsInUse(*view.getTrackModel()).empty());
         EXPECT_EQ(view.getTrackMetaModel()->rowCount(), 0);
@@ -413,7 +414,6 @@ TEST_F(RadarViewLiveTest, StartStopCyclesLeaveTheManagersReaderSlotsAsTheyWere) 
         request<GuiStopReq>(TALVEX_SLOT);
         ASSERT_TRUE(waitFor(idle, SEQUENCE_MS));
         EXPECT_EQ(readers(), stopped) << "cycle " << cycle;
-        EXPECT_FALSE(view.m_trackReader.isHeld() || view.m_measReader.isHeld() || view.m_detReader.isHeld());
     }
     request<GuiDisconnectReq>(TALVEX_SLOT);
     ASSERT_TRUE(waitFor([&] { return in(TALVEX_SLOT, "disconnected"); }, SEQUENCE_MS));

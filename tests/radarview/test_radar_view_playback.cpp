@@ -196,7 +196,7 @@ TEST_F(RadarViewPlayback, StartForwardsAndTwoStopsAreAnsweredInTurn) {
     EXPECT_EQ(pbMgr(0).receivedNames().count(QStringLiteral("PlaybackMgrStopReq")), 1);
 }
 
-TEST_F(RadarViewPlayback, AFailedOrSilentStartLeavesTheSlotFree) {
+TEST_F(RadarViewPlayback, AFailedStartLeavesTheSlotFreeAndASilentOneWaitsForAStop) {
     guiRequest(GuiRadarPlaybackStartReq(3, QStringLiteral("/rec/missing")), 60);
     ASSERT_TRUE(pbMgrGot(3, "PlaybackMgrStartReq"));
     fromPbMgr(3, PlaybackMgrStartRsp(STATUS_FAIL, REASON_FILE),
@@ -208,18 +208,24 @@ TEST_F(RadarViewPlayback, AFailedOrSilentStartLeavesTheSlotFree) {
     EXPECT_EQ(starts[0].getStartTime(), Timestamp());
     ASSERT_TRUE(waitFor([&] { return inState(3, "disconnected"); }));
 
-    // Nobody answers: the GUI hears of the time-out and the manager is stopped before the slot is free.
+    // Nobody answers: the view has no time-out of its own (the GUI manager watches its requests); the slot
+    // waits until a stop, which waits in turn for the manager's answer.
     guiRequest(GuiRadarPlaybackStartReq(3, QStringLiteral("/rec/slow")), 61);
     ASSERT_TRUE(pbMgrGot(3, "PlaybackMgrStartReq", 2));
-    starts = guiGot<GuiRadarPlaybackStartRsp>("GuiRadarPlaybackStartRsp", 2);
-    ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[1].getSeq(), 61u);
-    EXPECT_EQ(starts[1].getReason(), REASON_TIMEOUT);
+    settle(3 * WAIT_MS);
+    EXPECT_TRUE(inState(3, "playbackStarting"));
+    EXPECT_EQ(guiEventsOf<GuiRadarPlaybackStartRsp>(QStringLiteral("GuiRadarPlaybackStartRsp")).size(), 1u);
+    guiRequest(GuiRadarPlaybackStopReq(3), 62);
     ASSERT_TRUE(pbMgrGot(3, "PlaybackMgrStopReq"));
+    settle(3 * WAIT_MS);
     EXPECT_TRUE(inState(3, "playbackStopping"));
+    EXPECT_TRUE(guiEventsOf<GuiRadarPlaybackStopRsp>(QStringLiteral("GuiRadarPlaybackStopRsp")).empty());
     fromPbMgr(3, PlaybackMgrStopRsp(), lastToPbMgr<PlaybackMgrStopReq>(3, "PlaybackMgrStopReq").getSeq());
     ASSERT_TRUE(waitFor([&] { return inState(3, "disconnected"); }));
-    EXPECT_TRUE(guiEventsOf<GuiRadarPlaybackStopRsp>(QStringLiteral("GuiRadarPlaybackStopRsp")).empty());
+    const auto stops = guiGot<GuiRadarPlaybackStopRsp>("GuiRadarPlaybackStopRsp", 1);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].getSeq(), 62u);
+    EXPECT_EQ(stops[0].getStatus(), STATUS_SUCCESS);
 }
 
 TEST_F(RadarViewPlayback, TheRecordedRadarInformationSetsTheVelocityScaleAndZoneOption) {

@@ -89,8 +89,7 @@ public:
             : GuiEvents(QStringLiteral("RadarChannelUpdated"), index) {}
     };
 
-    // Watchdogs of the manager's replies: connect and disconnect, then activate, deactivate and the stream
-    // disables of a stop.
+    // Watchdogs of the manager's replies: connect and disconnect, then activate and deactivate.
     static constexpr int CONNECT_WAIT_MS = 10000;
     static constexpr int COMMAND_WAIT_MS = 20000;
     static constexpr int READ_PERIOD_MS = 500;
@@ -104,8 +103,7 @@ public:
         SEQ_KINEM = 3,    // kinematics enable and disable
         SEQ_SETTINGS = 4, // status recording on and off, settings programming
         SEQ_CHANNEL = 5,  // channel programming
-        SEQ_STATUS = 6, // status stream: its own slot, so that a start right after a connect cannot orphan it
-        SEQ_COUNT = 7,
+        SEQ_COUNT = 6,
     };
 
     // Programming groups of RadarMgrProgramReq as the views use them.
@@ -293,14 +291,10 @@ protected:
     void onDetDisableRsp();
     void onKinemDisableRsp();
     void onStatusRecDisableRsp();
-    void onStopTimeout();
 
     // ---- Programming, status stream and position requests (GuiMgrRadarModelProgram.cpp).
     void onSettingsUpdated();
     void onChannelUpdated();
-    void holdSettingsUpdate();
-    void holdChannelUpdate();
-    void programHeldUpdates();
     void onSettingsProgramRsp();
     void onChannelProgramRsp();
     void sendStatusEnableReq();
@@ -342,10 +336,8 @@ protected:
     void exitPlayback();
     void sendPlaybackStartReq();
     void onPlaybackStartRsp();
-    void onPlaybackStartTimeout();
     void sendPlaybackStopReq();
     void onPlaybackStopRsp();
-    void onPlaybackStopTimeout();
     void enterPlaybackStarted();
     void exitPlaybackStarted();
     void onPlaybackDataInd();
@@ -368,13 +360,12 @@ public:
     bool m_scanStartRequested = false;
     bool m_reconnecting = false;
     bool m_streamsStarted = false;
-    // A stop is under way: its disable replies are awaited, under the response watchdog.
-    bool m_stopping = false;
     int32_t m_pendingDisableCount = 0;
     // The streams of this scan whose enable the manager has not answered yet, as StreamBit flags.
     uint32_t m_unansweredEnables = 0;
-    // A stop came before every enable was answered: its disables go out with the last answer, so that
-    // each carries the reader the manager handed out and no reader is left taken.
+    // A stop came before every enable was answered: its disables go out with the last answer. A disable
+    // shares its sequence slot with another stream's enable, so one sent earlier would make that answer
+    // unmatchable and carry no reader, leaving the reader the manager handed out taken.
     bool m_disablesAwaitEnables = false;
     uint32_t m_dataLostMask = 0;
     bool m_useClassScores = false;
@@ -401,8 +392,6 @@ public:
     std::unique_ptr<MeasModel> m_detModel;
     ReaderSlot<arlink::detection_packet> m_detReader;
     ReaderSlot<arlink::status_packet> m_statusReader;
-    // Set by a successful status-recording enable; only then is it switched off again.
-    bool m_statusRecording = false;
 
     bool m_aimAssistSelected = false;
     bool m_zoneMaskSelected = false;
@@ -454,10 +443,6 @@ public:
     Timer m_alertDialogTimer;
     // Some track is inside an alert zone.
     bool m_trackAlertActive = false;
-
-    // Programming asked for while the streams ran, sent once the radar has stopped.
-    bool m_settingsUpdateHeld = false;
-    bool m_channelUpdateHeld = false;
 
     // ---- Track packets (GuiMgrRadarModelTracks.cpp).
     // What one Orvel drain or one arlink packet did to the models, announced once at its end.
@@ -557,8 +542,6 @@ private:
     void sendStreamDisables();
     template <typename Req, typename Pkt, typename PktOrv>
     void sendDisableReq(int seqSlot, const ReaderSlot<Pkt>& slot, const ReaderSlot<PktOrv>& orvSlot);
-    template <typename Pkt, typename PktOrv>
-    void onStreamDisableRsp(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot);
     // One stream is off: after the last one the radar is deactivated.
     void countDisableReply();
     void sendProgramReq(int slot, int32_t group);

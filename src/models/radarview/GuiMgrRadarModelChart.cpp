@@ -125,9 +125,6 @@ void GuiMgrRadarModel::enterDisconnected() {
     m_orvDetReader.clear();
     m_orvStatusReader.clear();
     m_orvKinemReader.clear();
-    m_statusRecording = false;
-    m_settingsUpdateHeld = false;
-    m_channelUpdateHeld = false;
 }
 
 void GuiMgrRadarModel::onDisconnectReqWhenDisconnected() {
@@ -217,8 +214,6 @@ void GuiMgrRadarModel::enterError() {
 
 void GuiMgrRadarModel::enterConnected() {
     logState();
-    // Faults of an earlier connection say nothing about this one.
-    m_faultMonitoring.clear();
     emit dvChanged(getDv());
     emit nVelChanged(getNVelocities());
     emit zoneHardOptionChanged(getZoneHardOption());
@@ -231,6 +226,8 @@ void GuiMgrRadarModel::enterConnected() {
     if (m_zoneMaskSelected) {
         showZoneMasks();
     }
+    // Faults of an earlier connection say nothing about this one.
+    m_faultMonitoring.clear();
     m_alertDialogTimer.start(ALERT_PERIOD_MS, true, int(m_instanceNo));
     // The attitude of an earlier connection is no verdict on this one; the next INS record decides.
     m_attitudeCheck = AttitudeCheck();
@@ -282,7 +279,6 @@ void GuiMgrRadarModel::raiseCmdChoice() {
 }
 
 void GuiMgrRadarModel::enterScanError() {
-    logState();
     raiseGui(QStringLiteral("GuiScanError"));
     m_eventQueue.popEvent();
 }
@@ -311,7 +307,6 @@ void GuiMgrRadarModel::exitScanning() {
 void GuiMgrRadarModel::enterCmdIdle() {
     logState();
     m_streamsStarted = false;
-    programHeldUpdates();
 }
 
 void GuiMgrRadarModel::sendActivateReq() {
@@ -398,16 +393,11 @@ void GuiMgrRadarModel::onDeactivateRsp() {
 void GuiMgrRadarModel::enterStarted() {
     logState();
     m_streamsStarted = true;
-    m_stopping = false;
-    m_pendingDisableCount = 0;
+    m_pendingDisableCount = isOrvel() ? 5 : 4;
 }
 
 void GuiMgrRadarModel::exitStarted() {
-    if (m_stopping) {
-        m_responseTimer.stop();
-        m_stopping = false;
-        m_disablesAwaitEnables = false;
-    }
+    m_disablesAwaitEnables = false;
 }
 
 void GuiMgrRadarModel::enableAnswered(StreamBit stream) {
@@ -472,7 +462,6 @@ void GuiMgrRadarModel::onStatusRecEnableRsp() {
         return;
     }
     if (isSuccess()) {
-        m_statusRecording = true;
         traceEvent("Status recording enabled");
     }
     enableAnswered(STREAM_STATUS_REC);
@@ -481,114 +470,69 @@ void GuiMgrRadarModel::onStatusRecEnableRsp() {
 template <typename Req, typename Pkt, typename PktOrv>
 void GuiMgrRadarModel::sendDisableReq(int seqSlot, const ReaderSlot<Pkt>& slot,
                                       const ReaderSlot<PktOrv>& orvSlot) {
-    const uint32_t id = orvSlot.isHeld() ? orvSlot.id : slot.id;
-    Req req(managerName(), takeSeq(seqSlot), int32_t(id));
+    // The reader the enable handed out; -1 names none, so the manager releases nothing for a stream that
+    // never came on.
+    const int32_t id = orvSlot.isHeld() ? int32_t(orvSlot.id) : slot.isHeld() ? int32_t(slot.id) : -1;
+    Req req(managerName(), takeSeq(seqSlot), id);
     m_ctrl->send(req);
-    ++m_pendingDisableCount;
 }
 
 void GuiMgrRadarModel::sendDisableReqs() {
-    if (m_stopping) {
-        // The stop under way answers this one too.
-        return;
-    }
-    m_stopping = true;
-    m_pendingDisableCount = 0;
-    // The watchdog covers the enable answers still to come as well as the disable answers.
-    m_responseTimer.start(m_commandWaitMs, false, int(m_instanceNo));
-    if (m_unansweredEnables != 0) {
+    if (m_unansweredEnables != 0 && !m_disablesAwaitEnables) {
         m_disablesAwaitEnables = true;
         return;
     }
+    // A stop asked for again while the enables are still unanswered does not wait any longer: the operator
+    // has no other way out of a stop that stalls.
+    m_disablesAwaitEnables = false;
+    m_unansweredEnables = 0;
     sendStreamDisables();
 }
 
 void GuiMgrRadarModel::sendStreamDisables() {
-    // Only what this scan enabled is switched off, each with the reader the manager handed to this view.
-    if (m_measReader.isHeld() || m_orvMeasReader.isHeld()) {
-        sendDisableReq<RadarMgrMeasDisableReq>(SEQ_MAIN, m_measReader, m_orvMeasReader);
-    }
-    if (m_trackReader.isHeld() || m_orvTrackReader.isHeld()) {
-        sendDisableReq<RadarMgrTrackDisableReq>(SEQ_MEAS, m_trackReader, m_orvTrackReader);
-    }
-    if (m_detReader.isHeld() || m_orvDetReader.isHeld()) {
-        sendDisableReq<RadarMgrDetDisableReq>(SEQ_DET, m_detReader, m_orvDetReader);
-    }
-    if (m_orvKinemReader.isHeld()) {
+    // Every stream is switched off, whatever this scan enabled.
+    sendDisableReq<RadarMgrMeasDisableReq>(SEQ_MAIN, m_measReader, m_orvMeasReader);
+    sendDisableReq<RadarMgrTrackDisableReq>(SEQ_MEAS, m_trackReader, m_orvTrackReader);
+    sendDisableReq<RadarMgrDetDisableReq>(SEQ_DET, m_detReader, m_orvDetReader);
+    if (isOrvel()) {
         const ReaderSlot<::kinematics_packet_t> none;
         sendDisableReq<RadarMgrKinemDisableReq>(SEQ_KINEM, none, m_orvKinemReader);
     }
-    if (m_statusRecording) {
-        RadarMgrStatusRecDisableReq req(managerName(), takeSeq(SEQ_SETTINGS));
-        m_ctrl->send(req);
-        ++m_pendingDisableCount;
-    }
-    if (m_pendingDisableCount == 0) {
-        countDisableReply();
-    }
+    RadarMgrStatusRecDisableReq req(managerName(), takeSeq(SEQ_SETTINGS));
+    m_ctrl->send(req);
 }
 
 void GuiMgrRadarModel::countDisableReply() {
+    traceCurrent(TRACE);
+    if (!isOwn() || !isSuccess()) {
+        return;
+    }
     if (--m_pendingDisableCount > 0) {
         return;
     }
-    m_responseTimer.stop();
     m_scanStartRequested = false;
     RadarMgrDeactivateReq req(managerName(), takeSeq(SEQ_MAIN));
     m_ctrl->send(req);
     raiseGui(QStringLiteral("GuiCmdResponseWait"));
 }
 
-template <typename Pkt, typename PktOrv>
-void GuiMgrRadarModel::onStreamDisableRsp(ReaderSlot<Pkt>& slot, ReaderSlot<PktOrv>& orvSlot) {
-    traceCurrent(TRACE);
-    if (!m_stopping || !isOwn() || !isSuccess()) {
-        return;
-    }
-    slot.clear();
-    orvSlot.clear();
-    countDisableReply();
-}
-
 void GuiMgrRadarModel::onTrackDisableRsp() {
-    onStreamDisableRsp(m_trackReader, m_orvTrackReader);
+    countDisableReply();
 }
 
 void GuiMgrRadarModel::onMeasDisableRsp() {
-    onStreamDisableRsp(m_measReader, m_orvMeasReader);
-}
-
-void GuiMgrRadarModel::onDetDisableRsp() {
-    onStreamDisableRsp(m_detReader, m_orvDetReader);
-}
-
-void GuiMgrRadarModel::onKinemDisableRsp() {
-    ReaderSlot<::kinematics_packet_t> none;
-    onStreamDisableRsp(none, m_orvKinemReader);
-}
-
-void GuiMgrRadarModel::onStatusRecDisableRsp() {
-    traceCurrent(TRACE);
-    if (!m_stopping || !isOwn() || !isSuccess()) {
-        return;
-    }
-    m_statusRecording = false;
     countDisableReply();
 }
 
-void GuiMgrRadarModel::onStopTimeout() {
-    if (!m_stopping) {
-        return;
-    }
-    // A lost enable or disable reply must not keep the radar scanning: stop it anyway. The readers whose
-    // release was not confirmed stay noted.
-    Log::getInstance().print(WARN, UI,
-                             "%s: ResponseTimeout[%d] with %d stream disable replies missing, enables 0x%x "
-                             "unanswered",
-                             getId().toLocal8Bit().constData(), int(m_instanceNo), int(m_pendingDisableCount),
-                             unsigned(m_unansweredEnables));
-    m_disablesAwaitEnables = false;
-    m_pendingDisableCount = 0;
+void GuiMgrRadarModel::onDetDisableRsp() {
+    countDisableReply();
+}
+
+void GuiMgrRadarModel::onKinemDisableRsp() {
+    countDisableReply();
+}
+
+void GuiMgrRadarModel::onStatusRecDisableRsp() {
     countDisableReply();
 }
 

@@ -157,7 +157,6 @@ void GuiMgrRadarModel::sendPlaybackStartReq() {
     PlaybackMgrStartReq req(instanceName(PLAYBACK_MGR_BASE, m_instanceNo), m_playbackSeq, saved.getFolder(),
                             saved.getKindMask(), saved.getSpeed(), true, isOrvel());
     m_ctrl->send(req);
-    m_responseTimer.start(m_commandWaitMs, false, int(m_instanceNo));
     if (!saved.getRadarInfoPath().isEmpty()) {
         const bool loaded = m_radarInfo->loadRadarInfoFile(saved.getRadarInfoPath(), m_instanceNo);
         Log::getInstance().print(TRACE, UI, loaded ? "Using RadarInfo json!" : "Using default RadarInfo.");
@@ -207,17 +206,6 @@ void GuiMgrRadarModel::onPlaybackStartRsp() {
     m_ctrl->raise(started, true);
 }
 
-void GuiMgrRadarModel::onPlaybackStartTimeout() {
-    traceEvent("ResponseTimeout");
-    Log::getInstance().print(WARN, PLAYBACK, "%s: no answer from %s to the playback start",
-                             local(getId()).constData(),
-                             local(instanceName(PLAYBACK_MGR_BASE, m_instanceNo)).constData());
-    GuiRadarPlaybackStartRsp answer(m_savedPlaybackStartReq.getSeq(), STATUS_FAIL, REASON_TIMEOUT,
-                                    static_cast<int32_t>(m_instanceNo));
-    m_ctrl->raise(answer, true);
-    // The manager may have started after all: it is stopped before the slot counts as free.
-}
-
 // ---- Stop.
 
 void GuiMgrRadarModel::savePlaybackStopReq() {
@@ -238,7 +226,6 @@ void GuiMgrRadarModel::sendPlaybackStopReq() {
     m_playbackSeq = m_ctrl->getSequenceMap().nextSeq();
     PlaybackMgrStopReq req(instanceName(PLAYBACK_MGR_BASE, m_instanceNo), m_playbackSeq);
     m_ctrl->send(req);
-    m_responseTimer.start(m_commandWaitMs, false, int(m_instanceNo));
 }
 
 void GuiMgrRadarModel::onPlaybackStopRsp() {
@@ -248,21 +235,6 @@ void GuiMgrRadarModel::onPlaybackStopRsp() {
     if (m_savedPlaybackStopReq) {
         GuiRadarPlaybackStopRsp answer(m_savedPlaybackStopReq->getSeq(), rsp.getStatus(), rsp.getReason(),
                                        slot);
-        m_ctrl->raise(answer, true);
-        m_savedPlaybackStopReq.reset();
-    }
-    GuiEvents stopped(QStringLiteral("RadarStopped"), slot);
-    m_ctrl->raise(stopped, true);
-}
-
-void GuiMgrRadarModel::onPlaybackStopTimeout() {
-    traceEvent("ResponseTimeout");
-    Log::getInstance().print(WARN, PLAYBACK, "%s: no answer from %s to the playback stop",
-                             local(getId()).constData(),
-                             local(instanceName(PLAYBACK_MGR_BASE, m_instanceNo)).constData());
-    const auto slot = static_cast<int32_t>(m_instanceNo);
-    if (m_savedPlaybackStopReq) {
-        GuiRadarPlaybackStopRsp answer(m_savedPlaybackStopReq->getSeq(), STATUS_FAIL, REASON_TIMEOUT, slot);
         m_ctrl->raise(answer, true);
         m_savedPlaybackStopReq.reset();
     }

@@ -28,36 +28,12 @@ void GuiMgrRadarModel::sendDialog(const QString& title, const QString& text) {
 
 void GuiMgrRadarModel::onSettingsUpdated() {
     traceEvent("RadarSettingsUpdated");
-    m_settingsUpdateHeld = false;
     sendProgramReq(SEQ_SETTINGS, isOrvel() ? PROGRAM_ORV_MISSION : PROGRAM_SETTINGS);
 }
 
 void GuiMgrRadarModel::onChannelUpdated() {
     traceEvent("RadarChannelUpdated");
-    m_channelUpdateHeld = false;
     sendProgramReq(SEQ_CHANNEL, PROGRAM_CHANNEL);
-}
-
-void GuiMgrRadarModel::holdSettingsUpdate() {
-    Log::getInstance().print(INFO, UI, "%s: RadarSettingsUpdated[%d] held until the radar stops",
-                             getId().toLocal8Bit().constData(), int(m_instanceNo));
-    m_settingsUpdateHeld = true;
-}
-
-void GuiMgrRadarModel::holdChannelUpdate() {
-    Log::getInstance().print(INFO, UI, "%s: RadarChannelUpdated[%d] held until the radar stops",
-                             getId().toLocal8Bit().constData(), int(m_instanceNo));
-    m_channelUpdateHeld = true;
-}
-
-void GuiMgrRadarModel::programHeldUpdates() {
-    // The configuration is read when the request is served, so the latest of several held changes goes out.
-    if (m_settingsUpdateHeld) {
-        onSettingsUpdated();
-    }
-    if (m_channelUpdateHeld) {
-        onChannelUpdated();
-    }
 }
 
 void GuiMgrRadarModel::onSettingsProgramRsp() {
@@ -90,7 +66,7 @@ void GuiMgrRadarModel::sendStatusEnableReq() {
     if (!Config::getInstance()->dataPortEnable.status) {
         return;
     }
-    RadarMgrStatusEnableReq req(managerName(), takeSeq(SEQ_STATUS));
+    RadarMgrStatusEnableReq req(managerName(), takeSeq(SEQ_MAIN));
     m_ctrl->send(req);
 }
 
