@@ -159,8 +159,9 @@ TEST_F(OrvActivation, RecordsIntoAFolderOfItsOwnUnderTheRecordingRoot) {
     QDirIterator it(work.path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = QDir(work.path()).relativeFilePath(it.next());
-        // The radar's parameter dumps land in the folder too, sooner or later.
-        if (!path.endsWith(q(".json"))) {
+        // The radar's parameter dumps land in the folder too, sooner or later, each written under a
+        // temporary name first.
+        if (!path.endsWith(q(".json")) && !path.endsWith(q(".json.part"))) {
             made << path;
         }
     }
