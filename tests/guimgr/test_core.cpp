@@ -4,6 +4,10 @@
 #include "events/ConfigMgrUpdateReq.h"
 #include "events/GuiMgrDialogReq.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <functional>
 
 namespace {
@@ -130,30 +134,46 @@ TEST(GuiMgrDialogs, EnteringTheMainStateWarnsAboutThePlaybackConfigurationAndAnU
         const char* name;
         const char* radarConfigPath;
         const char* recordingFolder; // relative to the work folder's bin/
+        bool radarDataUsable;        // else "../RadarData" cannot be a folder, as in a read-only install
         QStringList titles;
         bool folderReset;
     };
     const std::vector<Case> cases = {
-        {"usual", "../RadarConfig/RadarConfig.json", "../RadarData", {}, false},
+        {"usual", "../RadarConfig/RadarConfig.json", "../RadarData", true, {}, false},
         {"playback copy",
          "../RadarConfig/RadarConfig_Playback.json",
          "../RadarData",
+         true,
          {"Radar Config Warning!"},
          false},
         {"other spelling of the playback copy",
          "../RadarConfig/radarconfig_playback.json",
          "../RadarData",
+         true,
          {},
          false},
         {"missing recording folder",
          "../RadarConfig/RadarConfig.json",
          "../nowhere",
+         true,
          {"Radar Config Warning"},
          true},
+        // The stored folder is already the one it would be reset to: nothing to write.
+        {"read-only install",
+         "../RadarConfig/RadarConfig.json",
+         "../RadarData",
+         false,
+         {"Radar Config Warning"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GuiMgrHarness h;
+        if (!c.radarDataUsable) {
+            ASSERT_TRUE(QDir(QStringLiteral("../RadarData")).removeRecursively());
+            QFile blocker(QStringLiteral("../RadarData"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
         Config::getInstance()->application.radarConfigPath = QString::fromLatin1(c.radarConfigPath);
         Config::getInstance()->dataRecordEnable.recordingFolder = QString::fromLatin1(c.recordingFolder);
         h.start();
@@ -161,15 +181,18 @@ TEST(GuiMgrDialogs, EnteringTheMainStateWarnsAboutThePlaybackConfigurationAndAnU
         EXPECT_EQ(dialogTitles(h.m_signals), c.titles);
         const auto updates = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
         ASSERT_EQ(updates.size(), c.folderReset ? 1u : 0u);
-        if (c.folderReset) {
+        if (!c.titles.isEmpty() && c.titles.first() == QLatin1String("Radar Config Warning")) {
             const QString message = h.m_signals.of("displayDialog").first()[1].toString();
-            EXPECT_TRUE(
-                message.startsWith("Recording folder\n../nowhere\nis not accessible. It is defaulted to\n"));
+            EXPECT_TRUE(message.startsWith(QStringLiteral("Recording folder\n") + c.recordingFolder +
+                                           "\nis not accessible. It is defaulted to\n"))
+                << message.toStdString();
             EXPECT_TRUE(message.endsWith("/RadarData")) << message.toStdString();
-            EXPECT_EQ(decoded<ConfigMgrUpdateReq>(*updates.front())
-                          .getNewConfig()
-                          ->dataRecordEnable.recordingFolder,
-                      "../RadarData");
+        }
+        if (c.folderReset) {
+            const ConfigMgrUpdateReq update = decoded<ConfigMgrUpdateReq>(*updates.front());
+            EXPECT_EQ(update.getNewConfig()->dataRecordEnable.recordingFolder, "../RadarData");
+            // Not the operator's change: the files are copied before they are replaced.
+            EXPECT_TRUE(update.getBackUpFirst());
         }
         // The writability probe leaves nothing behind.
         EXPECT_TRUE(QDir(QStringLiteral("../RadarData"))
@@ -264,7 +287,7 @@ TEST(GuiMgrConfigUpdate, OnlyTheControlsOfTheChangedRecordsAreRefreshed) {
     }
 }
 
-TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffShowsTheSatelliteMapAndStoresNothing) {
+TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffShowsAndStoresTheSatelliteMap) {
     GuiMgrHarness h;
     h.start();
     settle();
@@ -280,9 +303,71 @@ TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffShowsTheSatelliteMapAndStoresN
     EXPECT_EQ(h.m_signals.of("guiInitMapType").first()[0].toString(), "EsriSatellite");
     EXPECT_EQ(h.m_signals.count("esriSatelliteMapType"), 1);
     EXPECT_EQ(h.m_signals.count("geoTIFFImportMapType"), 0);
-    // The operator's choice stays stored for a console that offers GeoTIFF again.
-    EXPECT_TRUE(h.sentTo(h.m_config, "ConfigMgrUpdateReq").empty());
-    EXPECT_EQ(Config::getInstance()->display.map, "GeoTIFFImport");
+    const auto updates = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+    ASSERT_EQ(updates.size(), 1u);
+    const ConfigMgrUpdateReq update = decoded<ConfigMgrUpdateReq>(*updates.front());
+    EXPECT_EQ(update.getNewConfig()->display.map, "EsriSatellite");
+    EXPECT_TRUE(update.getBackUpFirst());
+}
+
+// The writes a start makes of itself, against the real configuration manager: each replaces the files
+// only once a byte-identical copy of what the operator wrote is beside them, and each is made once.
+TEST(GuiMgrStartWrites, AStartCorrectsTheFilesOnceAfterCopyingThem) {
+    struct Case {
+        const char* name;
+        const char* radarConfigPath;
+        std::function<void(Config&)> setup;
+        std::function<bool(const Config&)> corrected;
+    };
+    const std::vector<Case> cases = {
+        {"a GeoTIFF map without GeoTIFF", "../RadarConfig/RadarConfig.json",
+         [](Config& c) {
+             c.application.geoTiffEnable = false;
+             c.display.map = QStringLiteral("GeoTIFFImport");
+         },
+         [](const Config& c) { return c.display.map == QLatin1String("EsriSatellite"); }},
+        {"a recording folder that cannot be written", "../RadarConfig/RadarConfig.json",
+         [](Config& c) { c.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere"); },
+         [](const Config& c) { return c.dataRecordEnable.recordingFolder == QLatin1String("../RadarData"); }},
+        {"the same in a radar file of another name", "../RadarConfig/Site.json",
+         [](Config& c) { c.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere"); },
+         [](const Config& c) { return c.dataRecordEnable.recordingFolder == QLatin1String("../RadarData"); }},
+    };
+    const auto contentOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiMgrHarness h;
+        Config::getInstance()->application.radarConfigPath = QString::fromLatin1(c.radarConfigPath);
+        c.setup(*Config::getInstance());
+        h.useRealConfigMgr();
+        const QString radarFile = QString::fromLatin1(c.radarConfigPath);
+        const QByteArray radarBefore = contentOf(radarFile);
+        const QByteArray sysBefore = contentOf(Config::sysConfigPath());
+        ASSERT_FALSE(radarBefore.isEmpty());
+        h.start();
+        ASSERT_TRUE(waitFor([&] {
+            Config stored;
+            return stored.load(Config::sysConfigPath()) && c.corrected(stored);
+        }));
+        settle();
+        EXPECT_TRUE(c.corrected(*Config::getInstance()));
+        // Once: the write's own update finds nothing more to correct.
+        EXPECT_EQ(h.raised("ConfigMgrUpdateInd").size(), 1u);
+
+        const QFileInfo radar(radarFile);
+        const QStringList radarCopies =
+            radar.dir().entryList({radar.completeBaseName() + "_2*.json"}, QDir::Files);
+        const QStringList sysCopies =
+            QDir(QStringLiteral("..")).entryList({"SysConfig_2*.json"}, QDir::Files);
+        ASSERT_EQ(radarCopies.size(), 1) << radarCopies.join(' ').toStdString();
+        ASSERT_EQ(sysCopies.size(), 1) << sysCopies.join(' ').toStdString();
+        EXPECT_EQ(contentOf(radar.dir().filePath(radarCopies.first())), radarBefore);
+        EXPECT_EQ(contentOf(QStringLiteral("../") + sysCopies.first()), sysBefore);
+        EXPECT_NE(contentOf(radarFile), radarBefore);
+    }
 }
 
 TEST(GuiMgrConfigUpdate, TheMetadataMaskFollowsTheConfigurationWithoutANotification) {

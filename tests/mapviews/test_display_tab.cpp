@@ -150,20 +150,21 @@ TEST(DisplayTab, EachMapChoiceEmitsItsSignalEveryTimeAndIsStoredOnce) {
     }
 }
 
-// Entering shows what is stored and stores nothing, not even the map it shows instead of one it
-// cannot show.
+// Entering shows what is stored and stores nothing but the map it shows instead of a GeoTIFF map it
+// cannot show, once.
 TEST(DisplayTab, EnteringLoadsEveryControlAndFallsBackFromADisabledGeoTiffMap) {
     struct Case {
         const char* map;
         bool geoTiffEnable;
         const char* shown;
         void (GuiMgrModel::*mapType)(); // the map the map view is told to show
+        bool stored;                    // the shown map is written over the stored one
     };
     const Case cases[] = {
-        {"GeoTIFFImport", false, "EsriSatellite", &GuiMgrModel::esriSatelliteMapType},
-        {"GeoTIFFImport", true, "GeoTIFFImport", &GuiMgrModel::geoTIFFImportMapType},
-        {"geotiffimport", false, "geotiffimport", &GuiMgrModel::noneMapType},
-        {"None", false, "None", &GuiMgrModel::noneMapType},
+        {"GeoTIFFImport", false, "EsriSatellite", &GuiMgrModel::esriSatelliteMapType, true},
+        {"GeoTIFFImport", true, "GeoTIFFImport", &GuiMgrModel::geoTIFFImportMapType, false},
+        {"geotiffimport", false, "geotiffimport", &GuiMgrModel::noneMapType, false},
+        {"None", false, "None", &GuiMgrModel::noneMapType, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.map);
@@ -191,8 +192,11 @@ TEST(DisplayTab, EnteringLoadsEveryControlAndFallsBackFromADisabledGeoTiffMap) {
         EXPECT_EQ(mapInit[0][0].toString(), QString::fromLatin1(c.shown));
         EXPECT_EQ(mapInit[1][0].toString(), QString::fromLatin1(c.shown));
         EXPECT_EQ(mapType.count(), 2);
-        EXPECT_TRUE(sent.empty());
-        EXPECT_EQ(config->display.map, QString::fromLatin1(c.map));
+        ASSERT_EQ(sent.size(), c.stored ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(sent.front()->display.map, QString::fromLatin1(c.shown));
+        }
+        EXPECT_EQ(config->display.map, QString::fromLatin1(c.stored ? c.shown : c.map));
         ASSERT_EQ(tail.count(), 2);
         EXPECT_EQ(tail[0][0].toDouble(), 25.0);
         EXPECT_EQ(mask[0][0].toInt(), 0b11);

@@ -5,7 +5,6 @@
 #include "events/ConfigMgrLoadReq.h"
 #include "events/ConfigMgrLoadRsp.h"
 #include "events/ConfigMgrUpdateInd.h"
-#include "events/ConfigMgrUpdateReq.h"
 #include "events/GuiMgrDialogReq.h"
 #include "events/GuiMgrInitReq.h"
 #include "events/GuiMgrInitRsp.h"
@@ -292,10 +291,22 @@ bool GuiMgrModel::testFolderWritable(const QString& folder) const {
 }
 
 void GuiMgrModel::resetRecordingFolder() {
-    auto copy = std::make_shared<Config>(*Config::getInstance());
-    copy->dataRecordEnable.recordingFolder = QString::fromLatin1(RADAR_DATA_FOLDER);
-    ConfigMgrUpdateReq request(copy);
-    m_ctrl->send(request, QStringLiteral("ConfigMgr"), quint32(0));
+    const QString folder = QString::fromLatin1(RADAR_DATA_FOLDER);
+    // A start writes the files only to change them, and never without a copy of what the operator wrote.
+    if (Config::getInstance()->dataRecordEnable.recordingFolder == folder) {
+        return;
+    }
+    // In the one queue of this model's writes: a write sent later takes its copy only once this one is
+    // stored, and does not put the old folder back.
+    queueConfigWrite(
+        [folder](Config& config) {
+            if (config.dataRecordEnable.recordingFolder == folder) {
+                return false;
+            }
+            config.dataRecordEnable.recordingFolder = folder;
+            return true;
+        },
+        nullptr, true);
 }
 
 void GuiMgrModel::sendDialogToSelf(const QString& title, const QString& message, int buttonFlag) {

@@ -111,10 +111,21 @@ void GuiMgrModel::initMapType() {
     QString name = config->display.map;
     if (!config->application.geoTiffEnable && name == QLatin1String("GeoTIFFImport")) {
         name = QStringLiteral("EsriSatellite");
+        // A map this console cannot show is replaced in the files too: a write the operator did not make,
+        // so only once the files are copied.
+        queueConfigWrite(
+            [name](Config& c) {
+                if (c.application.geoTiffEnable || c.display.map != QLatin1String("GeoTIFFImport")) {
+                    return false;
+                }
+                c.display.map = name;
+                return true;
+            },
+            nullptr, true);
     }
     emit guiInitMapType(name);
-    // The map follows what the tab shows, a name it does not know showing as None. Shown only: filling
-    // the tab from the configuration never writes it back.
+    // The map follows what the tab shows, a name it does not know showing as None; any other name is
+    // shown only, never written back.
     const MapChoice* shown = storedChoice(name);
     if (shown == nullptr) {
         shown = storedChoice(QStringLiteral("None"));
