@@ -441,13 +441,21 @@ Item {
             model: radarModel ? radarModel.trackMetaModel : null
             delegate: MapQuickItem {
                 coordinate: QtPositioning.coordinate(model.latitude, model.longitude, model.altitude)
-                anchorPoint.x: head.width / 2
-                anchorPoint.y: head.height / 2
-                sourceItem: CorvaneTriangle {
-                    id: head
-                    trackColor: mapView.classColor(model.trackColor)
-                    borderColor: "black"
-                    rotation: model.heading - (mapView.baseMap ? mapView.baseMap.bearing : 0) + 180
+                anchorPoint.x: headHolder.width / 2
+                anchorPoint.y: headHolder.height / 2
+                // A map item moves its source item's transform origin to the top left corner, so the head
+                // turned as the source item would swing off its point; inside this holder it turns about
+                // its own centre.
+                sourceItem: Item {
+                    id: headHolder
+                    width: head.width
+                    height: head.height
+                    CorvaneTriangle {
+                        id: head
+                        trackColor: mapView.classColor(model.trackColor)
+                        borderColor: "black"
+                        rotation: model.heading - (mapView.baseMap ? mapView.baseMap.bearing : 0) + 180
+                    }
                 }
             }
         }

@@ -554,6 +554,45 @@ TEST_F(MapViewTest, PointLayersSitWhereTheMapPutsTheirPointsAtEveryZoomAndBearin
     }
 }
 
+// A head is turned to its track's heading about its own centre, which stays on the track's point, so the
+// track's last tail dot lies under it whatever the heading and the map's bearing.
+TEST_F(MapViewTest, HeadsAreCentredOnTheirTracksAtEveryHeadingAndBearing) {
+    addTracks();
+    const QGeoCoordinate origin(47.6062, -122.3321);
+    const auto headsPlaced = [&] {
+        std::vector<QQuickItem*> heads;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className())
+                    .startsWith(QLatin1String("CorvaneTriangle"))) {
+                heads.push_back(item);
+            }
+            for (QQuickItem* child : item->childItems()) {
+                walk(child);
+            }
+        };
+        walk(m_window->contentItem());
+        return heads;
+    };
+    ASSERT_TRUE(waitFor([&] { return headsPlaced().size() == 3; }));
+    for (const double bearing : {0.0, 90.0, 200.0, 315.0}) {
+        SCOPED_TRACE(bearing);
+        eval(QStringLiteral("baseMap.bearing = %1").arg(bearing));
+        for (QQuickItem* head : headsPlaced()) {
+            const uint32_t id =
+                QQmlExpression(qmlContext(head), head, QStringLiteral("model.id")).evaluate().toUInt();
+            SCOPED_TRACE(id);
+            const QGeoCoordinate point = origin.atDistanceAndAzimuth(800.0 * id + 280.0, 20.0 * id + 10.0);
+            // Waited for: the map places its items before the next frame.
+            const auto centre = [&] {
+                return head->mapToScene(QPointF(head->width() / 2, head->height() / 2));
+            };
+            const auto onPoint = [&] { return (centre() - QPointF(pixelOf(point))).manhattanLength() <= 2; };
+            EXPECT_TRUE(waitFor(onPoint)) << centre().x() << "," << centre().y() << " for "
+                                          << pixelOf(point).x() << "," << pixelOf(point).y();
+        }
+    }
+}
+
 // The operator's clicks go through the window to the label box, the head and the radar name, past every
 // layer above them, the point layers included, as over the console's tile map.
 TEST_F(MapViewTest, ClicksOnALabelBoxAHeadAndARadarNameReachThem) {
