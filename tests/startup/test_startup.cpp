@@ -41,13 +41,17 @@ QByteArray contentOf(const QString& path) {
 }
 
 // A complete default configuration beside bin/, with the given log level and `edit` applied; no level:
-// no files at all.
+// no files at all. `prepare` may change the folder above bin/ before the program starts.
 ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::CloseWindow,
-                      const std::function<void(kelda::Config&)>& edit = nullptr) {
+                      const std::function<void(kelda::Config&)>& edit = nullptr,
+                      const std::function<void(const QDir&)>& prepare = nullptr) {
     ProgramRun run;
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     QDir(root.path()).mkpath(QStringLiteral("bin"));
+    if (prepare) {
+        prepare(QDir(root.path()));
+    }
     if (logLevel) {
         kelda::Config config;
         config.setDefaults(kelda::Config::DEFAULT_NUM_RADARS, kelda::Config::DEFAULT_NUM_WAYPOINTS);
@@ -229,6 +233,24 @@ TEST(Startup, AStartLeavesTheOperatorsRadarFileAsItWas) {
     ASSERT_FALSE(run.radarFileBefore.isEmpty());
     EXPECT_EQ(run.radarFileAfter, run.radarFileBefore);
     EXPECT_EQ(indexOf(run.log, "TRACE: ConfigMgr: ConfigMgrUpdateReq"), -1);
+}
+
+// A console installed where its recording folder cannot be made ("../RadarData" is taken by a file, as
+// a read-only folder would refuse it) warns at every start, but has nothing to write: the folder stored
+// is already the one it falls back to.
+TEST(Startup, AStartWhoseFallbackRecordingFolderIsUnusableWritesNothing) {
+    const ProgramRun run = runProgram(1, Ending::CloseWindow, nullptr, [](const QDir& root) {
+        QFile blocker(root.filePath(QStringLiteral("RadarData")));
+        EXPECT_TRUE(blocker.open(QIODevice::WriteOnly));
+    });
+    ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_FALSE(run.radarFileBefore.isEmpty());
+    // The main state was entered, where the folder is tested.
+    EXPECT_GE(indexOf(run.log, "TRACE: SysMgr: GuiMgrInitRsp from GuiMgr"), 0);
+    EXPECT_EQ(run.radarFileAfter, run.radarFileBefore);
+    EXPECT_EQ(indexOf(run.log, "TRACE: ConfigMgr: ConfigMgrUpdateReq"), -1);
+    EXPECT_TRUE(run.log.filter(QStringLiteral("to save")).isEmpty()) << run.log.join('\n').toStdString();
 }
 
 } // namespace
