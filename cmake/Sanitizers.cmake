@@ -20,4 +20,7 @@ if(VIDARA_FUZZ)
   # Coverage instrumentation for all code. In the programs that are not harnesses (the console, the
   # tests) the sanitizer runtime resolves its hooks; each harness links the fuzzer itself.
   add_compile_options(-fsanitize=fuzzer-no-link)
+  # Optimised or not, a fuzzing build keeps the program's own assertions and Qt's: they turn a quiet
+  # misstep into a finding.
+  add_compile_options(-UNDEBUG -UQT_NO_DEBUG)
 endif()

@@ -97,11 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)arlink::KELDAK_Measurement(std::move(packet)).measurements();
                 break;
             case arlink::KELDA_RVMAP: {
-                // Half a megabyte: off the stack.
-                static auto record = std::make_unique<arlink::rvmap_packet>();
                 const arlink::KELDAK_Rvmap view(std::move(packet));
-                *record = view.pod();
                 (void)view.map();
+                // The record is half a megabyte (off the stack): copying it for every short packet
+                // made this kind the slowest by far, and a short packet's copy runs the same code as
+                // the status record's. Only a packet that holds the whole record is copied.
+                if (view.raw().size() >= sizeof(arlink::rvmap_packet)) {
+                    static auto record = std::make_unique<arlink::rvmap_packet>();
+                    *record = view.pod();
+                }
                 break;
             }
             default:

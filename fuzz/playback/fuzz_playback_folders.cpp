@@ -52,8 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QStringList created;
     for (int i = 2; i < lines.size() && created.size() < MAX_FOLDERS; ++i) {
         const QString folder = inTree(lines[i]);
-        if (!folder.isEmpty() && QDir(root).mkpath(folder)) {
-            created << root + QLatin1Char('/') + folder;
+        // Joined as text: QDir takes a name that begins with ":" for a resource path, which would
+        // put the folder outside the tree.
+        const QString path = root + QLatin1Char('/') + folder;
+        if (!folder.isEmpty() && QDir().mkpath(path)) {
+            created << path;
         }
     }
     const QString configPath = root + QLatin1Char('/') + inTree(lines[0]);
