@@ -583,6 +583,48 @@ TEST_F(ConfigMgrTest, UpdateThatCannotBeSavedFailsAndKeepsTheFiles) {
     EXPECT_TRUE(waitFor([&] { return indicationCount() == 9; }));
 }
 
+// A change the operator did not make (a start correcting the files) replaces them only once a copy of
+// each, byte for byte, lies beside it; without such a copy the files stay as they are and the operator
+// is told.
+TEST_F(ConfigMgrTest, AnAutomaticUpdateCopiesTheFilesBeforeReplacingThem) {
+    writeValidFiles();
+    init();
+    const QByteArray sysBefore = m_work.read(kSys);
+    const QByteArray radarBefore = m_work.read(kRadar);
+    auto staging = std::make_shared<Config>(*Config::getInstance());
+    staging->dataRecordEnable.recordingFolder = QStringLiteral("../Elsewhere");
+    ConfigMgrUpdateReq req(staging, true);
+    expectStatus(request<ConfigMgrUpdateRsp>(m_gui, req), "SUCCESS", "CONFIG", "(Unspecified)");
+    const QStringList sysCopies = QDir(QStringLiteral("..")).entryList({"SysConfig_2*.json"}, QDir::Files);
+    const QStringList radarCopies =
+        QDir(Config::radarConfigFolder()).entryList({"RadarConfig_2*.json"}, QDir::Files);
+    ASSERT_EQ(sysCopies.size(), 1);
+    ASSERT_EQ(radarCopies.size(), 1);
+    EXPECT_EQ(m_work.read(QStringLiteral("../") + sysCopies.first()), sysBefore);
+    EXPECT_EQ(m_work.read(Config::radarConfigFolder() + QLatin1Char('/') + radarCopies.first()), radarBefore);
+    Config back;
+    ASSERT_TRUE(back.load(kSys));
+    EXPECT_EQ(back.dataRecordEnable.recordingFolder, QStringLiteral("../Elsewhere"));
+    EXPECT_TRUE(dialogs().isEmpty());
+
+    // A radar file that cannot be copied (a pipe, not a regular file) is not replaced.
+    const QString radarPath = Config::getInstance()->application.radarConfigPath;
+    ASSERT_TRUE(QFile::remove(radarPath));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(radarPath).constData(), 0600), 0);
+    const QByteArray sysNow = m_work.read(kSys);
+    auto again = std::make_shared<Config>(*Config::getInstance());
+    again->dataRecordEnable.recordingFolder = QStringLiteral("../RadarData");
+    ConfigMgrUpdateReq blocked(again, true);
+    expectStatus(request<ConfigMgrUpdateRsp>(m_gui, blocked), "FAIL", "FILE", "ConfigMgr");
+    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_TRUE(dialogs().first().contains(QStringLiteral("no backup of them could be made")))
+        << dialogs().first().toStdString();
+    EXPECT_EQ(m_work.read(kSys), sysNow);
+    EXPECT_FALSE(QFileInfo(radarPath).isFile()); // still the pipe
+    // Live for this run all the same.
+    EXPECT_EQ(Config::getInstance()->dataRecordEnable.recordingFolder, QStringLiteral("../RadarData"));
+}
+
 TEST_F(ConfigMgrTest, InvalidLoadChangesNothing) {
     const Config before = writeValidFiles();
     init();
