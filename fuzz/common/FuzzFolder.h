@@ -3,6 +3,7 @@
 // crash, and a private folder in which the program's "../" paths resolve while an input runs.
 
 #include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -16,9 +17,20 @@ inline void check(bool ok) {
     }
 }
 
+// The folder under which the private folder lies: TMPDIR when given, else memory (/dev/shm) where the
+// system has it, since every input writes and syncs files there and a disk makes that the harness's
+// bottleneck.
+inline QString scratchBase() {
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && memory.isDir() && memory.isWritable()) {
+        return memory.filePath();
+    }
+    return QDir::tempPath();
+}
+
 // The folder the program's "../" paths name; it holds "bin", the working folder while an input runs.
 inline QString privateRoot() {
-    static QTemporaryDir root;
+    static QTemporaryDir root(scratchBase() + QStringLiteral("/vidara-fuzz-XXXXXX"));
     static const bool ready = QDir(root.path()).mkpath(QStringLiteral("bin"));
     check(ready);
     return root.path();

@@ -66,7 +66,13 @@ bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& wh
         return false;
     }
     opened = true;
-    const QByteArray bytes = file.read(Config::MAX_FILE_BYTES + 1);
+    // Sized by the file, not the bound: a load takes no more memory than its file needs.
+    const qint64 expected = std::min(file.size(), Config::MAX_FILE_BYTES);
+    QByteArray bytes = file.read(expected + 1);
+    if (bytes.size() > expected && expected < Config::MAX_FILE_BYTES) {
+        // The file grew since its size was taken: the bound still holds.
+        bytes += file.read(Config::MAX_FILE_BYTES + 1 - bytes.size());
+    }
     if (bytes.size() > Config::MAX_FILE_BYTES) {
         why = QStringLiteral("larger than %1 bytes").arg(Config::MAX_FILE_BYTES);
         return false;
