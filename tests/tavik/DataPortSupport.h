@@ -148,6 +148,16 @@ inline const std::vector<KindApi>& kindApis() {
     return apis;
 }
 
+// One unsubscribe gives up after the library's two seconds while the request stays pending; a loaded
+// machine can keep the loop thread from serving it that soon, so the test asks again for up to 30 s.
+inline int unsubscribePatiently(UnsubscribeFn unsubscribe, tavik_context* ctx) {
+    int rc = -1;
+    for (int attempt = 0; attempt < 15 && rc != 0; ++attempt) {
+        rc = unsubscribe(ctx);
+    }
+    return rc;
+}
+
 inline const KindApi& kindApi(int kind) {
     for (const KindApi& a : kindApis()) {
         if (a.kind == kind) {

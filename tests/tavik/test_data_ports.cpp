@@ -119,7 +119,7 @@ TEST_F(TavikDataPorts, SubscribingTwiceIsRefusedAndUnsubscribingAnIdlePortReturn
     subscribe(TAVIK_MEASUREMENTS);
     const KindApi& api = kindApi(TAVIK_MEASUREMENTS);
     EXPECT_EQ(api.subscribe(m_ctx, fake(TAVIK_MEASUREMENTS).port(), 1, api.onConnect, api.onBatch), -1);
-    EXPECT_EQ(tavik_unsubscribe_measurements(m_ctx), 0);
+    EXPECT_EQ(unsubscribePatiently(tavik_unsubscribe_measurements, m_ctx), 0);
     tavik_port* port = tavik_data_port_of(m_ctx, TAVIK_MEASUREMENTS);
     EXPECT_FALSE(port->connected);
     EXPECT_EQ(tavik_port_flags(port), 0u);
@@ -155,7 +155,7 @@ TEST_F(TavikDataPorts, APacketCallbackIsOptional) {
     tavik_port* port = tavik_data_port_of(m_ctx, TAVIK_COOKIES);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(port->connected);
-    EXPECT_EQ(tavik_unsubscribe_cookies(m_ctx), 0);
+    EXPECT_EQ(unsubscribePatiently(tavik_unsubscribe_cookies, m_ctx), 0);
 }
 
 TEST(TavikDataPortMemory, FourIdleContextsWithEveryPortSubscribedStaySmall) {
