@@ -495,6 +495,22 @@ TEST_F(ConfigMgrTest, ValuesTheirFieldsCannotHoldReadAsZeroAndTheRestIsUsed) {
         EXPECT_EQ(m_work.files(), QStringList({"RadarConfig/RadarConfig.json", "SysConfig.json"}));
         EXPECT_EQ(m_work.read(kSys), sysBefore);
         EXPECT_EQ(m_work.read(kRadar), radarBefore);
+
+        // A correction the start makes on its own is used for this run but does not write the zeros
+        // over the operator's values; the operator's own change does.
+        auto corrected = std::make_shared<Config>(*Config::getInstance());
+        corrected->dataRecordEnable.recordingFolder = QStringLiteral("../RadarData");
+        ConfigMgrUpdateReq automatic(corrected, true);
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, automatic), "FAIL", "FILE", "ConfigMgr");
+        EXPECT_EQ(Config::getInstance()->dataRecordEnable.recordingFolder, QStringLiteral("../RadarData"));
+        EXPECT_EQ(m_work.files(), QStringList({"RadarConfig/RadarConfig.json", "SysConfig.json"}));
+        EXPECT_EQ(m_work.read(kSys), sysBefore);
+        EXPECT_EQ(m_work.read(kRadar), radarBefore);
+        EXPECT_EQ(dialogs().size(), 1);
+        ConfigMgrUpdateReq operatorChange(std::make_shared<Config>(*Config::getInstance()));
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, operatorChange), "SUCCESS", "CONFIG",
+                     "(Unspecified)");
+        EXPECT_NE(m_work.read(kRadar), radarBefore);
         reset();
     }
 }

@@ -92,7 +92,8 @@ void ConfigMgrModel::beginInit() {
     }
     // A file with values read as 0 keeps them until the operator saves: an automatic write would put
     // the zeros in their place.
-    applyAppMode(!loaded || zeroed.isEmpty());
+    m_filesHoldZeroedValues = loaded && !zeroed.isEmpty();
+    applyAppMode(!m_filesHoldZeroedValues);
     m_ctrl->raise(QStringLiteral("InitDone"));
 }
 
@@ -124,8 +125,16 @@ void ConfigMgrModel::onUpdateReq() {
     }
 
     Config* config = Config::getInstance();
+    // An automatic change is not written over values read as 0: the files keep them until the operator saves.
+    const bool writable = !request.getBackUpFirst() || !m_filesHoldZeroedValues;
+    if (!writable) {
+        Log::getInstance().print(WARN, CONFIG,
+                                 "%s: an automatic change is in use for this run only: the files "
+                                 "hold values read as 0 and are left as they are",
+                                 local(getId()).constData());
+    }
     // Taken while the files still hold what the operator wrote.
-    const bool backedUp = !request.getBackUpFirst() || backUpOperatorFiles();
+    const bool backedUp = writable && (!request.getBackUpFirst() || backUpOperatorFiles());
     // Delivered after this action, so every receiver finds the old configuration here and the new one in
     // the singleton.
     sendUpdateInd(std::make_shared<Config>(*config));
@@ -136,11 +145,12 @@ void ConfigMgrModel::onUpdateReq() {
     Log::getInstance().print(DEBUG, CONFIG, "---Sending ConfigMgrUpdateInd to update stagingConfig");
 
     if (saved) {
+        m_filesHoldZeroedValues = false;
         ConfigMgrUpdateRsp response(STATUS_SUCCESS, REASON_CONFIG, UNSPECIFIED);
         m_ctrl->send(response, request);
     } else {
         // The change is live for this run, but the files still hold the earlier configuration.
-        if (backedUp) {
+        if (writable && backedUp) {
             sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
         }
         ConfigMgrUpdateRsp response(STATUS_FAIL, REASON_FILE, getId());

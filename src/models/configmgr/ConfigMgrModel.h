@@ -55,6 +55,9 @@ private:
     bool backUpOperatorFiles();
     void sendUpdateInd(const std::shared_ptr<Config>& previous);
     void sendDialog(const QString& text);
+
+    // The files loaded at start hold values that read as 0, until a write replaces them.
+    bool m_filesHoldZeroedValues = false;
 };
 
 template <typename Request, typename Response> void ConfigMgrModel::refuseRequest() {
