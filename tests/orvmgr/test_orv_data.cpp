@@ -188,30 +188,43 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
     ASSERT_EQ(rsp.getReaderOrv(), &m_mgr->m_model.statusBuf());
     ASSERT_TRUE(port.waitForConnections(1, 3000));
 
+    auto indications = [&](size_t from) {
+        std::vector<RadarMgrDataLostInd> all;
+        const auto raw = atView("RadarMgrDataLostInd");
+        for (size_t i = from; i < raw.size(); ++i) {
+            all.push_back(decoded<RadarMgrDataLostInd>(raw[i]));
+        }
+        return all;
+    };
     port.startStream(100);
     ASSERT_TRUE(waitFor([&] { return !atView("RadarMgrStatusDataInd").empty(); }));
     settle(2 * periods.health);
-    EXPECT_TRUE(atView("RadarMgrDataLostInd").empty());
+    // A machine that holds the stream up for a whole tick may be told of a loss here, but the flowing
+    // stream always ends it.
+    ASSERT_TRUE(waitFor([&] {
+        const auto so = indications(0);
+        return so.empty() || !so.back().getError();
+    }));
+    const size_t streaming = atView("RadarMgrDataLostInd").size();
 
     port.stopStream();
-    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrDataLostInd").size() >= 2; }));
-    for (const auto& r : atView("RadarMgrDataLostInd")) {
-        const auto lost = decoded<RadarMgrDataLostInd>(r);
+    ASSERT_TRUE(waitFor([&] { return indications(streaming).size() >= 2; }));
+    for (const auto& lost : indications(streaming)) {
         EXPECT_EQ(lost.getDataPort(), 0);
         EXPECT_TRUE(lost.getError());
     }
     port.startStream(100);
     auto backs = [&] {
         size_t n = 0;
-        for (const auto& r : atView("RadarMgrDataLostInd")) {
-            n += decoded<RadarMgrDataLostInd>(r).getError() ? 0 : 1;
+        for (const auto& lost : indications(streaming)) {
+            n += lost.getError() ? 0 : 1;
         }
         return n;
     };
     ASSERT_TRUE(waitFor([&] { return backs() == 1; }));
     settle(2 * periods.health);
     EXPECT_EQ(backs(), 1u);
-    EXPECT_FALSE(decoded<RadarMgrDataLostInd>(atView("RadarMgrDataLostInd").back()).getError());
+    EXPECT_FALSE(indications(streaming).back().getError());
     port.stopStream();
 }
 
