@@ -151,7 +151,7 @@ protected:
     }
     void choose(const QString& path) {
         h.model().fileSelected(QUrl::fromLocalFile(path).toString());
-        settle(20);
+        handled();
     }
     // The newest load the configuration manager was asked for, answered with `status`.
     ConfigMgrLoadReq answerLoad(const char* status, int seqOffset = 0) {
