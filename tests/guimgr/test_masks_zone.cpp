@@ -76,6 +76,17 @@ protected:
         send(name, type, f);
         save(name, type, f);
     }
+    // A write the model gave up on lands after all, as the configuration manager tells it.
+    void landAfterItsTimeOut(const ConfigMgrUpdateReq& late) {
+        auto previous = std::make_shared<Config>(config());
+        config() = *late.getNewConfig();
+        ConfigMgrUpdateInd indication(previous);
+        h.deliver(indication, QStringLiteral("ConfigMgr"));
+        ConfigMgrUpdateRsp answer(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
+                                  QStringLiteral("(Unspecified)"));
+        answer.setSeq(late.getSeq());
+        h.deliver(answer, QStringLiteral("ConfigMgr"));
+    }
 };
 
 TEST_F(MasksZone, LimitsFollowTheProductModeAndTheFpgaVersion) {
@@ -199,15 +210,7 @@ TEST_F(MasksZone, AWriteAnsweredAfterTheTimeOutBringsTheStoredMaskBack) {
     ASSERT_TRUE(waitFor([&] { return h.active("masksIdle"); }, 5000));
     EXPECT_EQ(rows(0).count(), 3);
 
-    // The write lands after all, as the configuration manager tells it.
-    auto previous = std::make_shared<Config>(config());
-    config() = *late.getNewConfig();
-    ConfigMgrUpdateInd indication(previous);
-    h.deliver(indication, QStringLiteral("ConfigMgr"));
-    ConfigMgrUpdateRsp answer(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
-                              QStringLiteral("(Unspecified)"));
-    answer.setSeq(late.getSeq());
-    h.deliver(answer, QStringLiteral("ConfigMgr"));
+    landAfterItsTimeOut(late);
     ASSERT_TRUE(waitFor([&] { return rows(0).count() == 4; }));
     EXPECT_EQ(rows(0).zoneAt(3)->maskIndex, 3);
 
@@ -297,15 +300,7 @@ TEST_P(MasksLateWrite, ReloadsOnlyItsSectionAndNeverCancelsAnEdit) {
     h.m_signals.clear();
     const size_t drawsBefore = h.raised("GuiDrawZoneMaskInd").size();
 
-    // The write lands after all, as the configuration manager tells it.
-    auto previous = std::make_shared<Config>(config());
-    config() = *late.getNewConfig();
-    ConfigMgrUpdateInd indication(previous);
-    h.deliver(indication, QStringLiteral("ConfigMgr"));
-    ConfigMgrUpdateRsp answer(QString::fromLatin1(STATUS_SUCCESS), QString::fromLatin1(REASON_CONFIG),
-                              QStringLiteral("(Unspecified)"));
-    answer.setSeq(late.getSeq());
-    h.deliver(answer, QStringLiteral("ConfigMgr"));
+    landAfterItsTimeOut(late);
     settle(30);
 
     // The edit is as it was: nothing cancelled or restored.
