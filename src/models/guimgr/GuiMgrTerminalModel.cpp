@@ -394,9 +394,10 @@ std::optional<QString> GuiMgrTerminalModel::unmaskRecall(const QString& typed,
         const QString& next = between.at(i);
         const bool last = i + 1 == between.size();
         QString real;
-        for (const QString* candidate :
-             {&m_passwords.m_privilegedCommand, &m_passwords.m_outputCommand,
-              &m_passwords.m_sysParamNewFirmware, &m_passwords.m_sysParamOldFirmware, &mask}) {
+        const auto passwords = m_passwords.all();
+        std::vector<const QString*> candidates(passwords.begin(), passwords.end());
+        candidates.push_back(&mask); // a mask the operator typed in the original stands for itself
+        for (const QString* candidate : candidates) {
             if (candidate->isEmpty() || original.midRef(originalAt, candidate->size()) != *candidate) {
                 continue;
             }

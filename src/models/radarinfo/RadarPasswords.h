@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 namespace kelda {
 
 // The command passwords of Talvex and Miraxa radars. They are provisioned per installation in the
@@ -14,6 +16,11 @@ public:
     // Reads FILE_PATH. A missing or unreadable file leaves every password empty, a missing key leaves
     // that one empty; both with a WARN that names the file or key, never a value.
     static RadarPasswords load();
+
+    // Every password, empty ones included, for the code that looks for them in a text.
+    std::array<const QString*, 4> all() const {
+        return {&m_privilegedCommand, &m_outputCommand, &m_sysParamNewFirmware, &m_sysParamOldFirmware};
+    }
 
     QString m_privilegedCommand;
     QString m_outputCommand;

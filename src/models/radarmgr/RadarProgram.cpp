@@ -302,8 +302,7 @@ QString RadarProgram::script(QString* error) const {
 
 QString RadarProgram::maskPasswords(const QString& text, const RadarPasswords& passwords) {
     QString masked = text;
-    for (const QString* secret : {&passwords.m_privilegedCommand, &passwords.m_outputCommand,
-                                  &passwords.m_sysParamNewFirmware, &passwords.m_sysParamOldFirmware}) {
+    for (const QString* secret : passwords.all()) {
         if (!secret->isEmpty()) {
             masked.replace(*secret, QStringLiteral("****"), Qt::CaseSensitive);
         }
