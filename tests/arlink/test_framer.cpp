@@ -195,55 +195,63 @@ TEST(Framer, ALoneBelievableHeaderCostsOnlyItself) {
 }
 
 // Packets that hold a packet start only in part, or whose body meets its claimed end exactly,
-// arrive whole; a body that holds a whole believable packet start is taken as damage.
+// arrive whole; a body that holds a whole believable packet start is taken as damage. The second
+// bound lets the longest packet outgrow the room a body is first given.
 TEST(Framer, WholePacketsStayWholeAndAnInnerPacketStartCuts) {
-    constexpr std::uint32_t bound = 2000;
-    auto with = [](fake::bytes packet, std::size_t at, const fake::bytes& inside) {
-        std::copy(inside.begin(), inside.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
-        return packet;
-    };
-    const fake::bytes tagOnly(statusTag.begin(), statusTag.end());
-    const fake::bytes cutTag(statusTag.begin(), statusTag.begin() + 5);
-    const fake::bytes longest = fake::framed(statusTag, bound, 21);
-    const fake::bytes next = fake::framed(statusTag, 352, 22);
-    const fake::bytes impossible =
-        with(fake::framed(statusTag, 352, 23), 100, loneHeader(statusTag, bound + 1));
-    const fake::bytes endsInCutTag = with(fake::framed(statusTag, 352, 24), 352 - 5, cutTag);
-    const fake::bytes endsInTag = with(fake::framed(statusTag, 352, 25), 352 - 12, tagOnly);
-    const fake::bytes believable = with(fake::framed(statusTag, 352, 26), 100, loneHeader(statusTag, 252));
-    struct Case {
-        const char* what;
-        fake::bytes stream;
-        std::vector<fake::bytes> packets;
-        int resyncs;
-    };
-    const Case cases[] = {
-        {"the longest packet of the kind", concat({longest, next, longest}), {longest, next, longest}, 0},
-        {"the longest packet after a lone header claiming the bound",
-         concat({loneHeader(statusTag, bound), longest, next}),
-         {longest, next},
-         1},
-        {"a tag with an impossible length inside a body", concat({impossible, next}), {impossible, next}, 0},
-        {"a body ending in a cut-off tag", concat({endsInCutTag, next}), {endsInCutTag, next}, 0},
-        {"a body ending in a cut-off tag at the end of the stream", endsInCutTag, {endsInCutTag}, 0},
-        {"a body ending in a whole tag", concat({endsInTag, next}), {endsInTag, next}, 0},
-        {"two lone headers in a row",
-         concat({loneHeader(statusTag, 900), loneHeader(statusTag, 40), next}),
-         {next},
-         2},
-        {"a whole packet start inside a body",
-         concat({believable, next}),
-         {fake::bytes(believable.begin() + 100, believable.end()), next},
-         1},
-    };
-    for (const Case& c : cases) {
-        for (const std::size_t maxPiece : {std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
-            packet_framer framer(statusTag, bound);
-            memory_source source(c.stream, static_cast<std::uint32_t>(maxPiece), maxPiece);
-            int resyncs = 0;
-            const auto got = readAll(framer, source, &resyncs);
-            EXPECT_EQ(resyncs, c.resyncs) << c.what << ", pieces of up to " << maxPiece;
-            EXPECT_EQ(got, c.packets) << c.what << ", pieces of up to " << maxPiece;
+    for (const std::uint32_t bound : {2000u, 300000u}) {
+        auto with = [](fake::bytes packet, std::size_t at, const fake::bytes& inside) {
+            std::copy(inside.begin(), inside.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
+            return packet;
+        };
+        const fake::bytes tagOnly(statusTag.begin(), statusTag.end());
+        const fake::bytes cutTag(statusTag.begin(), statusTag.begin() + 5);
+        const fake::bytes longest = fake::framed(statusTag, bound, 21);
+        const fake::bytes next = fake::framed(statusTag, 352, 22);
+        const fake::bytes impossible =
+            with(fake::framed(statusTag, 352, 23), 100, loneHeader(statusTag, bound + 1));
+        const fake::bytes endsInCutTag = with(fake::framed(statusTag, 352, 24), 352 - 5, cutTag);
+        const fake::bytes endsInTag = with(fake::framed(statusTag, 352, 25), 352 - 12, tagOnly);
+        const fake::bytes believable =
+            with(fake::framed(statusTag, 352, 26), 100, loneHeader(statusTag, 252));
+        struct Case {
+            const char* what;
+            fake::bytes stream;
+            std::vector<fake::bytes> packets;
+            int resyncs;
+        };
+        const Case cases[] = {
+            {"the longest packet of the kind", concat({longest, next, longest}), {longest, next, longest}, 0},
+            {"the longest packet after a lone header claiming the bound",
+             concat({loneHeader(statusTag, bound), longest, next}),
+             {longest, next},
+             1},
+            {"a tag with an impossible length inside a body",
+             concat({impossible, next}),
+             {impossible, next},
+             0},
+            {"a body ending in a cut-off tag", concat({endsInCutTag, next}), {endsInCutTag, next}, 0},
+            {"a body ending in a cut-off tag at the end of the stream", endsInCutTag, {endsInCutTag}, 0},
+            {"a body ending in a whole tag", concat({endsInTag, next}), {endsInTag, next}, 0},
+            {"two lone headers in a row",
+             concat({loneHeader(statusTag, 900), loneHeader(statusTag, 40), next}),
+             {next},
+             2},
+            {"a whole packet start inside a body",
+             concat({believable, next}),
+             {fake::bytes(believable.begin() + 100, believable.end()), next},
+             1},
+        };
+        for (const Case& c : cases) {
+            for (const std::size_t maxPiece : {std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
+                packet_framer framer(statusTag, bound);
+                memory_source source(c.stream, static_cast<std::uint32_t>(maxPiece), maxPiece);
+                int resyncs = 0;
+                const auto got = readAll(framer, source, &resyncs);
+                EXPECT_EQ(resyncs, c.resyncs)
+                    << c.what << ", pieces of up to " << maxPiece << ", bound " << bound;
+                EXPECT_EQ(got, c.packets)
+                    << c.what << ", pieces of up to " << maxPiece << ", bound " << bound;
+            }
         }
     }
 }

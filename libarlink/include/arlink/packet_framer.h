@@ -91,19 +91,23 @@ private:
     template <typename Source> void readBody(Source& source, KELDAK_Data& packet, std::uint32_t length) {
         const std::size_t header = headerSize();
         std::size_t have = packet.size();
-        packet.copyInto(length - have);
-        const std::uint8_t* bytes = packet.data();
         // Every packet start before this offset has been looked at. None can begin inside a header
         // with a believable length: its last byte is 0, which no tag holds.
         std::size_t scanned = header;
         while (have < length) {
-            have += receiveSome(source, packet, have, length - have);
-            const std::size_t start = findPacketStart(bytes, scanned, have);
+            if (packet.size() == have) {
+                // The body grows with what arrives, doubling, rather than to the claimed length at
+                // once: a lone header claiming megabytes costs only the bytes that follow it.
+                packet.copyInto(std::min<std::size_t>(length - have, std::max(have, kFirstBodyRoom)));
+            }
+            have += receiveSome(source, packet, have, packet.size() - have);
+            const std::size_t start = findPacketStart(packet.data(), scanned, have);
             if (start != 0) {
                 cutAt(packet, start, have, {});
             }
             scanned = std::max(scanned, have + 1 - std::min(have, header));
         }
+        const std::uint8_t* bytes = packet.data();
         // A packet start that the claimed end cuts in two: the rest of its header decides.
         std::vector<std::uint8_t> beyond;
         for (std::size_t start = scanned; start < length; ++start) {
@@ -232,6 +236,8 @@ private:
             have += receiveSome(source, packet, have, end - have);
         }
     }
+
+    static constexpr std::size_t kFirstBodyRoom = 64 * 1024;
 
     std::string m_tag;
     std::uint32_t m_maxPacket;
