@@ -38,11 +38,11 @@ void checkStored(const tavik_packet_queue& q, const tavik_kind_limits& limits,
         uint32_t len = lengthOf(p);
         check(len >= TAVIK_PACKET_HEADER_SIZE && len <= limits.max_size);
         check(q.len[(q.head + i) % q.slot_count] == len);
-        // Small kinds only: scanning a cookie slot's 6.9 MB per packet would starve the fuzzer.
-        if (limits.max_size <= 4232) {
-            for (uint64_t b = len; b < limits.max_size; ++b) {
-                check(p[b] == 0);
-            }
+        // Small kinds only: scanning a cookie slot's 6.9 MB per packet would starve the fuzzer. One
+        // memcmp, not a loop of byte compares that the coverage build instruments one by one.
+        static const uint8_t zeros[4232] = {};
+        if (limits.max_size <= sizeof zeros) {
+            check(memcmp(p + len, zeros, limits.max_size - len) == 0);
         }
     }
 }

@@ -66,13 +66,23 @@ uint8_t* reserveZeroed(size_t size) {
     return p == MAP_FAILED ? nullptr : static_cast<uint8_t*>(p);
 }
 
-void releaseReserved(uint8_t* p, size_t size) {
-    if (p != nullptr) {
+// The guard after each slot is poisoned while the queue lives. Only the guards are unpoisoned on
+// release: clearing the shadow of the whole region would write an eighth of its size every time.
+void setGuards(const tavik_packet_queue* q, bool poisoned) {
 #ifdef TAVIK_ASAN
-        ASAN_UNPOISON_MEMORY_REGION(p, size);
-#endif
-        munmap(p, size);
+    uint64_t stride = slotStride(q->max_size);
+    for (uint64_t i = 0; i < q->slot_count; ++i) {
+        uint8_t* guard = q->slots[i] + q->max_size;
+        if (poisoned) {
+            ASAN_POISON_MEMORY_REGION(guard, stride - q->max_size);
+        } else {
+            ASAN_UNPOISON_MEMORY_REGION(guard, stride - q->max_size);
+        }
     }
+#else
+    (void)q;
+    (void)poisoned;
+#endif
 }
 
 uint32_t readLe32(const uint8_t* b) {
@@ -236,18 +246,21 @@ int tavik_queue_alloc(tavik_packet_queue* q, uint64_t queue_size, uint64_t max_s
     }
     for (uint64_t i = 0; i < slots; ++i) {
         q->slots[i] = q->region + i * stride;
-#ifdef TAVIK_ASAN
-        ASAN_POISON_MEMORY_REGION(q->slots[i] + max_size, stride - max_size);
-#endif
     }
     q->queue_size = queue_size;
     q->slot_count = slots;
     q->max_size = max_size;
+    setGuards(q, true);
     return 0;
 }
 
 void tavik_queue_free(tavik_packet_queue* q) {
-    releaseReserved(q->region, q->region_size);
+    if (q->region != nullptr) {
+        if (q->slots != nullptr) {
+            setGuards(q, false);
+        }
+        munmap(q->region, q->region_size);
+    }
     free(q->slots);
     free(q->len);
     free(q->extent);
