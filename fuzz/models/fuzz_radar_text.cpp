@@ -5,6 +5,7 @@
 // Input layout: UTF-8 text. All of it is a "SYS:TIME?" reply; split at its first "|", it is two
 // versions to compare.
 
+#include "common/Log.h"
 #include "models/radarinfo/Version.h"
 #include "models/radarmgr/RadarTime.h"
 
@@ -24,6 +25,13 @@ void check(bool ok) {
 const QString UNREAD = QStringLiteral("-");
 
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // No log file is open, so nothing is written; formatting the comparison's DEBUG lines for
+    // nothing would still take most of the run.
+    kelda::Log::getInstance().setLevel(kelda::INFO);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
