@@ -68,7 +68,14 @@ private:
     std::size_t tagStartAfter(const KELDAK_Data& window) const {
         const std::uint8_t* bytes = window.data();
         const std::size_t size = m_tag.size();
+        const auto first = static_cast<std::uint8_t>(m_tag.front());
         for (std::size_t offset = 0; offset < size; ++offset) {
+            // Only where the tag's first byte lies can the tag begin.
+            const void* hit = std::memchr(bytes + offset, first, size - offset);
+            if (hit == nullptr) {
+                break;
+            }
+            offset = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
             if (matchesTag(bytes + offset, size - offset)) {
                 return offset;
             }
