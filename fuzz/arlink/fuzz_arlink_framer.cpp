@@ -54,6 +54,14 @@ void check(const arlink::KELDAK_Data& packet, const arlink::packet_framer& frame
 
 } // namespace
 
+// Every resync and the end of every input throw, and before each throw the sanitizer clears the
+// shadow of the whole stack in use, some 600 KB under libFuzzer's own frames. Above 64 KB of shadow
+// it does so by remapping it, and the page faults that follow took most of the run; clearing up to
+// 256 KB in place is cheaper by far. A run's own ASAN_OPTIONS still decide.
+extern "C" const char* __asan_default_options() {
+    return "clear_shadow_mmap_threshold=262144";
+}
+
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     const arlink::keldak_data_configurator tables;
     std::uint32_t largest = 0;
