@@ -222,6 +222,25 @@ protected:
                    std::abs(c.blue() - wanted.blue()) <= 8;
         };
     }
+    static std::function<bool(const QColor&)> hueNear(int wanted) {
+        return [wanted](const QColor& c) {
+            return c.hsvSaturationF() > 0.5 && std::abs(c.hsvHue() - wanted) <= 4;
+        };
+    }
+    // A point drawn green (slowly closing) and one drawn magenta (fast opening, large echo).
+    static arlink::meas_data greenPoint() {
+        arlink::meas_data p{};
+        p.vradial = -0.25f;
+        p.nDetections = 1;
+        return p;
+    }
+    static arlink::meas_data magentaPoint() {
+        arlink::meas_data p{};
+        p.vradial = 15.75f;
+        p.rcsEst = 30.0f;
+        p.nDetections = 3;
+        return p;
+    }
 
     DisplayTabHarness m_gui;
     TrackMetaDataModel m_meta;
@@ -395,36 +414,26 @@ TEST_F(MapViewTest, DetectionsAndMeasurementsTakeTheirVelocityHueAndShowOnlyWhil
     const QGeoCoordinate origin(47.6062, -122.3321);
     const QGeoCoordinate det = origin.atDistanceAndAzimuth(900, 200);
     const QGeoCoordinate meas = origin.atDistanceAndAzimuth(900, 250);
-    arlink::meas_data green{};
-    green.vradial = -0.25f;
-    green.nDetections = 1;
-    arlink::meas_data magenta{};
-    magenta.vradial = 15.75f;
-    magenta.rcsEst = 30.0f;
-    magenta.nDetections = 3;
+    const arlink::meas_data green = greenPoint();
+    const arlink::meas_data magenta = magentaPoint();
     addPoints(m_dets, {{det, green}});
     addPoints(m_meas, {{meas, magenta}});
-    const auto hue = [](int wanted) {
-        return [wanted](const QColor& c) {
-            return c.hsvSaturationF() > 0.5 && std::abs(c.hsvHue() - wanted) <= 4;
-        };
-    };
 
     m_gui.model().setDisplayDet(true);
     m_gui.model().setDisplayMeas(true);
     QImage shot = grab();
     EXPECT_TRUE(shownNear(shot, pixelOf(det), near(QColor(0, 255, 0))));
-    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hue(300)));
+    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hueNear(300)));
 
     m_gui.model().setDisplayDet(false);
     shot = grab();
-    EXPECT_FALSE(shownNear(shot, pixelOf(det), hue(120)));
-    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hue(300)));
+    EXPECT_FALSE(shownNear(shot, pixelOf(det), hueNear(120)));
+    EXPECT_TRUE(shownNear(shot, pixelOf(meas), hueNear(300)));
 
     // The next, empty, measurement packet frees the row.
     addPoints(m_meas, {});
     shot = grab();
-    EXPECT_FALSE(shownNear(shot, pixelOf(meas), hue(300)));
+    EXPECT_FALSE(shownNear(shot, pixelOf(meas), hueNear(300)));
 }
 
 // The tail dots, detections and measurements sit where the map puts their coordinates (as it puts the
@@ -441,18 +450,8 @@ TEST_F(MapViewTest, PointLayersSitWhereTheMapPutsTheirPointsAtEveryZoomAndBearin
     // Each layer in a colour of its own: tails of class 3, detections green, measurements magenta.
     const int tailClass = 3;
     const QColor tailColour(eval("classPalette").toList().at(tailClass).toString());
-    arlink::meas_data green{};
-    green.vradial = -0.25f;
-    green.nDetections = 1;
-    arlink::meas_data magenta{};
-    magenta.vradial = 15.75f;
-    magenta.rcsEst = 30.0f;
-    magenta.nDetections = 3;
-    const auto hue = [](int wanted) {
-        return [wanted](const QColor& c) {
-            return c.hsvSaturationF() > 0.5 && std::abs(c.hsvHue() - wanted) <= 4;
-        };
-    };
+    const arlink::meas_data green = greenPoint();
+    const arlink::meas_data magenta = magentaPoint();
     m_gui.model().setDisplayDet(true);
     m_gui.model().setDisplayMeas(true);
     // Where the points lie in the view, as fractions of its size, clear of the controls at its edges and
@@ -530,7 +529,7 @@ TEST_F(MapViewTest, PointLayersSitWhereTheMapPutsTheirPointsAtEveryZoomAndBearin
                 << "detection at " << c.longitude();
         }
         for (const QGeoCoordinate& c : measAt) {
-            EXPECT_TRUE(shownNear(shot, pixelOf(c), hue(300))) << "measurement at " << c.longitude();
+            EXPECT_TRUE(shownNear(shot, pixelOf(c), hueNear(300))) << "measurement at " << c.longitude();
         }
     };
 
