@@ -295,12 +295,10 @@ Rectangle {
         id: timeSlider
         objectName: "timeSlider"
 
-        // The value when the handle was taken, and whether the operator holds it: a release where it was
-        // taken moves nothing. The slider puts the value under the pointer while it handles the press
-        // itself; that value counts as the one taken.
+        // The value the press took the slider from, and whether the operator holds it: a release that
+        // leaves the value there moves nothing; a click on the track away from the handle seeks there.
         property real oldValue: 0
         property bool sliderPressed: false
-        property bool pressing: false
 
         anchors.top: playbackButtonRow.bottom
         anchors.topMargin: playbackTab.topMarginSize
@@ -316,25 +314,15 @@ Rectangle {
         handlePressedColor: Style.buttonPressedColor
         handleBorderColor: Style.sidePanelColor
 
-        onSliderDragStarted: {
-            sliderPressed = true
-            pressing = true
-            oldValue = value
-            Qt.callLater(function () {
-                timeSlider.pressing = false
-            })
-        }
+        onSliderDragStarted: sliderPressed = true
         onSliderMoved: {
-            if (pressing) {
-                oldValue = value
-            }
             if (sliderPressed) {
                 guiMgrModel.sendGuiPlaybackSliderDragged(value)
             }
         }
         onSliderDragStopped: {
             sliderPressed = false
-            pressing = false
+            oldValue = pressValue
             if (value !== oldValue) {
                 oldValue = value
                 guiMgrModel.sendGuiPlaybackSliderMoved(value)

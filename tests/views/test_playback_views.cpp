@@ -26,6 +26,11 @@ protected:
             320, 400);
         ASSERT_NE(m_view, nullptr);
     }
+    // Whatever the operator does, the view says nothing to the QML log.
+    void TearDown() override {
+        const QStringList messages = qmlMessages(m_messages.messages());
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
+    }
 
     QQuickItem* child(const char* name) { return m_view->findChild<QQuickItem*>(QString::fromLatin1(name)); }
     QVariant prop(const char* name, const char* property) { return child(name)->property(property); }
@@ -40,9 +45,11 @@ protected:
     // A point on the slider's track for a value, in window coordinates.
     QPoint sliderAt(double permil) {
         QQuickItem* handle = sliderHandle();
-        QQuickItem* track = handle->parentItem();
-        const double x = handle->width() / 2 + (track->width() - handle->width()) * permil / 1000.0;
-        return track->mapToScene(QPointF(x, handle->y() + handle->height() / 2)).toPoint();
+        QQuickItem* slider = handle->parentItem();
+        const double left = slider->property("leftPadding").toDouble();
+        const double extent = slider->property("availableWidth").toDouble() - handle->width();
+        const double x = left + handle->width() / 2 + extent * permil / 1000.0;
+        return slider->mapToScene(QPointF(x, handle->y() + handle->height() / 2)).toPoint();
     }
     // The handle of the slider inside the common control: pressed there, the value does not jump.
     QQuickItem* sliderHandle() {
@@ -57,6 +64,7 @@ protected:
     QPoint handleCentre() { return centreOf(sliderHandle()); }
     size_t count(const char* event) { return h.raised(event).size(); }
 
+    QtMessageCapture m_messages;
     GuiMgrHarness h;
     QmlHarness m_qml;
     QQuickItem* m_view = nullptr;
@@ -146,6 +154,29 @@ TEST_F(PlaybackTabView, AHeldSliderIsNotOverwrittenAndAReleaseWhereItWasPressedS
     emit h.model().setPlaybackCurrentTime(QStringLiteral("0:10"));
     EXPECT_DOUBLE_EQ(prop("timeSlider", "value").toDouble(), 100.0);
     EXPECT_EQ(text("currentTime"), "0:10");
+}
+
+TEST_F(PlaybackTabView, AClickOnTheTimeLineAwayFromTheHandleSeeksThere) {
+    emit h.model().enablePlaybackControls({"a", "", "", ""}, {true, false, false, false}, false);
+    emit h.model().setPlaybackSliderPos(250.0);
+    settle(20);
+
+    for (const double target : {700.0, 100.0}) {
+        SCOPED_TRACE(target);
+        const size_t before = count("GuiPlaybackSliderMoved");
+        QTest::mouseClick(m_qml.window(), Qt::LeftButton, {}, sliderAt(target));
+        settle(20);
+        const auto moved = h.raised("GuiPlaybackSliderMoved");
+        ASSERT_EQ(moved.size(), before + 1);
+        EXPECT_NEAR(decoded<GuiPlaybackSliderMoved>(*moved.back()).getOffsetPermil(), target, 2);
+        EXPECT_NEAR(prop("timeSlider", "value").toDouble(), target, 2.0);
+
+        // The model confirms the new position; a tap on the handle there sends nothing more.
+        emit h.model().setPlaybackSliderPos(target);
+        QTest::mouseClick(m_qml.window(), Qt::LeftButton, {}, handleCentre());
+        settle(20);
+        EXPECT_EQ(count("GuiPlaybackSliderMoved"), before + 1);
+    }
 }
 
 } // namespace
