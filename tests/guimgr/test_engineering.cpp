@@ -166,26 +166,69 @@ TEST(GuiMgrLabels, AFolderOrFileThatCannotBeWrittenIsReportedAndAnotherLabelIsNe
         EXPECT_EQ(dialogs[0].at(2).toInt(), 0x400);
     }
     {
-        SCOPED_TRACE("another label's file already holds the name");
+        SCOPED_TRACE("every name of the hash holds another file");
         EngHarness e;
         e.label(0);
         ASSERT_EQ(e.artifacts().size(), 1);
-        const QString path =
+        const QString first =
             QString::fromLatin1(ARTIFACT_FOLDER) + QLatin1Char('/') + artifactFiles().first();
+        const QString stem = first.chopped(int(qstrlen(".json")));
         const QByteArray other("{\n\t\"class_code\": \"bird\"\n}");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(other);
-        file.close();
+        for (int count = 1; count <= 1000; ++count) {
+            QFile file(count == 1 ? first : QStringLiteral("%1_%2.json").arg(stem).arg(count));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(other);
+        }
         e.h.m_signals.clear();
         e.label(0);
-        EXPECT_EQ(readFile(path), other);
+        EXPECT_EQ(readFile(first), other);
+        EXPECT_EQ(artifactFiles().size(), 1000);
         EXPECT_TRUE(e.artifacts().isEmpty());
         const auto dialogs = e.h.m_signals.of(QStringLiteral("displayDialog"));
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_EQ(dialogs[0].at(1).toString(),
-                  QStringLiteral("Unable to create label artifact file:\n") + path);
+                  QStringLiteral("Unable to create label artifact file:\n") + first);
     }
+}
+
+TEST(GuiMgrLabels, LabelsWhoseTextsHashAlikeAreAllKeptUnderNamesOfTheirOwn) {
+    EngHarness e;
+    // "Aa", "BB" and "C#" hash alike, and so do texts that differ only there.
+    const auto label = [&e](const char* version) {
+        e.h.model().generateLabel(TRACK_TIME_MS, 417, 0, QString::fromLatin1(version));
+    };
+    label("Aa");
+    label("BB");
+    ASSERT_EQ(e.artifacts().size(), 2);
+    const uint32_t hash = GuiMgrModel::labelArtifactHash(e.artifacts()[0]);
+    ASSERT_EQ(GuiMgrModel::labelArtifactHash(e.artifacts()[1]), hash);
+    const QString stem =
+        QStringLiteral("%1/LabelArtifact_%2").arg(QString::fromLatin1(ARTIFACT_FOLDER)).arg(hash);
+    // A file that is no label of ours keeps its name too: the next label passes it by.
+    const QByteArray other("not a label");
+    {
+        QFile file(stem + QStringLiteral("_3.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(other);
+    }
+    label("C#");
+    // Writing one of them again replaces its own file in place.
+    label("BB");
+    settle(20);
+
+    EXPECT_EQ(e.h.m_signals.count("displayDialog"), 0);
+    const QStringList texts = e.artifacts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[3], texts[1]);
+    const std::pair<const char*, QByteArray> expected[] = {{".json", texts[0].toUtf8()},
+                                                           {"_2.json", texts[1].toUtf8()},
+                                                           {"_3.json", other},
+                                                           {"_4.json", texts[2].toUtf8()}};
+    for (const auto& [suffix, content] : expected) {
+        SCOPED_TRACE(suffix);
+        EXPECT_EQ(readFile(stem + QString::fromLatin1(suffix)), content);
+    }
+    EXPECT_EQ(artifactFiles().size(), 4);
 }
 
 TEST(GuiMgrLabels, OnlyAnIndexOfTheTaxonomyCanBeALabelCandidate) {

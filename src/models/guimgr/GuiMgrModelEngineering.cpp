@@ -25,6 +25,9 @@ const char* const LABEL_DATA_FOLDER = "/vidara_data";
 const char* const LABEL_TIME_FORMAT = "yyyy-MM-dd'T'HH:mm:ss.zzz";
 // An artifact is a few hundred bytes; an existing file far larger than that is not one of ours.
 constexpr qint64 LABEL_FILE_MAX_BYTES = 64 * 1024;
+// Names tried for one hash before the label is refused; real collisions are rare, so only a folder
+// filled on purpose reaches this.
+constexpr int LABEL_NAME_MAX_TRIES = 1000;
 
 QByteArray local(const QString& text) {
     return text.toLocal8Bit();
@@ -40,6 +43,24 @@ QString jsonString(const QString& value) {
 QString utcText(qint64 msecsSinceEpoch) {
     return QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC),
                                  QString::fromLatin1(LABEL_TIME_FORMAT));
+}
+
+// Whether `path` is free for an artifact holding `bytes`: no file there, or the same artifact.
+bool labelNameFree(const QString& path, const QByteArray& bytes) {
+    QFile existing(path);
+    if (!existing.exists()) {
+        return true;
+    }
+    return existing.size() <= LABEL_FILE_MAX_BYTES && existing.open(QIODevice::ReadOnly) &&
+           existing.readAll() == bytes;
+}
+
+// The file of an artifact is named by the hash of its text, so the same text replaces its own file in
+// place. Another label whose text hashes alike takes the first free name with a count after the hash
+// (2, 3, ...), never the file of a label already written.
+QString labelArtifactPath(const QString& folder, uint32_t hash, int count) {
+    return count == 1 ? QStringLiteral("%1/LabelArtifact_%2.json").arg(folder).arg(hash)
+                      : QStringLiteral("%1/LabelArtifact_%2_%3.json").arg(folder).arg(hash).arg(count);
 }
 
 } // namespace
@@ -124,11 +145,23 @@ void GuiMgrModel::generateLabel(QVariant time, int trackID, int radarIdx, QStrin
         return;
     }
 
-    const QString name = QStringLiteral("%1/LabelArtifact_%2.json").arg(folder).arg(labelArtifactHash(text));
+    const uint32_t hash = labelArtifactHash(text);
     const QByteArray bytes = text.toUtf8();
-    if (!writeLabelArtifact(name, bytes)) {
+    QString name;
+    for (int count = 1; count <= LABEL_NAME_MAX_TRIES && name.isEmpty(); ++count) {
+        const QString path = labelArtifactPath(folder, hash, count);
+        if (labelNameFree(path, bytes)) {
+            name = path;
+        }
+    }
+    if (name.isEmpty()) {
+        log.print(WARN, UI, "%s: every artifact name for hash %u holds another label",
+                  local(getId()).constData(), hash);
+    }
+    if (name.isEmpty() || !writeLabelArtifact(name, bytes)) {
         sendDialogToSelf(QString::fromLatin1(LABEL_WARNING_TITLE),
-                         QStringLiteral("Unable to create label artifact file:\n%1").arg(name),
+                         QStringLiteral("Unable to create label artifact file:\n%1")
+                             .arg(name.isEmpty() ? labelArtifactPath(folder, hash, 1) : name),
                          GuiMgrDialogReq::BUTTONS_OK);
         return;
     }
@@ -137,23 +170,10 @@ void GuiMgrModel::generateLabel(QVariant time, int trackID, int radarIdx, QStrin
 }
 
 bool GuiMgrModel::writeLabelArtifact(const QString& name, const QByteArray& bytes) const {
-    Log& log = Log::getInstance();
-    QFile existing(name);
-    if (existing.exists()) {
-        // The same text gives the same name and may replace its file; another text whose hash collides
-        // must not destroy a label already written.
-        if (existing.size() > LABEL_FILE_MAX_BYTES || !existing.open(QIODevice::ReadOnly) ||
-            existing.readAll() != bytes) {
-            log.print(WARN, UI, "%s: %s holds another label, left as it is", local(getId()).constData(),
-                      local(name).constData());
-            return false;
-        }
-        existing.close();
-    }
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        log.print(WARN, UI, "%s: %s not written: %s", local(getId()).constData(), local(name).constData(),
-                  local(file.errorString()).constData());
+        Log::getInstance().print(WARN, UI, "%s: %s not written: %s", local(getId()).constData(),
+                                 local(name).constData(), local(file.errorString()).constData());
         return false;
     }
     return true;
