@@ -214,6 +214,37 @@ TEST_F(RadarViewStatusTest, AQuaternionNotOfUnitLengthReachesTheToolTipAndTheMea
     EXPECT_NEAR(m_view.m_imuRoll, 11.5370f / 2, 0.001f);
 }
 
+// A corrupt quaternion shows no attitude and stays out of the means; the next sound one counts alone.
+TEST_F(RadarViewStatusTest, AQuaternionThatIsNotFiniteHasNoAttitudeAndLeavesTheMeansAlone) {
+    const float inf = INFINITY;
+    const float corrupt[][4] = {
+        {NAN, 0, 0, 1},
+        {0, NAN, 0, 1},
+        {0, 0, NAN, 1},
+        {0, 0, 0, NAN},
+        {inf, 0, 0, 1},
+        {0, -inf, 0, 1},
+        {0, 0, inf, 1},
+        {0, 0, 0, inf},
+        {inf, 0, 0, 0},
+        {NAN, NAN, NAN, NAN},
+        {1e30f, 1e30f, 1e30f, 1e30f}, // finite, but the products overflow into inf - inf
+    };
+    m_view.m_imuCollecting = true;
+    for (const auto& q : corrupt) {
+        SCOPED_TRACE(::testing::Message() << q[0] << "," << q[1] << "," << q[2] << "," << q[3]);
+        std::memcpy(m_packet.quaternion, q, sizeof(q));
+        EXPECT_EQ(arlinkTexts().tip.section(QLatin1Char('\n'), -2), QStringLiteral("Pitch: --\nRoll: --"));
+        EXPECT_EQ(m_view.m_imuSampleCount, 0u);
+    }
+    const float sound[4] = {0.1f, 0, 0, 0.5f};
+    std::memcpy(m_packet.quaternion, sound, sizeof(sound));
+    EXPECT_EQ(arlinkTexts().tip.section(QLatin1Char('\n'), -2), QStringLiteral("Pitch: 84.2°\nRoll: 0.0°"));
+    EXPECT_EQ(m_view.m_imuSampleCount, 1u);
+    EXPECT_NEAR(m_view.m_imuPitch, 84.1737f, 0.001f);
+    EXPECT_NEAR(m_view.m_imuRoll, 0.0f, 0.001f);
+}
+
 TEST_F(RadarViewStatusTest, CbitFaultListAndBits) {
     struct Case {
         uint32_t word;

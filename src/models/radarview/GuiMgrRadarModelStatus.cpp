@@ -164,9 +164,15 @@ void GuiMgrRadarModel::statusTextArlink(int32_t slot, const arlink::status_packe
 
     const Attitude attitude = attitudeFromQuaternion(packet.quaternion[0], packet.quaternion[1],
                                                      packet.quaternion[2], packet.quaternion[3]);
-    addImuSample(attitude.pitch, attitude.roll);
-    tip += QStringLiteral("\nPitch: ") + loc(attitude.pitch) + QStringLiteral("°");
-    tip += QStringLiteral("\nRoll: ") + loc(attitude.roll) + QStringLiteral("°");
+    // A component that is not finite (or products that overflow into inf - inf) leaves no attitude: it
+    // is shown as no value and kept out of the means, where one NaN would spoil them all.
+    if (std::isfinite(attitude.pitch) && std::isfinite(attitude.roll)) {
+        addImuSample(attitude.pitch, attitude.roll);
+        tip += QStringLiteral("\nPitch: ") + loc(attitude.pitch) + QStringLiteral("°");
+        tip += QStringLiteral("\nRoll: ") + loc(attitude.roll) + QStringLiteral("°");
+    } else {
+        tip += QStringLiteral("\nPitch: --\nRoll: --");
+    }
 
     emit statusData(missionSet, trx, fps, tip, tcmLock, tcmLost, false, m_trackAlertActive);
 }
