@@ -2,6 +2,14 @@
 
 #include "common/Platform.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kelda {
 
 void exitApplication(int exitCode) {
@@ -15,6 +23,67 @@ QString Utilities::stripTrailingSeparators(const QString& path) {
         --end;
     }
     return path.left(end);
+}
+
+namespace {
+
+// The read of a plain file already open; the caller keeps and closes the descriptor.
+bool readOpenFile(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes, bool& opened, QString& why) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        why = file.errorString();
+        return false;
+    }
+    opened = true;
+    // Sized by the file, not the bound: a read takes no more memory than its file needs.
+    const qint64 expected = std::min(size, maxBytes);
+    bytes = file.read(expected + 1);
+    if (bytes.size() > expected && expected < maxBytes) {
+        // The file grew since its size was taken: the bound still holds.
+        bytes += file.read(maxBytes + 1 - bytes.size());
+    }
+    if (bytes.size() > maxBytes) {
+        why = QStringLiteral("larger than %1 bytes").arg(maxBytes);
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Utilities::readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, bool& opened,
+                                QString& why) {
+    bytes.clear();
+    opened = false;
+    why.clear();
+    if (path.isEmpty()) {
+        return false;
+    }
+    // Opened without waiting and only then asked what it is: a pipe in its place would block an
+    // ordinary open until a writer came, and a look at the name first leaves room for a swap.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            why = qt_error_string(errno);
+        }
+        return false;
+    }
+    struct stat status {};
+    bool ok = false;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = QStringLiteral("not a regular file");
+    } else {
+        ok = readOpenFile(fd, qint64(status.st_size), maxBytes, bytes, opened, why);
+    }
+    ::close(fd);
+    if (!ok) {
+        bytes.clear();
+    }
+    return ok;
 }
 
 } // namespace kelda

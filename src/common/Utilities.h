@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace kelda {
 
@@ -9,6 +11,15 @@ namespace kelda {
 
 namespace Utilities {
 QString stripTrailingSeparators(const QString& path);
-}
+
+// Far above any configuration or radar-information file: a larger one is refused before it is parsed.
+constexpr qint64 MAX_FILE_BYTES = 4 * 1024 * 1024;
+
+// Reads an outside file whole, at most `maxBytes`. Only a plain file is read, so that a pipe or a device
+// in its place can never block the caller, and a larger file is refused unread. `opened` tells a file
+// that could not be opened from one that was refused after; `why` says what was wrong (empty for a
+// missing file).
+bool readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, bool& opened, QString& why);
+} // namespace Utilities
 
 } // namespace kelda

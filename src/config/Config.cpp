@@ -13,8 +13,6 @@
 #include <QJsonDocument>
 #include <QSaveFile>
 
-#include <algorithm>
-
 namespace kelda {
 
 using namespace cfgjson;
@@ -51,34 +49,8 @@ QString readerFault() {
 // than any configuration, or something other than a plain file, is refused before it is read, so
 // that no file can keep the GUI thread busy.
 bool readJsonFile(const QString& path, QJsonObject& o, bool& opened, QString& why) {
-    opened = false;
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists()) {
-        return false;
-    }
-    if (!info.isFile()) {
-        why = QStringLiteral("not a regular file");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = file.errorString();
-        return false;
-    }
-    opened = true;
-    // Sized by the file, not the bound: a load takes no more memory than its file needs.
-    const qint64 expected = std::min(file.size(), Config::MAX_FILE_BYTES);
-    QByteArray bytes = file.read(expected + 1);
-    if (bytes.size() > expected && expected < Config::MAX_FILE_BYTES) {
-        // The file grew since its size was taken: the bound still holds.
-        bytes += file.read(Config::MAX_FILE_BYTES + 1 - bytes.size());
-    }
-    if (bytes.size() > Config::MAX_FILE_BYTES) {
-        why = QStringLiteral("larger than %1 bytes").arg(Config::MAX_FILE_BYTES);
-        return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
+    QByteArray bytes;
+    if (!Utilities::readBoundedFile(path, Config::MAX_FILE_BYTES, bytes, opened, why)) {
         return false;
     }
     QJsonParseError error{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Utilities.h"
 #include "config/AppConfig.h"
 #include "config/DataPortConfig.h"
 #include "config/DataRecordConfig.h"
@@ -32,7 +33,7 @@ public:
     static constexpr int MIN_RADARS = 4;
     static constexpr int MAX_POLYGON_ZONES = 32;
     // Far above any real configuration file: a larger one is refused before it is parsed.
-    static constexpr qint64 MAX_FILE_BYTES = 4 * 1024 * 1024;
+    static constexpr qint64 MAX_FILE_BYTES = Utilities::MAX_FILE_BYTES;
 
     static constexpr const char* SYS_CONFIG_VERSION = "1.3.0";
     static constexpr const char* RADAR_CONFIG_VERSION = "1.17.0";

@@ -1,5 +1,7 @@
 #include "ModelsTestSupport.h"
 
+#include "common/StalledPipe.h"
+#include "common/Utilities.h"
 #include "models/radarinfo/RadarInfo.h"
 
 #include <QJsonArray>
@@ -220,6 +222,38 @@ TEST_F(RadarInfoFileTest, UnopenableFileIsRefusedWithWarning) {
         const QString log = captureLog([&] { loaded = info.loadRadarInfoFile(path, 0); });
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(log.contains(QStringLiteral("WARN : Failed to open RadarInfo file to load: ") + path));
+        expectMarked(info);
+    }
+}
+
+// Read on the GUI thread at every playback start: what is not a plain file of a sane size is refused
+// unread, with a warning, however valid the bytes behind it.
+TEST_F(RadarInfoFileTest, PipeOrFarTooLargeFileIsRefusedWithWarning) {
+    const QByteArray valid =
+        QJsonDocument(QJsonObject{{QStringLiteral("radarInfo"), QJsonArray{validEntry()}}}).toJson();
+    const QString pipe = workPath(QStringLiteral("pipe.json"));
+    const QString huge = workPath(QStringLiteral("huge.json"));
+    const kelda::test::StalledPipe stalled(pipe);
+    ASSERT_TRUE(stalled.made());
+    writeFile(huge, valid + QByteArray(kelda::Utilities::MAX_FILE_BYTES, ' '));
+    const struct {
+        const char* name;
+        QString path;
+        QString warning;
+    } rows[] = {
+        {"named pipe", pipe, QStringLiteral("is unusable: not a regular file")},
+        {"far too large", huge, QStringLiteral("is unusable: larger than 4194304 bytes")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RadarInfo info = marked();
+        bool loaded = true;
+        const QString log = captureLog([&] { loaded = info.loadRadarInfoFile(row.path, 0); });
+        EXPECT_FALSE(stalled.rescued()) << "the load waited on the pipe";
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(log.contains(QStringLiteral("WARN : RadarInfo file ") + row.path + QLatin1Char(' ') +
+                                 row.warning))
+            << log.toStdString();
         expectMarked(info);
     }
 }

@@ -1,5 +1,8 @@
 #include "RadarViewTestSupport.h"
 
+#include "common/StalledPipe.h"
+#include "common/Utilities.h"
+
 #include "arlink/detection_packet.h"
 #include "arlink/meas_packet.h"
 #include "arlink/status_packet.h"
@@ -250,6 +253,44 @@ TEST_F(RadarViewPlayback, TheRecordedRadarInformationSetsTheVelocityScaleAndZone
     EXPECT_EQ(nVel.last()[0].toInt(), 77);
     ASSERT_FALSE(zone.isEmpty());
     EXPECT_FALSE(zone.last()[0].toBool());
+}
+
+// The file is read on the GUI thread at the start: a pipe in its place or a file far too large is
+// refused at once, and the playback goes on with the defaults.
+TEST_F(RadarViewPlayback, APipeOrAFarTooLargeRadarInformationFileLeavesTheDefaults) {
+    QTemporaryDir dir;
+    std::array<std::shared_ptr<RadarInfo>, RadarInfo::NUM_SLOTS> infos;
+    infos[3] = std::make_shared<RadarInfo>(false);
+    infos[3]->m_dV = 0.125f;
+    infos[3]->m_nVelocities = 77;
+    ASSERT_TRUE(RadarInfo::saveRadarInfoFile(infos, dir.path(), QStringLiteral("_2024-05-01T100000")));
+    const QString huge = dir.path() + QStringLiteral("/RadarInfo_2024-05-01T100000.json");
+    {
+        // Valid content behind blank padding: taken if it were read at all.
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(QByteArray(Utilities::MAX_FILE_BYTES, ' ')), Utilities::MAX_FILE_BYTES);
+    }
+    const QString pipe = dir.path() + QStringLiteral("/RadarInfo_pipe.json");
+    const StalledPipe stalled(pipe);
+    ASSERT_TRUE(stalled.made());
+    const struct {
+        const char* name;
+        int slot;
+        QString path;
+    } rows[] = {{"named pipe", 1, pipe}, {"far too large", 3, huge}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QSignalSpy dv(&view(row.slot), &GuiMgrRadarModel::dvChanged);
+        QSignalSpy nVel(&view(row.slot), &GuiMgrRadarModel::nVelChanged);
+        guiRequest(GuiRadarPlaybackStartReq(row.slot, QStringLiteral("/rec/a"), 31, 1.0f, row.path), 80);
+        ASSERT_TRUE(pbMgrGot(row.slot, "PlaybackMgrStartReq"));
+        ASSERT_TRUE(waitFor([&] { return !dv.isEmpty(); }, 20000));
+        EXPECT_FALSE(stalled.rescued()) << "the start waited on the pipe";
+        EXPECT_FLOAT_EQ(float(dv.last()[0].toDouble()), 0.908617f);
+        EXPECT_EQ(nVel.last()[0].toInt(), 32);
+        EXPECT_TRUE(inState(row.slot, "playbackStarting"));
+    }
 }
 
 TEST_F(RadarViewPlayback, DataIsReadWhileTheSlotIsTickedAndSkippedOtherwise) {

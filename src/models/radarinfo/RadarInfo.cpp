@@ -1,9 +1,9 @@
 #include "models/radarinfo/RadarInfo.h"
 
 #include "common/Log.h"
+#include "common/Utilities.h"
 #include "models/radarinfo/Version.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -294,13 +294,23 @@ bool RadarInfo::saveRadarInfoFile(const std::array<std::shared_ptr<RadarInfo>, N
 }
 
 bool RadarInfo::loadRadarInfoFile(const QString& path, uint32_t radarIdx) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        Log::getInstance().print(WARN, CONFIG, "Failed to open RadarInfo file to load: %s",
-                                 qUtf8Printable(path));
+    // Read at every playback start on the GUI thread: a pipe in the file's place or a file far larger
+    // than any of ours is refused, and the playback goes on with the defaults.
+    QByteArray bytes;
+    bool opened = false;
+    QString why;
+    if (!Utilities::readBoundedFile(path, Utilities::MAX_FILE_BYTES, bytes, opened, why)) {
+        Log& log = Log::getInstance();
+        if (!opened) {
+            log.print(WARN, CONFIG, "Failed to open RadarInfo file to load: %s", qUtf8Printable(path));
+        }
+        if (!why.isEmpty()) {
+            log.print(WARN, CONFIG, "RadarInfo file %s is unusable: %s", qUtf8Printable(path),
+                      qUtf8Printable(why));
+        }
         return false;
     }
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     const QJsonObject root = doc.isObject() ? doc.object() : QJsonObject();
     const QJsonValue list = root.value(QStringLiteral("radarInfo"));
     if (!list.isArray()) {

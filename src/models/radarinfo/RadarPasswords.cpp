@@ -1,9 +1,8 @@
 #include "models/radarinfo/RadarPasswords.h"
 
 #include "common/Log.h"
+#include "common/Utilities.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -15,18 +14,14 @@ const char* const RadarPasswords::FILE_PATH = "../.cred-store/radar-passwords.js
 RadarPasswords RadarPasswords::load() {
     RadarPasswords passwords;
     Log& log = Log::getInstance();
-    QFile file(QString::fromUtf8(FILE_PATH));
-    // Only a plain file is read, so a FIFO or device in its place cannot stall start-up.
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
-        log.print(WARN, CONFIG, "Radar command passwords not provisioned: cannot read %s", FILE_PATH);
-        return passwords;
-    }
     // Four passwords fit in far less; anything bigger is not a credential file.
     constexpr qint64 maxBytes = 64 * 1024;
-    const QByteArray bytes = file.read(maxBytes + 1);
-    if (bytes.size() > maxBytes) {
-        log.print(WARN, CONFIG, "Radar command passwords not provisioned: %s is larger than %lld bytes",
-                  FILE_PATH, static_cast<long long>(maxBytes));
+    QByteArray bytes;
+    bool opened = false;
+    QString why;
+    if (!Utilities::readBoundedFile(QString::fromUtf8(FILE_PATH), maxBytes, bytes, opened, why)) {
+        log.print(WARN, CONFIG, "Radar command passwords not provisioned: cannot read %s%s%s", FILE_PATH,
+                  why.isEmpty() ? "" : ": ", qUtf8Printable(why));
         return passwords;
     }
     QJsonParseError error{};
