@@ -276,6 +276,8 @@ TEST_F(TerminalTest, ScriptsThatDoNotRun) {
     const QString oneCmd = writeScript(QStringLiteral("SET:A 1\n"));
     const QString missing = m_root.filePath(QStringLiteral("missing.txt"));
     const QString notTxt = m_root.filePath(QStringLiteral("work"));
+    // Valid commands, but far more of them than any script holds: refused whole, not sent.
+    const QString huge = writeScript(QStringLiteral("SET:A 1\n").repeated(40000), QStringLiteral("huge.txt"));
     const Case cases[] = {
         {"comments only",
          QStringLiteral("SCRIPT: ") + empty,
@@ -285,6 +287,10 @@ TEST_F(TerminalTest, ScriptsThatDoNotRun) {
          QStringLiteral("SCRIPT: ") + oneCmd,
          QStringLiteral("FAIL"),
          {"1: SCRIPT: " + oneCmd, "1: RESET:PARAMETERS", "1: COMMAND RESPONSE ERROR", "1: SCRIPT STOPPED"}},
+        {"far too large",
+         QStringLiteral("SCRIPT: ") + huge,
+         STATUS_SUCCESS,
+         {"1: SCRIPT: " + huge, "1: RESET:PARAMETERS", "1: done", "1: EMPTY SCRIPT"}},
         {"missing file",
          QStringLiteral("SCRIPT: ") + missing,
          QString(),

@@ -3,6 +3,7 @@
 #include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
+#include "common/Utilities.h"
 #include "config/Config.h"
 #include "events/GuiMgrDialogReq.h"
 #include "models/mapmodels/LabelModel.h"
@@ -10,7 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -47,12 +48,13 @@ QString utcText(qint64 msecsSinceEpoch) {
 
 // Whether `path` is free for an artifact holding `bytes`: no file there, or the same artifact.
 bool labelNameFree(const QString& path, const QByteArray& bytes) {
-    QFile existing(path);
-    if (!existing.exists()) {
+    if (!QFileInfo::exists(path)) {
         return true;
     }
-    return existing.size() <= LABEL_FILE_MAX_BYTES && existing.open(QIODevice::ReadOnly) &&
-           existing.readAll() == bytes;
+    QByteArray held;
+    bool opened = false;
+    QString why;
+    return Utilities::readBoundedFile(path, LABEL_FILE_MAX_BYTES, held, opened, why) && held == bytes;
 }
 
 // The file of an artifact is named by the hash of its text, so the same text replaces its own file in

@@ -2,6 +2,7 @@
 
 #include "common/Component.h"
 #include "common/Log.h"
+#include "common/Utilities.h"
 #include "config/Config.h"
 #include "events/RadarMgrCmdReq.h"
 #include "events/RadarMgrCmdRsp.h"
@@ -10,7 +11,6 @@
 #include "events/RadarMgrDisconnectInd.h"
 #include "models/radarmgr/RadarProgram.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -346,13 +346,19 @@ void GuiMgrTerminalModel::output(const QString& text, int slot) {
 
 void GuiMgrTerminalModel::loadScript() {
     m_scriptCmdList.clear();
-    QFile file(m_scriptPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        Log::getInstance().print(WARN, UI, "Failed to load script file: %s",
-                                 m_scriptPath.toUtf8().constData());
+    // A script is some dozens of commands; a far larger file, or a pipe in its place, is refused rather
+    // than keep the GUI thread reading it.
+    constexpr qint64 maxScriptBytes = 256 * 1024;
+    QByteArray bytes;
+    bool opened = false;
+    QString why;
+    if (!Utilities::readBoundedFile(m_scriptPath, maxScriptBytes, bytes, opened, why)) {
+        Log::getInstance().print(WARN, UI, "Failed to load script file: %s%s%s",
+                                 m_scriptPath.toUtf8().constData(), why.isEmpty() ? "" : ": ",
+                                 why.toUtf8().constData());
         return;
     }
-    QTextStream in(&file);
+    QTextStream in(bytes);
     QString line;
     while (in.readLineInto(&line)) {
         Log::getInstance().print(TRACE, UI, "-----------Line: %s", masked(line).toUtf8().constData());
