@@ -1,7 +1,10 @@
 #include "GuiMgrHarness.h"
 
+#include "common/StalledPipe.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringListModel>
@@ -188,6 +191,24 @@ TEST(GuiMgrLabels, AFolderOrFileThatCannotBeWrittenIsReportedAndAnotherLabelIsNe
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_EQ(dialogs[0].at(1).toString(),
                   QStringLiteral("Unable to create label artifact file:\n") + first);
+    }
+    {
+        SCOPED_TRACE("a pipe holds the name");
+        EngHarness e;
+        e.label(0);
+        ASSERT_EQ(e.artifacts().size(), 1);
+        const QString path =
+            QString::fromLatin1(ARTIFACT_FOLDER) + QLatin1Char('/') + artifactFiles().first();
+        ASSERT_TRUE(QFile::remove(path));
+        const StalledPipe pipe(path);
+        ASSERT_TRUE(pipe.made());
+        e.h.m_signals.clear();
+        e.label(0);
+        EXPECT_FALSE(pipe.rescued()) << "the comparison waited on the pipe";
+        EXPECT_FALSE(QFileInfo(path).isFile());
+        EXPECT_EQ(e.artifacts().size(), 1);
+        EXPECT_TRUE(QFileInfo(path.chopped(int(qstrlen(".json"))) + QStringLiteral("_2.json")).isFile());
+        EXPECT_EQ(e.h.m_signals.count("displayDialog"), 0);
     }
 }
 
