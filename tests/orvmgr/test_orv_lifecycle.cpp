@@ -3,6 +3,8 @@
 
 #include "OrvMgrTestSupport.h"
 
+#include "common/LogCapture.h"
+
 #include "events/CmdRegGetVersionsReq.h"
 #include "events/CmdRegGetVersionsRsp.h"
 #include "events/ConfigMgrUpdateInd.h"
@@ -121,10 +123,11 @@ TEST_F(Lifecycle, RequestsThatNoStateTakesAreAnswered) {
 using Simulation = OrvMgrTest;
 
 // In simulation the manager connects without a radar and sets itself up from canned replies, whose
-// serial number names the slot.
+// serial number names the slot; the canned replies are all good, so nothing is worth a warning.
 TEST_F(Simulation, ConnectsSetsUpAndRunsAnActivationOnCannedReplies) {
     for (unsigned slot : {0u, 2u}) {
         SCOPED_TRACE(slot);
+        LogCapture log;
         m_view.model(0).m_received.clear();
         makeManager(slot);
         Config::getInstance()->application.radarSim = true;
@@ -141,6 +144,7 @@ TEST_F(Simulation, ConnectsSetsUpAndRunsAnActivationOnCannedReplies) {
         EXPECT_EQ(ind.getOrigin(), m_name);
         EXPECT_TRUE(m_mgr->in("inactive"));
         EXPECT_TRUE(m_mgr->in("cmdSimIdle"));
+        EXPECT_EQ(log.lines().filter(QRegularExpression(QStringLiteral("^WARN"))), QStringList());
     }
 
     // Activation runs its steps on canned replies.

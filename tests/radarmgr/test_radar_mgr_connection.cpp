@@ -372,10 +372,12 @@ TEST_F(Connection, ADisconnectWhileConnectingWaitsForTheAttemptAndEndsTheRetries
     EXPECT_EQ(radar->command().connections(), 0u);
 }
 
+// Nothing in simulation or monitor mode is worth a warning: the canned replies are all good.
 TEST_F(Connection, InSimulationTheSequenceRunsWithoutARadarAndFixedIdentity) {
     Config::getInstance()->application.radarSim = true;
     auto radar = makeRadar();
     addManager(0);
+    const int logged = logLines().size();
     QElapsedTimer clock;
     clock.start();
     connect();
@@ -388,16 +390,19 @@ TEST_F(Connection, InSimulationTheSequenceRunsWithoutARadarAndFixedIdentity) {
     EXPECT_EQ(info->m_hpsVersion, "100.0.0.0.0");
     EXPECT_EQ(info->m_fpgaId, "A5");
     EXPECT_EQ(radar->command().connections(), 0u);
+    EXPECT_EQ(logLines().mid(logged).filter(QRegularExpression(QStringLiteral("^WARN"))), QStringList());
 }
 
 TEST_F(Connection, InMonitorModeTheRadarIsNamedByTheSlotAndGetsNoCommand) {
     Config::getInstance()->application.radarMon = true;
     auto radar = makeRadar(1);
     addManager(1);
+    const int logged = logLines().size();
     connect(1);
     ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
     EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0).getRadarInfo()->m_serialNumber, "00001");
     EXPECT_EQ(radar->command().connections(), 0u);
+    EXPECT_EQ(logLines().mid(logged).filter(QRegularExpression(QStringLiteral("^WARN"))), QStringList());
     // The library files this radar under the serial it was given.
     EXPECT_TRUE(QDir(Config::getInstance()->dataRecordEnable.recordingFolder + QStringLiteral("/KELDA-00001"))
                     .exists());

@@ -299,13 +299,18 @@ void RadarMgrModel::onZeroRadarTimeRsp() {
     }
     // The stop commands and the self-test only tell: a radar that was not scanning may refuse to stop,
     // and one whose self-test finds a fault still serves. Only the zeroing decides whether the clock can
-    // be set.
+    // be set. The command region's own replies in simulation and monitor mode carry no self-test
+    // result, so there is nothing to judge.
+    const bool canned = m_simMode || m_monMode;
     const QStringList commands = zeroRadarTimeCmds();
     for (int i = 0; i < commands.size(); ++i) {
         const RadarCmdStatus* reply =
             static_cast<size_t>(i) < replies.size() ? &replies[static_cast<size_t>(i)] : nullptr;
         const bool ok = reply && reply->cmdStatus == 0;
         if (commands[i] == QLatin1String("*TST?")) {
+            if (canned) {
+                continue;
+            }
             const QStringList lines = reply ? replyLines(reply->reply) : QStringList();
             if (!ok || lines.isEmpty() || lines.front().trimmed() != QLatin1String("0")) {
                 Log::getInstance().print(WARN, RADAR, "%s: the radar's self-test reports %s",
