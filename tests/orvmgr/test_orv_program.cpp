@@ -217,8 +217,10 @@ TEST_F(OrvProgram, ExtraCommandsAreSentByGroupAndBadLinesAreShown) {
     }
 }
 
-// In the engineering mode the manager polls the INS; a solution the INS does not trust is no data.
+// In the engineering mode the manager polls the INS; a solution the INS does not trust is no data, told
+// once when it begins and once when it ends, while a failed read is told at every poll.
 TEST_F(OrvProgram, EngineeringModePollsTheInsUnderItsOwnRole) {
+    LogCapture log;
     Config::getInstance()->application.appMode = q("engineering");
     auto periods = quickPeriods();
     periods.insPoll = 150;
@@ -231,23 +233,49 @@ TEST_F(OrvProgram, EngineeringModePollsTheInsUnderItsOwnRole) {
     EXPECT_DOUBLE_EQ(good.getInsData().latitude, 48.1);
     EXPECT_FLOAT_EQ(good.getInsData().yaw, 90.0f);
 
-    m_radar->setResult("get_ins_data",
-                       R"({"valid_solution":true,"latitude_deg":1,"longitude_deg":2,"altitude_m":3,)"
-                       R"("heading_deg":-90,"pitchback_deg":0,"tilt_deg":0})");
-    ASSERT_TRUE(waitFor([&] {
-        return decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getInsData().latitude == 1.0;
-    }));
-    EXPECT_FLOAT_EQ(decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getInsData().yaw,
-                    270.0f);
+    const auto lastInd = [&] { return decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()); };
+    const auto insResult = [&](bool valid, int latitude) {
+        m_radar->setResult("get_ins_data", std::string(R"({"valid_solution":)") + (valid ? "true" : "false") +
+                                               R"(,"latitude_deg":)" + std::to_string(latitude) +
+                                               R"(,"longitude_deg":2,"altitude_m":3,)"
+                                               R"("heading_deg":-90,"pitchback_deg":0,"tilt_deg":0})");
+    };
+    // Waits for `n` more answers to the INS poll.
+    const auto polls = [&](size_t n) {
+        const size_t before = atMgr("CmdRegGetInsDataRsp").size();
+        return waitFor([&] { return atMgr("CmdRegGetInsDataRsp").size() >= before + n; });
+    };
+    const auto count = [&](const char* pattern) {
+        return log.lines().filter(QRegularExpression(QString::fromLatin1(pattern))).size();
+    };
 
-    m_radar->setResult("get_ins_data",
-                       R"({"valid_solution":false,"latitude_deg":5,"longitude_deg":6,"altitude_m":7,)"
-                       R"("heading_deg":8,"pitchback_deg":0,"tilt_deg":0})");
-    ASSERT_TRUE(
-        waitFor([&] { return decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back()).getError(); }));
-    const auto none = decoded<RadarMgrInsDataInd>(atView("RadarMgrInsDataInd").back());
-    EXPECT_EQ(none.getInsData().latitude, 0.0);
-    EXPECT_EQ(none.getInsData().yaw, 0.0f);
+    insResult(true, 1);
+    ASSERT_TRUE(waitFor([&] { return lastInd().getInsData().latitude == 1.0; }));
+    EXPECT_FLOAT_EQ(lastInd().getInsData().yaw, 270.0f);
+
+    // Lost for several polls and regained: one line each way, and nothing sent while it lasts.
+    insResult(false, 5);
+    ASSERT_TRUE(polls(4));
+    insResult(true, 9);
+    ASSERT_TRUE(waitFor([&] { return lastInd().getInsData().latitude == 9.0; }));
+    ASSERT_TRUE(polls(2));
+    for (const auto& received : atView("RadarMgrInsDataInd")) {
+        const auto ind = decoded<RadarMgrInsDataInd>(received);
+        EXPECT_FALSE(ind.getError());
+        EXPECT_NE(ind.getInsData().latitude, 5.0);
+    }
+    EXPECT_EQ(count("^WARN : RadarOrvMgr0: INS solution is not valid\\.$"), 1);
+    EXPECT_EQ(count("^INFO : RadarOrvMgr0: INS solution is valid again\\.$"), 1);
+    EXPECT_EQ(count("Unable to get INS data"), 0);
+
+    // A read that fails is told at every poll, with the no-data flag.
+    m_radar->setError("get_ins_data", -32000, "busy");
+    ASSERT_TRUE(waitFor([&] { return lastInd().getError(); }));
+    ASSERT_TRUE(polls(2));
+    EXPECT_GE(count("^WARN : RadarOrvMgr0: Unable to get INS data\\.$"), 2);
+    EXPECT_EQ(lastInd().getInsData().latitude, 0.0);
+    EXPECT_EQ(lastInd().getInsData().yaw, 0.0f);
+    EXPECT_EQ(count("INS solution"), 2);
 }
 
 } // namespace

@@ -450,6 +450,8 @@ private:
     bool m_enterService = true;
     bool m_radarSim = false;
     bool m_radarMon = false;
+    // The INS reported a solution it does not trust and has not reported a good one since.
+    bool m_insInvalid = false;
     Event m_cmdReq;
     RadarMgrProgramReq m_programReq;
     QString m_connectClient = QString::fromLatin1(UNSPECIFIED);

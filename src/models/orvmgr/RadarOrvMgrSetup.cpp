@@ -35,6 +35,7 @@ QString fixedText(const char* field, size_t size) {
 void RadarOrvMgrModel::enterControlRegion() {
     logState();
     m_keepaliveTimer.start(m_periods.keepalive, true, 0);
+    m_insInvalid = false;
     if (isEngineeringMode()) {
         m_insPollTimer.start(m_periods.insPoll, true, 0);
     }
@@ -87,24 +88,38 @@ bool RadarOrvMgrModel::matchIns() {
 
 void RadarOrvMgrModel::onInsDataRsp() {
     const CmdRegGetInsDataRsp rsp = decodeStatus<CmdRegGetInsDataRsp>();
-    const ins_data_t& ins = rsp.getInsData();
-    // A solution the INS itself does not trust is no position at all.
-    const bool ok = rsp.getStatus() == QLatin1String(STATUS_SUCCESS) && ins.valid_solution;
-    InsData data;
-    if (ok) {
-        data.latitude = ins.latitude_deg;
-        data.longitude = ins.longitude_deg;
-        data.altitude = ins.altitude_m;
-        data.yaw = ins.heading_deg < 0.0f ? ins.heading_deg + 360.0f : ins.heading_deg;
-        data.pitch = ins.pitchback_deg;
-        data.roll = ins.tilt_deg;
-        Log::getInstance().print(TRACE, RADAR, "%s: LLA: %f, %f, %f. YPR: %f, %f, %f",
-                                 nameBytes().constData(), data.latitude, data.longitude, data.altitude,
-                                 double(data.yaw), double(data.pitch), double(data.roll));
-    } else {
-        Log::getInstance().print(WARN, RADAR, "%s: Unable to get INS data.", nameBytes().constData());
+    const QByteArray name = nameBytes();
+    if (rsp.getStatus() != QLatin1String(STATUS_SUCCESS)) {
+        Log::getInstance().print(WARN, RADAR, "%s: Unable to get INS data.", name.constData());
+        RadarMgrInsDataInd ind(m_connectClient, InsData(), true);
+        m_ctrl->send(ind);
+        return;
     }
-    RadarMgrInsDataInd ind(m_connectClient, data, !ok);
+    const ins_data_t& ins = rsp.getInsData();
+    // A solution the INS itself does not trust is no position at all: the view keeps the last good one.
+    // An INS without a fix stays so for minutes, so its start and its end are told, not every poll.
+    if (!ins.valid_solution) {
+        if (!m_insInvalid) {
+            m_insInvalid = true;
+            Log::getInstance().print(WARN, RADAR, "%s: INS solution is not valid.", name.constData());
+        }
+        return;
+    }
+    if (m_insInvalid) {
+        m_insInvalid = false;
+        Log::getInstance().print(INFO, RADAR, "%s: INS solution is valid again.", name.constData());
+    }
+    InsData data;
+    data.latitude = ins.latitude_deg;
+    data.longitude = ins.longitude_deg;
+    data.altitude = ins.altitude_m;
+    data.yaw = ins.heading_deg < 0.0f ? ins.heading_deg + 360.0f : ins.heading_deg;
+    data.pitch = ins.pitchback_deg;
+    data.roll = ins.tilt_deg;
+    Log::getInstance().print(TRACE, RADAR, "%s: LLA: %f, %f, %f. YPR: %f, %f, %f", name.constData(),
+                             data.latitude, data.longitude, data.altitude, double(data.yaw),
+                             double(data.pitch), double(data.roll));
+    RadarMgrInsDataInd ind(m_connectClient, data, false);
     m_ctrl->send(ind);
 }
 
