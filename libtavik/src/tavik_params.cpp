@@ -178,6 +178,11 @@ locale_t cLocale() {
 
 enum class Applied { Yes, BadBool, Refused };
 
+Applied refuseOutOfRange(const char* name, const char* value) {
+    TAVIK_ERROR("Value out of range for parameter: `%s` : `%s`", name, shown(value).c_str());
+    return Applied::Refused;
+}
+
 Applied applyValue(const Param& p, unsigned char* base, char* value, const char* name) {
     unsigned char* dst = base + p.value;
     switch (p.kind) {
@@ -188,8 +193,7 @@ Applied applyValue(const Param& p, unsigned char* base, char* value, const char*
         uint32_t v = parseUnsigned32(value, &overflow);
         const uint32_t max = p.kind == Kind::U32 ? UINT32_MAX : p.kind == Kind::U16 ? UINT16_MAX : UINT8_MAX;
         if (overflow || v > max) {
-            TAVIK_ERROR("Value out of range for parameter: `%s` : `%s`", name, shown(value).c_str());
-            return Applied::Refused;
+            return refuseOutOfRange(name, value);
         }
         if (p.kind == Kind::U32) {
             memcpy(dst, &v, sizeof v);
@@ -210,8 +214,7 @@ Applied applyValue(const Param& p, unsigned char* base, char* value, const char*
             v = strtof(value, nullptr);
         }
         if (!std::isfinite(v)) {
-            TAVIK_ERROR("Value out of range for parameter: `%s` : `%s`", name, shown(value).c_str());
-            return Applied::Refused;
+            return refuseOutOfRange(name, value);
         }
         memcpy(dst, &v, sizeof v);
         return Applied::Yes;
@@ -288,8 +291,14 @@ size_t parseTexts(const Group& g, void* record, const char* const* texts, size_t
             memset(base, 0, g.recordSize);
             return i;
         }
+        // A value that goes on past a further ':' (a MAC address, a time) would reach the radar cut to
+        // its first piece; it is refused whole, shown with the colon that ended the first piece.
+        const bool goesOn = rest[strspn(rest, ":")] != '\0';
+        if (goesOn) {
+            rest[-1] = ':';
+        }
         base[p->present] = 1;
-        switch (applyValue(*p, base, value, name)) {
+        switch (goesOn ? refuseOutOfRange(name, value) : applyValue(*p, base, value, name)) {
         case Applied::Yes:
             break;
         case Applied::BadBool:

@@ -221,7 +221,8 @@ void tavik_init_radar_app_params(radar_app_params_t* params);
 
 // Clear the record, then apply each "name:value" text in order. Returns count when every text was
 // applied, else the index of the first text refused (unknown name, no value, a value outside the
-// field's range, or a compound field); the record is then cleared again. A bool that is neither
+// field's range or one that goes on past a further ':', or a compound field); the record is then
+// cleared again. A bool that is neither
 // "true" nor "false" is logged and leaves only its own field absent.
 size_t tavik_parse_sys_params(sys_params_t* params, const char* const* texts, size_t count);
 size_t tavik_parse_net_params(net_params_t* params, const char* const* texts, size_t count);

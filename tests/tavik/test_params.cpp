@@ -290,14 +290,27 @@ TEST(NameValue, EdgeCases) {
              EXPECT_EQ(std::string(r.net.search_domain_1G.value), std::string(78, 'd'));
          },
          nullptr},
-        // The text splits at ':' as strtok splits it: runs of ':' are one separator, leading ones
-        // are skipped, and tokens after the value are ignored.
-        {"a value ends at the next colon",
+        // The text splits at ':' as strtok splits it: runs of ':' are one separator and leading ones
+        // are skipped. A value that goes on past a further ':' would be cut to its first piece, so
+        // the text is refused with what came before it.
+        {"MAC address refused",
          Which::Net,
-         {"arp_init_mac_40G:00:11:22:33:44:55"},
+         {"command_port:1", "arp_init_mac_40G:00:11:22:33:44:55"},
          1,
-         [](const Records& r) { EXPECT_STREQ(r.net.arp_init_mac_40G.value, "00"); },
-         nullptr},
+         nullptr,
+         "Value out of range for parameter: `arp_init_mac_40G` : `00:11:22:33:44:55`"},
+        {"time refused",
+         Which::Sys,
+         {"status_packet_period:12:30"},
+         0,
+         nullptr,
+         "Value out of range for parameter: `status_packet_period` : `12:30`"},
+        {"time refused after doubled colons",
+         Which::Sys,
+         {"loglevel::12::30:"},
+         0,
+         nullptr,
+         "Value out of range for parameter: `loglevel` : `12::30:`"},
         {"leading colon",
          Which::Sys,
          {":loglevel:debug"},
