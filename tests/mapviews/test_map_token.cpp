@@ -1,5 +1,7 @@
 #include "DisplayTabHarness.h"
 
+#include "common/StalledPipe.h"
+
 #include <QFile>
 
 #include <openssl/evp.h>
@@ -59,8 +61,8 @@ const char* const TOKEN_PATH = "../.cred-store/vdx-mapbox-access-token.enc";
 const char* const KEY_PATH = "../.cred-store/vdx-mapbox-key.pem";
 
 TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
-    enum class Token { Encrypted, Missing, Empty, Size512 };
-    enum class Key { Right, Missing, Wrong, Garbage };
+    enum class Token { Encrypted, Missing, Empty, Size512, Pipe };
+    enum class Key { Right, Missing, Wrong, Garbage, Pipe };
     struct Case {
         const char* name;
         QByteArray plain;
@@ -112,6 +114,13 @@ TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
          {QStringLiteral("ERROR: Incomplete read of \"%1\" contents.  Is destination buffer big enough?")
               .arg(tokenPath),
           QStringLiteral("ERROR: Failed to read encrypted data.")}},
+        {"token file a pipe",
+         "",
+         Token::Pipe,
+         Key::Right,
+         QString(),
+         {QStringLiteral("ERROR: Could not open \"%1\" file.").arg(tokenPath),
+          QStringLiteral("ERROR: Failed to read encrypted data.")}},
         {"key file missing",
          "pk.x",
          Token::Encrypted,
@@ -124,6 +133,12 @@ TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
          Key::Garbage,
          QString(),
          {QStringLiteral("ERROR: Error reading key file \"%1\"").arg(keyPath)}},
+        {"key file a pipe",
+         "pk.x",
+         Token::Encrypted,
+         Key::Pipe,
+         QString(),
+         {QStringLiteral("ERROR: Could not open \"%1\" file.").arg(keyPath)}},
         {"token encrypted for another key",
          "pk.x",
          Token::Encrypted,
@@ -148,6 +163,14 @@ TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
         case Token::Size512:
             writeFile(tokenPath, QByteArray(512, '\x5a'));
             break;
+        case Token::Pipe:
+            break;
+        }
+        // A pipe in a credential's place must be refused, not waited on.
+        std::unique_ptr<StalledPipe> pipe;
+        if (c.token == Token::Pipe || c.key == Key::Pipe) {
+            pipe = std::make_unique<StalledPipe>(c.token == Token::Pipe ? tokenPath : keyPath);
+            ASSERT_TRUE(pipe->made());
         }
         switch (c.key) {
         case Key::Right:
@@ -161,11 +184,16 @@ TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
         case Key::Garbage:
             writeFile(keyPath, QByteArrayLiteral("-----BEGIN PRIVATE KEY-----\nnot a key\n"));
             break;
+        case Key::Pipe:
+            break;
         }
         // Twice: nothing is cached, and nothing the first call opened is left behind.
         const QString first = h.model().getMapboxAccessToken();
         EXPECT_EQ(h.model().getMapboxAccessToken(), first);
         EXPECT_EQ(first, c.expected);
+        if (pipe) {
+            EXPECT_FALSE(pipe->rescued()) << "the read waited on the pipe";
+        }
         QStringList errors;
         for (const QString& line : h.logLines()) {
             if (line.startsWith(QLatin1String("ERROR"))) {

@@ -3,13 +3,17 @@
 #include "models/guimgr/GuiMgrModel.h"
 
 #include "common/Log.h"
+#include "common/Utilities.h"
 
+#include <QFileInfo>
+
+#include <openssl/bio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-#include <cstdio>
+#include <cstring>
 
 namespace kelda {
 
@@ -22,50 +26,74 @@ const char* const KEY_FILE = "/vdx-mapbox-key.pem";
 constexpr size_t TOKEN_FILE_CAPACITY = 512;
 // Room for the plain text of a key of up to 2048 bits.
 constexpr size_t DECRYPTED_CAPACITY = 256;
+// Far above the PEM text of any RSA key.
+constexpr qint64 KEY_FILE_MAX_BYTES = 64 * 1024;
 
 QByteArray credentialPath(const char* file) {
     return (QString::fromLatin1(CRED_STORE) + QString::fromLatin1(file)).toLocal8Bit();
 }
 
 // Frees what the decryption took, whichever step it reached.
-void freeDecryptResources(std::FILE* file, EVP_PKEY* key, EVP_PKEY_CTX* context) {
+void freeDecryptResources(EVP_PKEY* key, EVP_PKEY_CTX* context) {
     if (context != nullptr) {
         EVP_PKEY_CTX_free(context);
     }
     if (key != nullptr) {
         EVP_PKEY_free(key);
     }
-    if (file != nullptr) {
-        std::fclose(file);
+}
+
+// The key's PEM text, read whole and bounded so that a pipe in its place cannot block the GUI thread,
+// and wiped as soon as the key is parsed.
+EVP_PKEY* readPrivateKey(const QByteArray& path) {
+    QByteArray pem;
+    bool opened = false;
+    QString why;
+    if (!Utilities::readBoundedFile(QFile::decodeName(path), KEY_FILE_MAX_BYTES, pem, opened, why)) {
+        Log::getInstance().print(ERROR, UI,
+                                 opened ? "Error reading key file \"%s\"" : "Could not open \"%s\" file.",
+                                 path.constData());
+        return nullptr;
     }
+    BIO* bio = BIO_new_mem_buf(pem.constData(), pem.size());
+    EVP_PKEY* key = bio != nullptr ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    OPENSSL_cleanse(pem.data(), static_cast<size_t>(pem.size()));
+    if (key == nullptr) {
+        Log::getInstance().print(ERROR, UI, "Error reading key file \"%s\"", path.constData());
+    }
+    return key;
 }
 
 } // namespace
 
 bool GuiMgrModel::readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const {
     const QByteArray path = credentialPath(TOKEN_FILE);
-    std::FILE* file = std::fopen(path.constData(), "rb");
-    if (file == nullptr) {
+    count = 0;
+    QByteArray bytes;
+    bool opened = false;
+    QString why;
+    const bool read =
+        Utilities::readBoundedFile(QFile::decodeName(path), qint64(capacity), bytes, opened, why);
+    if (!opened) {
         Log::getInstance().print(ERROR, UI, "Could not open \"%s\" file.", path.constData());
         return false;
     }
-    bool result = false;
-    const size_t read = std::fread(buffer, 1, capacity, file);
-    if (read == 0 || std::ferror(file) != 0) {
-        count = 0;
-        Log::getInstance().print(ERROR, UI, "Failed to read \"%s\" contents.", path.constData());
-    } else if (std::feof(file) == 0) {
-        // A file that fills the buffer may hold more than was read; decrypting a part would be wrong.
-        count = 0;
+    // A file that fills the buffer may hold more than fits; decrypting a part would be wrong.
+    if (size_t(bytes.size()) == capacity ||
+        (!read && QFileInfo(QFile::decodeName(path)).size() >= qint64(capacity))) {
         Log::getInstance().print(ERROR, UI,
                                  "Incomplete read of \"%s\" contents.  Is destination buffer big enough?",
                                  path.constData());
-    } else {
-        count = read;
-        result = true;
+        return false;
     }
-    std::fclose(file);
-    return result;
+    if (!read || bytes.isEmpty()) {
+        Log::getInstance().print(ERROR, UI, "Failed to read \"%s\" contents.", path.constData());
+        return false;
+    }
+    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    count = size_t(bytes.size());
+    return true;
 }
 
 bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
@@ -76,36 +104,28 @@ bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
         return false;
     }
 
-    const QByteArray keyPath = credentialPath(KEY_FILE);
-    std::FILE* keyFile = std::fopen(keyPath.constData(), "r");
-    if (keyFile == nullptr) {
-        Log::getInstance().print(ERROR, UI, "Could not open \"%s\" file.", keyPath.constData());
-        return false;
-    }
-    EVP_PKEY* key = PEM_read_PrivateKey(keyFile, nullptr, nullptr, nullptr);
+    EVP_PKEY* key = readPrivateKey(credentialPath(KEY_FILE));
     if (key == nullptr) {
-        Log::getInstance().print(ERROR, UI, "Error reading key file \"%s\"", keyPath.constData());
-        freeDecryptResources(keyFile, nullptr, nullptr);
         return false;
     }
     EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
     if (context == nullptr) {
         Log::getInstance().print(ERROR, UI, "Error creating OpenSSL private key context.");
-        freeDecryptResources(keyFile, key, nullptr);
+        freeDecryptResources(key, nullptr);
         return false;
     }
     int rc = EVP_PKEY_decrypt_init(context);
     if (rc <= 0) {
         Log::getInstance().print(
             ERROR, UI, "Error encountered while initializing OpenSSL decryption, error code %d.", rc);
-        freeDecryptResources(keyFile, key, context);
+        freeDecryptResources(key, context);
         return false;
     }
     rc = EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING);
     if (rc <= 0) {
         Log::getInstance().print(ERROR, UI,
                                  "Error encountered while setting OpenSSL RSA padding, error code %d.", rc);
-        freeDecryptResources(keyFile, key, context);
+        freeDecryptResources(key, context);
         return false;
     }
     // One byte more than the decryption may write, so the text always ends in a zero.
@@ -116,7 +136,7 @@ bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
     if (rc <= 0) {
         Log::getInstance().print(ERROR, UI, "Error decrypting data, error code %d.", rc);
         OPENSSL_cleanse(decrypted, sizeof(decrypted));
-        freeDecryptResources(keyFile, key, context);
+        freeDecryptResources(key, context);
         return false;
     }
     token = QString::fromUtf8(reinterpret_cast<const char*>(decrypted));
@@ -124,7 +144,7 @@ bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
     if (token.endsWith(QLatin1Char('\n'))) {
         token.chop(1);
     }
-    freeDecryptResources(keyFile, key, context);
+    freeDecryptResources(key, context);
     return true;
 }
 
