@@ -286,13 +286,14 @@ TEST(GuiMgrLiveScan, CloseFrequencyChannelsOfLiveBrenvoRadarsAreWarnedAbout) {
     }
 }
 
-TEST(GuiMgrLiveScan,
-     ARecordedScanBacksUpTheConfigurationAndWritesTheRadarInformationOnlyAfterASuccessfulBackup) {
+// A failed backup is told by the configuration manager; the recording runs, so its radar information and
+// time stamp are kept all the same, under the (empty) text the failure returns.
+TEST(GuiMgrLiveScan, ARecordedScanBacksUpTheConfigurationAndWritesTheRadarInformationWhateverTheAnswer) {
     struct Case {
         const char* status;
-        bool fileWritten;
+        const char* timestamp;
     };
-    for (const Case& c : {Case{"SUCCESS", true}, Case{"FAIL", false}}) {
+    for (const Case& c : {Case{"SUCCESS", "_2026-12-17T041500"}, Case{"FAIL", ""}}) {
         SCOPED_TRACE(c.status);
         GuiMgrHarness h;
         Config* config = Config::getInstance();
@@ -326,12 +327,14 @@ TEST(GuiMgrLiveScan,
         EXPECT_EQ(h.m_signals.count("displayRecTimestamp"), 0);
 
         QDir().mkpath("../RadarData/vidara_data");
-        ConfigMgrBackupRsp rsp(c.status, REASON_NONE, "ConfigMgr", c.fileWritten ? "_2026-12-17T041500" : "");
+        ConfigMgrBackupRsp rsp(c.status, c.timestamp[0] ? REASON_NONE : REASON_FILE, "ConfigMgr",
+                               c.timestamp);
         rsp.setSeq(request.getSeq());
         h.deliver(rsp, QStringLiteral("ConfigMgr"));
-        EXPECT_EQ(QFileInfo::exists("../RadarData/vidara_data/RadarInfo_2026-12-17T041500.json"),
-                  c.fileWritten);
-        EXPECT_EQ(h.m_signals.count("displayRecTimestamp"), c.fileWritten ? 1 : 0);
+        const QString written = QStringLiteral("../RadarData/vidara_data/RadarInfo%1.json").arg(c.timestamp);
+        EXPECT_TRUE(QFileInfo::exists(written)) << written.toStdString();
+        EXPECT_EQ(h.m_signals.of("displayRecTimestamp"), QList<QVariantList>{QVariantList{c.timestamp}});
+        EXPECT_TRUE(dialogMessages(h.m_signals).filter("Recording Error").isEmpty());
     }
 }
 

@@ -664,10 +664,8 @@ void GuiMgrModel::onBackupRsp() {
     }
     m_backupPending = false;
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
-    if (response.getStatus() != QLatin1String(STATUS_SUCCESS)) {
-        // The configuration manager has told the operator; no radar information goes beside a failed backup.
-        return;
-    }
+    // The status is not examined: the configuration manager tells a failed backup itself, and the recording
+    // runs all the same, so its radar information and time stamp go with it under the text returned.
     std::array<std::shared_ptr<RadarInfo>, RadarInfo::NUM_SLOTS> infos;
     for (uint32_t i = 0; i < NUM_SLOTS; ++i) {
         if (isConnected(i)) {
