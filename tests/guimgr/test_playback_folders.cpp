@@ -269,6 +269,58 @@ TEST_F(PlaybackSelection, AnImportOrReuseAnsweredAfterCloseStillReachesThePlayba
     EXPECT_EQ(h.m_signals.count("playbackConfigImported"), 1);
 }
 
+// An import left by Close and answered while the reopened window imports again is told as after Close, as
+// the import of its own file; the second import keeps its window and completes with its own file.
+TEST_F(PlaybackSelection, AnImportAnsweredAfterCloseLeavesTheNextImportAlone) {
+    const QString first = mk(QStringLiteral("rec")) + QStringLiteral("/RadarConfig_2024-05-01T101500.json");
+    const QString second = mk(QStringLiteral("rec")) + QStringLiteral("/RadarConfig_2024-05-01T111500.json");
+    const QStringList firstFolders{mk(QStringLiteral("rec/KELDA-1234/2024-05-01T101507")), "", "", ""};
+    const QStringList secondFolders{mk(QStringLiteral("rec/KELDA-1234/2024-05-01T111503")), "", "", ""};
+    auto answer = [&](const ConfigMgrLoadReq& load) {
+        ConfigMgrLoadRsp rsp(STATUS_SUCCESS, REASON_NONE, QStringLiteral("ConfigMgr"));
+        rsp.setSeq(load.getSeq());
+        h.deliver(rsp, QStringLiteral("ConfigMgr"));
+    };
+    auto lastLoad = [&] {
+        return decoded<ConfigMgrLoadReq>(*h.sentTo(h.m_config, "ConfigMgrLoadReq").back());
+    };
+    h.start();
+    h.raise("PlaybackControlClicked");
+    for (const bool secondChosenFirst : {false, true}) {
+        SCOPED_TRACE(secondChosenFirst ? "answered after the second file is chosen"
+                                       : "answered while the second file dialog is open");
+        h.raise("SettingsBtnClicked");
+        h.raise("SettingsImportClicked");
+        choose(first);
+        const ConfigMgrLoadReq firstLoad = lastLoad();
+        h.raise("SettingsCancelBtnClicked");
+        ASSERT_TRUE(h.active("settingsDialogClosed"));
+        h.raise("SettingsBtnClicked");
+        h.raise("SettingsImportClicked");
+        if (secondChosenFirst) {
+            choose(second);
+        }
+        h.m_signals.clear();
+
+        answer(firstLoad);
+        EXPECT_EQ(h.m_signals.of("playbackConfigImported"), (QList<QVariantList>{{first}}));
+        EXPECT_EQ(h.m_signals.of("playbackDataFolderAvailable").last()[1].toStringList(), firstFolders);
+        ASSERT_TRUE(h.active("settingsPlaybackImport"));
+
+        if (!secondChosenFirst) {
+            choose(second);
+        }
+        EXPECT_EQ(lastLoad().getSourcePath(), second);
+        answer(lastLoad());
+        EXPECT_TRUE(h.active("settingsIdle"));
+        EXPECT_EQ(h.m_signals.of("playbackConfigImported"), (QList<QVariantList>{{first}, {second}}));
+        EXPECT_EQ(h.m_signals.of("playbackDataFolderAvailable").last()[1].toStringList(), secondFolders);
+        EXPECT_EQ(h.model().playbackConfig(), second);
+        EXPECT_TRUE(dialogs().isEmpty());
+        h.raise("SettingsCancelBtnClicked");
+    }
+}
+
 TEST_F(PlaybackSelection, NamesThatCannotBeRecordingsAreRefusedAndTheLiveConfigurationCanBeReused) {
     const QString live = Config::getInstance()->application.radarConfigPath;
     const QString radarFolder = mk(QStringLiteral("rec/KELDA-1234"));

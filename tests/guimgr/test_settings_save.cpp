@@ -263,6 +263,99 @@ TEST_F(SettingsSave, ASaveRefusedAfterCloseIsToldByTheMainWindow) {
     EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
 }
 
+// A save left by Close and answered while the reopened window runs the same action again is told as after
+// Close: the second save keeps its window, its edits and its file, and completes with its own answer.
+TEST_F(SettingsSave, ASaveAnsweredAfterCloseLeavesTheNextSaveAlone) {
+    const QString first = QDir::current().absoluteFilePath(QStringLiteral("../RadarConfig/First.json"));
+    const QString second = QDir::current().absoluteFilePath(QStringLiteral("../RadarConfig/Second.json"));
+    const struct {
+        const char* what;
+        const char* button;
+        const char* state;
+        bool saveAs;
+        const char* firstStatus;
+        QStringList mainDialogs;
+    } cases[] = {
+        {"save as, the first saved", "SettingsSaveAsBtnClicked", "settingsSaveAs", true, STATUS_SUCCESS, {}},
+        {"save, the first refused",
+         "SettingsSaveBtnClicked",
+         "settingsSave",
+         false,
+         STATUS_FAIL,
+         {"Save Failed: The configuration was not saved.\nReason: STATE"}},
+    };
+    h.start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString pathBefore = Config::getInstance()->application.radarConfigPath;
+        const QString edited = QStringLiteral("Second ") + c.state;
+        h.raise("SettingsBtnClicked");
+        model().settingsSetValue(Id::radarLabel, QStringLiteral("First ") + c.state, 0);
+        h.raise(c.button);
+        if (c.saveAs) {
+            model().fileSelected(QUrl::fromLocalFile(first).toString());
+            settle();
+        }
+        const auto sent = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
+        ASSERT_FALSE(sent.empty());
+        const ConfigMgrUpdateReq firstSave = decoded<ConfigMgrUpdateReq>(*sent.back());
+        h.raise("SettingsCancelBtnClicked");
+        h.raise("SettingsCancelYes");
+        ASSERT_TRUE(h.active("settingsDialogClosed"));
+
+        h.raise("SettingsBtnClicked");
+        model().settingsSetValue(Id::radarLabel, edited, 0);
+        h.raise(c.button);
+        h.m_signals.clear();
+        const bool saved = c.firstStatus == QLatin1String(STATUS_SUCCESS);
+        if (saved) {
+            externalUpdate([&](Config& cfg) { cfg = *firstSave.getNewConfig(); });
+        }
+        ConfigMgrUpdateRsp answer(QString::fromLatin1(c.firstStatus),
+                                  QString::fromLatin1(saved ? REASON_CONFIG : REASON_STATE),
+                                  QStringLiteral("ConfigMgr"));
+        answer.setSeq(firstSave.getSeq());
+        h.deliver(answer, QStringLiteral("ConfigMgr"));
+        settle();
+        EXPECT_TRUE(waitFor([&] { return mainDialogs().size() == c.mainDialogs.size(); }));
+        EXPECT_EQ(mainDialogs(), c.mainDialogs);
+        EXPECT_TRUE(h.m_signals.of("settingsDialog").isEmpty());
+        EXPECT_TRUE(h.active(c.state));
+        EXPECT_EQ(staged().radars[0].general.label, edited);
+        EXPECT_TRUE(model().settingsModified());
+
+        if (c.saveAs) {
+            model().fileSelected(QUrl::fromLocalFile(second).toString());
+            settle();
+        }
+        applyUpdate();
+        EXPECT_TRUE(h.active("settingsIdle"));
+        EXPECT_EQ(Config::getInstance()->radars[0].general.label, edited);
+        EXPECT_EQ(Config::getInstance()->application.radarConfigPath, c.saveAs ? second : pathBefore);
+        EXPECT_FALSE(model().settingsModified());
+        h.raise("SettingsCancelBtnClicked");
+    }
+}
+
+// Answered while Close asks about the edits, the save leaves nothing unsaved: after "No" a second Close
+// closes at once.
+TEST_F(SettingsSave, ASaveAnsweredWhileCloseAsksLeavesNothingUnsaved) {
+    h.start();
+    h.raise("SettingsBtnClicked");
+    model().settingsSetValue(Id::radarLabel, QStringLiteral("North"), 0);
+    h.raise("SettingsSaveBtnClicked");
+    h.raise("SettingsCancelBtnClicked");
+    ASSERT_TRUE(h.active("settingsCancel"));
+    applyUpdate();
+    h.raise("SettingsReturnToIdle");
+    EXPECT_TRUE(h.active("settingsDialogOpened") && h.active("settingsIdle"));
+    EXPECT_FALSE(model().settingsModified());
+    EXPECT_EQ(staged().radars[0].general.label, "North");
+    h.m_signals.clear();
+    h.raise("SettingsCancelBtnClicked");
+    EXPECT_EQ(h.m_signals.count("closeSettingsDialog"), 1);
+}
+
 TEST_F(SettingsSave, SilentRadarsAreNamedOnceAfterTheTimeOut) {
     model().setSettingsTimeoutsMs(200, 100, 3000);
     h.start();

@@ -34,6 +34,7 @@
 namespace kelda {
 
 class Config;
+class ConfigMgrLoadRsp;
 class GuiStatusEvents;
 namespace test {
 class PlaybackAccess;

@@ -43,28 +43,41 @@ bool GuiMgrModel::isPlaybackEntered() const {
 void GuiMgrModel::sendPlaybackSelectLoad(bool import) {
     ConfigMgrLoadReq request(Config::playbackRadarConfigPath(), m_playbackConfig);
     m_ctrl->send(request, QStringLiteral("ConfigMgr"));
-    m_playbackSelectSeq = request.getSeq();
-    m_playbackSelectPending = true;
-    m_playbackSelectImport = import;
+    m_playbackSelectLoads[request.getSeq()] = {import, m_playbackConfig};
+    m_playbackSelectAwaited = request.getSeq();
 }
 
 // The answer swaps the configuration wherever the window is by then (closed, or on to something else),
-// so the playback tab is told in every case; only the state that waits for it goes back to idle.
+// so the playback tab is told in every case; only the state that waits for this very load goes back to
+// idle.
 void GuiMgrModel::onPlaybackSelectRsp() {
-    const QString waiting = m_playbackSelectImport ? QStringLiteral("settingsPlaybackImport")
-                                                   : QStringLiteral("settingsPlaybackUseCurrent");
-    const bool awaited = stateMachine()->isActive(waiting);
-    if (m_playbackSelectImport) {
-        onPlaybackImportRsp(awaited);
+    const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
+    const auto found = m_playbackSelectLoads.find(rsp.getSeq());
+    const PlaybackSelectLoad load = found->second;
+    m_playbackSelectLoads.erase(found);
+    const QString waiting =
+        load.import ? QStringLiteral("settingsPlaybackImport") : QStringLiteral("settingsPlaybackUseCurrent");
+    const bool awaited = m_playbackSelectAwaited == rsp.getSeq() && stateMachine()->isActive(waiting);
+    if (rsp.getStatus() == QLatin1String(STATUS_SUCCESS) && load.config != m_playbackConfig) {
+        // Chosen again since: the playback copy holds this load's configuration until the later one lands.
+        m_playbackConfig = load.config;
+        m_playbackRadarInfoPath.clear();
+        if (load.import && PlaybackFolderSearch::configTime(m_playbackConfig, m_playbackConfigTime)) {
+            m_playbackRadarInfoPath =
+                PlaybackFolderSearch::radarInfoPath(m_playbackConfig, m_playbackConfigTime);
+        }
+    }
+    if (load.import) {
+        onPlaybackImportRsp(rsp, awaited);
     } else {
-        onPlaybackUseCurrentRsp(awaited);
+        onPlaybackUseCurrentRsp(rsp, awaited);
     }
 }
 
 bool GuiMgrModel::isPlaybackSelectRsp() const {
     bool ok = false;
     const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent(), &ok);
-    return ok && m_playbackSelectPending && rsp.getSeq() == m_playbackSelectSeq;
+    return ok && m_playbackSelectLoads.count(rsp.getSeq()) > 0;
 }
 
 bool GuiMgrModel::findPlaybackRadarFolders(const QString& path) {
@@ -83,6 +96,7 @@ bool GuiMgrModel::findPlaybackRadarFolders(const QString& path) {
 
 void GuiMgrModel::enterSettingsPlaybackImport() {
     logState();
+    m_playbackSelectAwaited.reset();
     const QString start = !m_playbackConfig.isEmpty() && m_playbackConfig != m_liveRadarConfigPath
                               ? m_playbackConfig
                               : m_liveRecordingFolder;
@@ -109,10 +123,8 @@ void GuiMgrModel::onPlaybackImportFileSelected() {
     m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
 }
 
-void GuiMgrModel::onPlaybackImportRsp(bool awaited) {
-    const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
+void GuiMgrModel::onPlaybackImportRsp(const ConfigMgrLoadRsp& rsp, bool awaited) {
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), rsp);
-    m_playbackSelectPending = false;
     clearPlaybackRadarFolders();
     if (awaited) {
         m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
@@ -144,10 +156,8 @@ void GuiMgrModel::enterSettingsPlaybackUseCurrent() {
     sendPlaybackSelectLoad(false);
 }
 
-void GuiMgrModel::onPlaybackUseCurrentRsp(bool awaited) {
-    const ConfigMgrLoadRsp rsp = Event::FromVariant<ConfigMgrLoadRsp>(scxmlEvent());
+void GuiMgrModel::onPlaybackUseCurrentRsp(const ConfigMgrLoadRsp& rsp, bool awaited) {
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), rsp);
-    m_playbackSelectPending = false;
     if (rsp.getStatus() == QLatin1String(STATUS_SUCCESS) && !m_playbackConfig.isEmpty()) {
         emit playbackConfigUseCurrent(m_playbackConfig);
         m_ctrl->raise(QStringLiteral("PlaybackConfigAvailable"));

@@ -63,35 +63,40 @@ template <typename T> int slotOfEvent(const QScxmlEvent& scxml) {
 }
 
 // Copies into `merged` (the new live configuration) every field the settings window edits whose staged
-// value differs from the value the staging copy was taken from.
-template <typename T> void keepEdit(T& merged, const T& staged, const T& base) {
-    if (!(staged == base)) {
-        merged = staged;
+// value differs from the value the staging copy was taken from; true when any was copied.
+template <typename T> bool keepEdit(T& merged, const T& staged, const T& base) {
+    if (staged == base) {
+        return false;
     }
+    merged = staged;
+    return true;
 }
 
-void keepStreamEdits(DataStreamFlags& merged, const DataStreamFlags& staged, const DataStreamFlags& base) {
+bool keepStreamEdits(DataStreamFlags& merged, const DataStreamFlags& staged, const DataStreamFlags& base) {
+    bool kept = false;
     for (bool DataStreamFlags::*flag :
          {&DataStreamFlags::detection, &DataStreamFlags::measurement, &DataStreamFlags::status,
           &DataStreamFlags::track, &DataStreamFlags::cookies, &DataStreamFlags::beams,
           &DataStreamFlags::kinematics, &DataStreamFlags::rvmap}) {
-        keepEdit(merged.*flag, staged.*flag, base.*flag);
+        kept |= keepEdit(merged.*flag, staged.*flag, base.*flag);
     }
+    return kept;
 }
 
-void keepRadarEdits(RadarConfig& merged, const RadarConfig& staged, const RadarConfig& base) {
-    keepEdit(merged.general.label, staged.general.label, base.general.label);
-    keepEdit(merged.general.ipAddress, staged.general.ipAddress, base.general.ipAddress);
-    keepEdit(merged.general.operationMode, staged.general.operationMode, base.general.operationMode);
-    keepEdit(merged.general.productMode, staged.general.productMode, base.general.productMode);
-    keepEdit(merged.general.additionalCmdsEnable, staged.general.additionalCmdsEnable,
-             base.general.additionalCmdsEnable);
-    keepEdit(merged.additionalCmds, staged.additionalCmds, base.additionalCmds);
+bool keepRadarEdits(RadarConfig& merged, const RadarConfig& staged, const RadarConfig& base) {
+    bool kept = false;
+    kept |= keepEdit(merged.general.label, staged.general.label, base.general.label);
+    kept |= keepEdit(merged.general.ipAddress, staged.general.ipAddress, base.general.ipAddress);
+    kept |= keepEdit(merged.general.operationMode, staged.general.operationMode, base.general.operationMode);
+    kept |= keepEdit(merged.general.productMode, staged.general.productMode, base.general.productMode);
+    kept |= keepEdit(merged.general.additionalCmdsEnable, staged.general.additionalCmdsEnable,
+                     base.general.additionalCmdsEnable);
+    kept |= keepEdit(merged.additionalCmds, staged.additionalCmds, base.additionalCmds);
     for (float RadarPhysicalConfig::*field :
          {&RadarPhysicalConfig::latitude, &RadarPhysicalConfig::longitude,
           &RadarPhysicalConfig::altitudeMeter, &RadarPhysicalConfig::headingDegree,
           &RadarPhysicalConfig::pitchDegree, &RadarPhysicalConfig::rollDegree}) {
-        keepEdit(merged.physical.*field, staged.physical.*field, base.physical.*field);
+        kept |= keepEdit(merged.physical.*field, staged.physical.*field, base.physical.*field);
     }
     for (int32_t RadarFovConfig::*field :
          {&RadarFovConfig::fovAzMinSearchDegree, &RadarFovConfig::fovAzMaxSearchDegree,
@@ -99,15 +104,16 @@ void keepRadarEdits(RadarConfig& merged, const RadarConfig& staged, const RadarC
           &RadarFovConfig::fovAzMinTrackDegree, &RadarFovConfig::fovAzMaxTrackDegree,
           &RadarFovConfig::fovElMinTrackDegree, &RadarFovConfig::fovElMaxTrackDegree,
           &RadarFovConfig::minRangeMeter, &RadarFovConfig::maxRangeMeter}) {
-        keepEdit(merged.fov.*field, staged.fov.*field, base.fov.*field);
+        kept |= keepEdit(merged.fov.*field, staged.fov.*field, base.fov.*field);
     }
     for (int8_t RadarChannelConfig::*field :
          {&RadarChannelConfig::freqChannel, &RadarChannelConfig::tcmChannel,
           &RadarChannelConfig::vexilMaxChannels, &RadarChannelConfig::vexilChannel}) {
-        keepEdit(merged.channel.*field, staged.channel.*field, base.channel.*field);
+        kept |= keepEdit(merged.channel.*field, staged.channel.*field, base.channel.*field);
     }
-    keepEdit(merged.channel.tcmEnable, staged.channel.tcmEnable, base.channel.tcmEnable);
-    keepEdit(merged.channel.vexilEnable, staged.channel.vexilEnable, base.channel.vexilEnable);
+    kept |= keepEdit(merged.channel.tcmEnable, staged.channel.tcmEnable, base.channel.tcmEnable);
+    kept |= keepEdit(merged.channel.vexilEnable, staged.channel.vexilEnable, base.channel.vexilEnable);
+    return kept;
 }
 
 } // namespace
@@ -183,7 +189,10 @@ void GuiMgrModel::enterSettingsControl() {
     // Entered with the main state: nothing of a run before a reset is still awaited.
     m_settingsTabIdx = GLOBAL;
     m_ownUpdateExpected = false;
-    m_savePending = false;
+    m_savesPending.clear();
+    m_saveAwaited.reset();
+    m_playbackSelectLoads.clear();
+    m_playbackSelectAwaited.reset();
     m_loadPending = false;
     m_programTargets.clear();
     m_programPending.clear();
@@ -250,13 +259,15 @@ void GuiMgrModel::onLoadRsp() {
 
 void GuiMgrModel::sendSettingsUpdate() {
     ConfigMgrUpdateReq request(m_stagingConfig);
-    m_saveSeq = m_ctrl->getSequenceMap().nextSeq();
-    m_savePending = true;
-    m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), m_saveSeq);
+    const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
+    m_savesPending.insert(seq);
+    m_saveAwaited = seq;
+    m_ctrl->send(request, QString::fromLatin1(CONFIG_MGR), m_ctrl->getName(), seq);
 }
 
 void GuiMgrModel::enterSettingsSave() {
     logState();
+    m_saveAwaited.reset();
     if (validateSettings()) {
         sendSettingsUpdate();
     } else {
@@ -267,6 +278,7 @@ void GuiMgrModel::enterSettingsSave() {
 
 void GuiMgrModel::enterSettingsSaveAs() {
     logState();
+    m_saveAwaited.reset();
     if (validateSettings()) {
         emit openFileDialog(SAVE_AS, dialogFolderUrl(Config::getInstance()->application.radarConfigPath));
     } else {
@@ -301,18 +313,21 @@ void GuiMgrModel::onSaveAsFileSelected() {
 bool GuiMgrModel::isSaveRsp() const {
     bool ok = false;
     const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent(), &ok);
-    return ok && m_savePending && response.getSeq() == m_saveSeq &&
+    return ok && m_savesPending.count(response.getSeq()) > 0 &&
            response.getSender() == QLatin1String(CONFIG_MGR);
 }
 
 void GuiMgrModel::onSaveRsp() {
     const ConfigMgrUpdateRsp response = Event::FromVariant<ConfigMgrUpdateRsp>(scxmlEvent());
-    m_savePending = false;
+    m_savesPending.erase(response.getSeq());
     Log::getInstance().logStatusEvent(TRACE, UI, getId(), response);
     const bool saved = response.getStatus() == QLatin1String(STATUS_SUCCESS);
+    // Only the save the window still waits for answers inside it; one left by Close is told as after Close,
+    // and leaves a save or Save As started since alone.
     const QScxmlStateMachine* chart = stateMachine();
     const bool saveAwaited =
-        chart->isActive(QStringLiteral("settingsSave")) || chart->isActive(QStringLiteral("settingsSaveAs"));
+        m_saveAwaited == response.getSeq() && (chart->isActive(QStringLiteral("settingsSave")) ||
+                                               chart->isActive(QStringLiteral("settingsSaveAs")));
     // A save that could not be written to the files is live all the same (the configuration manager has
     // said so); anything else left the configuration as it was.
     if (!saved && response.getReason() != QLatin1String(REASON_FILE)) {
@@ -326,16 +341,21 @@ void GuiMgrModel::onSaveRsp() {
         }
         return;
     }
+    if (!saveAwaited) {
+        // After Close (or with the window on to something else) the save's own update, told ahead of this
+        // answer, has refreshed the staging copy keeping the edits made since, and has programmed the
+        // radars, or will when the action under way ends: a second run would only ask them twice. The
+        // window counts as modified only while an edit of its own remains.
+        if (saved && m_settingsModified && m_stagingConfig && m_stagingBase) {
+            m_settingsModified = mergeStagingWithLive();
+        }
+        return;
+    }
     // Its own answer, not the first update to land: writes queued ahead of the save (display tab, masks)
     // are answered before it, so the configuration now holds what was saved, and the radars get that.
     resetStagingConfig();
     // Not in the files: the window keeps counting it as unsaved.
     m_settingsModified = !saved;
-    if (!saveAwaited) {
-        // After Close (or with the window on to something else) the save's own update has programmed
-        // the radars, or will when the action under way ends: a second run would only ask them twice.
-        return;
-    }
     for (uint32_t slot = 0; slot < NUM_SLOTS; ++slot) {
         if (isConnected(slot)) {
             m_programTargets.insert(slot);
@@ -384,34 +404,37 @@ void GuiMgrModel::refreshStagingFromElsewhere() {
     }
 }
 
-void GuiMgrModel::mergeStagingWithLive() {
+bool GuiMgrModel::mergeStagingWithLive() {
     const Config& base = *m_stagingBase;
     const Config& staged = *m_stagingConfig;
     auto merged = std::make_shared<Config>(*Config::getInstance());
-    keepEdit(merged->fpgaVersion, staged.fpgaVersion, base.fpgaVersion);
-    keepEdit(merged->application.radarConfigPath, staged.application.radarConfigPath,
-             base.application.radarConfigPath);
-    keepEdit(merged->application.radarMon, staged.application.radarMon, base.application.radarMon);
-    keepEdit(merged->application.radarSim, staged.application.radarSim, base.application.radarSim);
-    keepStreamEdits(merged->dataPortEnable, staged.dataPortEnable, base.dataPortEnable);
-    keepEdit(merged->dataPortEnable.rvmapRadarNum, staged.dataPortEnable.rvmapRadarNum,
-             base.dataPortEnable.rvmapRadarNum);
-    keepStreamEdits(merged->dataRecordEnable, staged.dataRecordEnable, base.dataRecordEnable);
-    keepEdit(merged->dataRecordEnable.recordingFolder, staged.dataRecordEnable.recordingFolder,
-             base.dataRecordEnable.recordingFolder);
+    bool kept = keepEdit(merged->fpgaVersion, staged.fpgaVersion, base.fpgaVersion);
+    kept |= keepEdit(merged->application.radarConfigPath, staged.application.radarConfigPath,
+                     base.application.radarConfigPath);
+    kept |= keepEdit(merged->application.radarMon, staged.application.radarMon, base.application.radarMon);
+    kept |= keepEdit(merged->application.radarSim, staged.application.radarSim, base.application.radarSim);
+    kept |= keepStreamEdits(merged->dataPortEnable, staged.dataPortEnable, base.dataPortEnable);
+    kept |= keepEdit(merged->dataPortEnable.rvmapRadarNum, staged.dataPortEnable.rvmapRadarNum,
+                     base.dataPortEnable.rvmapRadarNum);
+    kept |= keepStreamEdits(merged->dataRecordEnable, staged.dataRecordEnable, base.dataRecordEnable);
+    kept |= keepEdit(merged->dataRecordEnable.recordingFolder, staged.dataRecordEnable.recordingFolder,
+                     base.dataRecordEnable.recordingFolder);
     for (int i = 0; i < merged->radars.size() && i < staged.radars.size() && i < base.radars.size(); ++i) {
-        keepRadarEdits(merged->radars[i], staged.radars[i], base.radars[i]);
+        kept |= keepRadarEdits(merged->radars[i], staged.radars[i], base.radars[i]);
     }
     for (int n = 0; n < merged->wayPoints.size() && n < staged.wayPoints.size() && n < base.wayPoints.size();
          ++n) {
-        keepEdit(merged->wayPoints[n].label, staged.wayPoints[n].label, base.wayPoints[n].label);
-        keepEdit(merged->wayPoints[n].latitude, staged.wayPoints[n].latitude, base.wayPoints[n].latitude);
-        keepEdit(merged->wayPoints[n].longitude, staged.wayPoints[n].longitude, base.wayPoints[n].longitude);
+        kept |= keepEdit(merged->wayPoints[n].label, staged.wayPoints[n].label, base.wayPoints[n].label);
+        kept |=
+            keepEdit(merged->wayPoints[n].latitude, staged.wayPoints[n].latitude, base.wayPoints[n].latitude);
+        kept |= keepEdit(merged->wayPoints[n].longitude, staged.wayPoints[n].longitude,
+                         base.wayPoints[n].longitude);
     }
     m_stagingBase = std::make_shared<const Config>(*Config::getInstance());
     m_stagingConfig = merged;
     readSettingsValues();
     m_configTableModel->refresh();
+    return kept;
 }
 
 void GuiMgrModel::enterSettingsRadarSave() {
