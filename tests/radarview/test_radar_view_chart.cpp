@@ -196,10 +196,10 @@ TEST_F(RadarViewChartTest, ConnectReachesOnlyItsSlotAndTalksToTheManagerOfTheSlo
         ASSERT_EQ(dv.size(), 1);
         EXPECT_FLOAT_EQ(dv.at(0).at(0).toFloat(), 0.25f);
         EXPECT_GUI(c.slot, QStringList{QStringLiteral("GuiRadarConnectedInd")});
-        // The status stream is asked for at once, under the slot's main number.
+        // The status stream is asked for at once, under its own number.
         ASSERT_TRUE(waitFor([&] { return requests(c.slot).contains(STATUS_ENABLE_REQ); }));
         EXPECT_EQ(lastRequest(c.slot, STATUS_ENABLE_REQ).getSeq(),
-                  view(c.slot).m_pendingSeq[GuiMgrRadarModel::SEQ_MAIN]);
+                  view(c.slot).m_pendingSeq[GuiMgrRadarModel::SEQ_STATUS]);
     }
 }
 

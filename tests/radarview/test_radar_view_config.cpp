@@ -1,5 +1,7 @@
 #include "RadarViewTestSupport.h"
 
+#include "common/LogCapture.h"
+
 #include "events/ConfigMgrUpdateInd.h"
 #include "events/FilterRadarSelectChangedInd.h"
 #include "events/GuiGetGpsDataReq.h"
@@ -10,13 +12,19 @@
 #include "events/GuiStopReq.h"
 #include "events/RadarMgrActivateInd.h"
 #include "events/RadarMgrActivateRsp.h"
+#include "events/RadarMgrConnLostInd.h"
 #include "events/RadarMgrDeactivateRsp.h"
 #include "events/RadarMgrDisconnectInd.h"
 #include "events/RadarMgrInsDataInd.h"
 #include "events/RadarMgrProgramReq.h"
 #include "events/RadarMgrProgramRsp.h"
+#include "events/RadarMgrStatusDataInd.h"
 #include "events/RadarMgrStatusEnableRsp.h"
 
+#include "tavik.h"
+#include <arlink/status_packet.h>
+
+#include <cstring>
 #include <functional>
 
 using namespace kelda;
@@ -27,8 +35,23 @@ namespace {
 using View = GuiMgrRadarModel;
 
 const QString PROGRAM_REQ = QStringLiteral("RadarMgrProgramReq");
+const QString STATUS_ENABLE_REQ = QStringLiteral("RadarMgrStatusEnableReq");
 const QStringList DISPLAY_EVENTS = {"GuiTrackTrailSecUpdated", "GuiClassDeclarationThresholdUpdated",
                                     "GuiClassSelectionMaskUpdated"};
+
+// A reader with one packet not read yet, handed out by the next drain.
+template <typename T> class OnePacketReader : public IPktReader<T> {
+public:
+    OnePacketReader() { std::memset(&m_packet, 0, sizeof m_packet); }
+    void read(uint32_t, const typename IPktReader<T>::ReadCallback& callback) override {
+        if (m_unread) {
+            m_unread = false;
+            callback(m_packet);
+        }
+    }
+    T m_packet;
+    bool m_unread = true;
+};
 
 class RadarViewConfigTest : public RadarViewFixture {
 protected:
@@ -261,20 +284,17 @@ TEST_F(RadarViewConfigTest, AChangeMadeWhileScanningIsNeverSentToTheRadar) {
     EXPECT_EQ(programGroups(1), QList<int32_t>{1});
 }
 
-// The status stream's answer is taken while the command region is idle; once a start has taken the
-// slot's main number, a late answer is not the one awaited and the status stays unread.
+// The status stream's answer is taken while the command region is idle, into the reader of the family.
 TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenWhileTheCommandRegionIsIdle) {
     IdleReader<arlink::status_packet> status;
     IdleReader<::status_packet_t> orvStatus;
-    const auto statusReply = [&](int slot) {
-        return slot == 2
-                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, nullptr, &orvStatus)
-                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, &status);
-    };
     for (int slot : {0, 2}) {
         SCOPED_TRACE(slot);
         connect(slot);
-        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"), statusReply(slot));
+        answer(slot, STATUS_ENABLE_REQ,
+               slot == 2
+                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, nullptr, &orvStatus)
+                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 2, &status));
         ASSERT_TRUE(waitFor(
             [&] { return view(slot).m_statusReader.isHeld() || view(slot).m_orvStatusReader.isHeld(); }));
         if (slot == 2) {
@@ -285,15 +305,80 @@ TEST_F(RadarViewConfigTest, TheStatusStreamReplyIsTakenWhileTheCommandRegionIsId
             EXPECT_EQ(view(0).m_statusReader.id, 2u);
         }
     }
-    for (int slot : {1, 3}) {
-        SCOPED_TRACE(slot);
-        connect(slot);
-        sendGui(GuiStartReq(slot));
-        ASSERT_TRUE(waitFor([&] { return inState(slot, "cmdResponseWait"); }));
-        answer(slot, QStringLiteral("RadarMgrStatusEnableReq"), statusReply(slot));
-        settle(30);
-        EXPECT_FALSE(view(slot).m_statusReader.isHeld());
+}
+
+// The operator may start before the manager has opened the status stream (a slow link takes seconds): its
+// answer, held back here until the start is under way or done, is still taken, and the radar's status
+// reaches the toolbar.
+TEST_F(RadarViewConfigTest, AStatusStreamAnsweredAfterTheStartIsTakenAndItsTextsArrive) {
+    struct Case {
+        const char* name;
+        int slot;
+        bool started; // the answer comes once the radar has started, else while its activation is awaited
+    };
+    const Case cases[] = {
+        {"Talvex, while activating", 0, false}, {"Miraxa, while activating", 1, false},
+        {"Talvex, once started", 3, true},      {"Brenvo, while activating", 2, false},
+        {"Brenvo, once started", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        OnePacketReader<arlink::status_packet> status;
+        status.m_packet.search_fps = 12.5f;
+        OnePacketReader<::status_packet_t> orvStatus;
+        orvStatus.m_packet.fps = 12.5f;
+        connect(c.slot);
+        if (c.started) {
+            startScanning(c.slot);
+        } else {
+            sendGui(GuiStartReq(c.slot));
+            ASSERT_TRUE(waitFor([&] { return inState(c.slot, "cmdResponseWait"); }));
+        }
+
+        answer(c.slot, STATUS_ENABLE_REQ,
+               c.slot == 2
+                   ? RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 7, nullptr, &orvStatus)
+                   : RadarMgrStatusEnableRsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 7, &status));
+        View& v = view(c.slot);
+        ASSERT_TRUE(waitFor([&] { return v.m_statusReader.isHeld() || v.m_orvStatusReader.isHeld(); }));
+        EXPECT_EQ(v.m_orvStatusReader.isHeld(), c.slot == 2);
+        EXPECT_EQ(c.slot == 2 ? v.m_orvStatusReader.id : v.m_statusReader.id, 7u);
+
+        QSignalSpy line(&v, &View::statusData);
+        indicate(c.slot, RadarMgrStatusDataInd(QStringLiteral("GuiMgr"), 7));
+        ASSERT_TRUE(waitFor([&] { return !line.isEmpty(); }));
+        EXPECT_EQ(line.first().at(2).toString(), QStringLiteral("12.5 fps)"));
     }
+}
+
+// An answer to the status stream that is not the one awaited, or comes after its connection has ended,
+// sets no reader and leaves one warning.
+TEST_F(RadarViewConfigTest, AStatusStreamAnswerNotAwaitedIsDroppedWithAWarning) {
+    test::LogCapture log;
+    IdleReader<arlink::status_packet> status;
+    const auto warnings = [&] {
+        return log.lines()
+            .filter(QRegularExpression(QStringLiteral("^WARN : .*RadarMgrStatusEnableRsp\\[0\\]")))
+            .size();
+    };
+    const auto reply = [&](uint32_t seq) {
+        RadarMgrStatusEnableRsp rsp(STATUS_SUCCESS, REASON_NONE, UNSPECIFIED, 7, &status);
+        EventBroker::getInstance().send(rsp, QStringLiteral("GuiMgr"), mgrName(0), seq);
+    };
+    connect(0);
+    const uint32_t seq = lastRequest(0, STATUS_ENABLE_REQ).getSeq();
+    reply(seq + 100);
+    ASSERT_TRUE(waitFor([&] { return warnings() == 1; }));
+
+    indicate(0, RadarMgrConnLostInd());
+    ASSERT_TRUE(waitFor([&] { return inState(0, "error"); }));
+    reply(seq);
+    ASSERT_TRUE(waitFor([&] { return warnings() == 2; }));
+    settle(30);
+    EXPECT_EQ(warnings(), 2);
+    EXPECT_FALSE(view(0).m_statusReader.isHeld());
 }
 
 TEST_F(RadarViewConfigTest, PitchAndRollOfATalvexRadarAreTheMeansOfTheCollectedSamples) {

@@ -103,7 +103,9 @@ public:
         SEQ_KINEM = 3,    // kinematics enable and disable
         SEQ_SETTINGS = 4, // status recording on and off, settings programming
         SEQ_CHANNEL = 5,  // channel programming
-        SEQ_COUNT = 6,
+        // The status stream, on a slot of its own: its answer may come after a start has taken the main slot.
+        SEQ_STATUS = 6,
+        SEQ_COUNT = 7,
     };
 
     // Programming groups of RadarMgrProgramReq as the views use them.
@@ -299,6 +301,7 @@ protected:
     void onChannelProgramRsp();
     void sendStatusEnableReq();
     void onStatusEnableRsp();
+    void dropStatusEnableRsp();
     void onInsDataInd();
     void onDataLostInd();
     void onStatusDataInd();

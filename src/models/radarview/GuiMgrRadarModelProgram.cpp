@@ -66,7 +66,7 @@ void GuiMgrRadarModel::sendStatusEnableReq() {
     if (!Config::getInstance()->dataPortEnable.status) {
         return;
     }
-    RadarMgrStatusEnableReq req(managerName(), takeSeq(SEQ_MAIN));
+    RadarMgrStatusEnableReq req(managerName(), takeSeq(SEQ_STATUS));
     m_ctrl->send(req);
 }
 
@@ -87,6 +87,15 @@ void GuiMgrRadarModel::onStatusEnableRsp() {
     } else {
         m_statusReader = {rsp.getReader(), uint32_t(rsp.getReaderId())};
     }
+}
+
+void GuiMgrRadarModel::dropStatusEnableRsp() {
+    const EventFields f = currentFields();
+    Log::getInstance().print(WARN, UI,
+                             "%s: RadarMgrStatusEnableRsp[%d] from %s seq (%d) does not match expected (%d), "
+                             "dropped",
+                             getId().toLocal8Bit().constData(), int(m_instanceNo),
+                             f.sender.toLocal8Bit().constData(), int(f.seq), int(m_pendingSeq[SEQ_STATUS]));
 }
 
 void GuiMgrRadarModel::onInsDataInd() {
