@@ -310,6 +310,21 @@ TEST(GuiMgrConfigUpdate, AGeoTiffMapWithoutGeoTiffShowsAndStoresTheSatelliteMap)
     EXPECT_TRUE(update.getBackUpFirst());
 }
 
+// The copies of `file` that a write the operator did not make left beside it.
+QStringList backupsOf(const QString& file) {
+    const QFileInfo info(file);
+    QStringList copies = info.dir().entryList({info.completeBaseName() + "_2*.json"}, QDir::Files);
+    for (QString& copy : copies) {
+        copy = info.dir().filePath(copy);
+    }
+    return copies;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The writes a start makes of itself, against the real configuration manager: each replaces the files
 // only once a byte-identical copy of what the operator wrote is beside them, and each is made once.
 TEST(GuiMgrStartWrites, AStartCorrectsTheFilesOnceAfterCopyingThem) {
@@ -332,10 +347,6 @@ TEST(GuiMgrStartWrites, AStartCorrectsTheFilesOnceAfterCopyingThem) {
         {"the same in a radar file of another name", "../RadarConfig/Site.json",
          [](Config& c) { c.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere"); },
          [](const Config& c) { return c.dataRecordEnable.recordingFolder == QLatin1String("../RadarData"); }},
-    };
-    const auto contentOf = [](const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +378,63 @@ TEST(GuiMgrStartWrites, AStartCorrectsTheFilesOnceAfterCopyingThem) {
         EXPECT_EQ(contentOf(radar.dir().filePath(radarCopies.first())), radarBefore);
         EXPECT_EQ(contentOf(QStringLiteral("../") + sysCopies.first()), sysBefore);
         EXPECT_NE(contentOf(radarFile), radarBefore);
+    }
+}
+
+// The side panel ticks the configured radars and the master record at start, as the operator would, while
+// the start's own correction of the recording folder is still on its way: the ticks change nothing and
+// write nothing. The one correction is written after a copy of each file; over a file holding a value
+// that reads as 0 nothing is written at all.
+TEST(GuiMgrStartWrites, TheSidePanelsTicksAtStartAddNoWriteToTheStartsCorrection) {
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "a value that reads as 0" : "clean files");
+        GuiMgrHarness h;
+        Config& config = *Config::getInstance();
+        config.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere");
+        config.dataRecordEnable.masterRecord = true;
+        config.dataRecordEnable.track = true;
+        config.radars[0].general.selected = true;
+        config.radars[2].general.selected = true;
+        h.useRealConfigMgr();
+        const QString radarFile = config.application.radarConfigPath;
+        const QString sysFile = Config::sysConfigPath();
+        if (zeroed) {
+            h.m_work.write(radarFile,
+                           withValueAt(radarJson(config), {"radars", "0", "channel"}, "freqChannel", 300));
+        }
+        const QByteArray radarBefore = contentOf(radarFile);
+        const QByteArray sysBefore = contentOf(sysFile);
+        // What the side panel does with the start's signals.
+        QObject::connect(&h.model(), &GuiMgrModel::guiInitRadarButtons, [&h](const QVariantList& ticked) {
+            for (const QVariant& index : ticked) {
+                h.model().sendGuiRadarClicked(index.toInt(), true);
+            }
+        });
+        QObject::connect(&h.model(), &GuiMgrModel::guiSetMasterRecord,
+                         [&h] { h.model().sendGuiMasterRecClicked(true); });
+        h.start();
+        ASSERT_TRUE(waitFor([&] { return !h.raised("ConfigMgrUpdateInd").empty(); }));
+        drainPostedEvents();
+        settle();
+
+        EXPECT_EQ(h.raised("ConfigMgrUpdateInd").size(), 1u);
+        EXPECT_EQ(Config::getInstance()->dataRecordEnable.recordingFolder, "../RadarData");
+        if (zeroed) {
+            EXPECT_EQ(contentOf(radarFile), radarBefore);
+            EXPECT_EQ(contentOf(sysFile), sysBefore);
+            EXPECT_TRUE(backupsOf(radarFile).isEmpty());
+            EXPECT_TRUE(backupsOf(sysFile).isEmpty());
+            continue;
+        }
+        Config stored;
+        ASSERT_TRUE(stored.load(sysFile));
+        EXPECT_EQ(stored.dataRecordEnable.recordingFolder, "../RadarData");
+        const QStringList radarCopies = backupsOf(radarFile);
+        const QStringList sysCopies = backupsOf(sysFile);
+        ASSERT_EQ(radarCopies.size(), 1);
+        ASSERT_EQ(sysCopies.size(), 1);
+        EXPECT_EQ(contentOf(radarCopies.first()), radarBefore);
+        EXPECT_EQ(contentOf(sysCopies.first()), sysBefore);
     }
 }
 

@@ -136,8 +136,9 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
                                  getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
         return;
     }
-    // While writes wait, the configuration does not show yet what they will store, so a setting that
-    // looks unchanged may still undo one of them.
+    // A setting that changes nothing is not written. While writes wait, the configuration does not show
+    // yet what they will store, so it is compared with the copy it will be applied to instead: the side
+    // panel's ticks at start change nothing, while a setting that undoes a waiting write does.
     if (!m_configWriteInFlight && m_configWrites.empty()) {
         Config probe(*Config::getInstance());
         if (!writeDisplaySetting(probe, type, value, slot)) {
@@ -150,8 +151,7 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
         if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
             return false;
         }
-        writeDisplaySetting(config, type, value, slot);
-        return true;
+        return writeDisplaySetting(config, type, value, slot);
     });
 }
 
