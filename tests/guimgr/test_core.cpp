@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <functional>
 
@@ -436,6 +437,43 @@ TEST(GuiMgrStartWrites, TheSidePanelsTicksAtStartAddNoWriteToTheStartsCorrection
         EXPECT_EQ(contentOf(radarCopies.first()), radarBefore);
         EXPECT_EQ(contentOf(sysCopies.first()), sysBefore);
     }
+}
+
+// A radar file loaded from the settings window is taken as at start: its values that read as 0 are named
+// to the operator, each logged once, and the console's correction of its GeoTIFF map is used for the run
+// but not written over the file with a port of 0 in it.
+TEST(GuiMgrStartWrites, ALoadedFileHoldingAValueThatReadsAs0IsNamedAndNotRewritten) {
+    GuiMgrHarness h;
+    Config::getInstance()->application.geoTiffEnable = false;
+    h.useRealConfigMgr();
+    Config geo = *Config::getInstance();
+    geo.display.map = QStringLiteral("GeoTIFFImport");
+    const QString loaded = QStringLiteral("../RadarConfig/Geo.json");
+    h.m_work.write(loaded, withValueAt(radarJson(geo), {"outputTranslation"}, "talvexPort", 70000));
+    const QByteArray loadedBefore = contentOf(loaded);
+    h.start();
+    drainPostedEvents();
+    h.m_signals.clear();
+
+    h.raise("SettingsOpenBtnClicked");
+    h.model().fileSelected(QUrl::fromLocalFile(QFileInfo(loaded).absoluteFilePath()).toString());
+    ASSERT_TRUE(
+        waitFor([&] { return Config::getInstance()->display.map == QLatin1String("EsriSatellite"); }));
+    drainPostedEvents();
+    settle();
+
+    EXPECT_EQ(QFileInfo(Config::getInstance()->application.radarConfigPath).canonicalFilePath(),
+              QFileInfo(loaded).canonicalFilePath());
+    QStringList named;
+    for (const QVariantList& args : h.m_signals.of(QStringLiteral("displayDialog"))) {
+        if (args[1].toString().contains(QLatin1String("talvexPort (70000)"))) {
+            named << args[1].toString();
+        }
+    }
+    EXPECT_EQ(named.size(), 1) << named.join('\n').toStdString();
+    EXPECT_EQ(contentOf(loaded), loadedBefore);
+    EXPECT_TRUE(backupsOf(loaded).isEmpty());
+    EXPECT_EQ(h.m_work.logLines().filter(QStringLiteral("ERROR: Out of range talvexPort (70000)")).size(), 1);
 }
 
 TEST(GuiMgrConfigUpdate, TheMetadataMaskFollowsTheConfigurationWithoutANotification) {

@@ -93,11 +93,11 @@ void ConfigMgrModel::beginInit() {
     // A file with values read as 0 keeps them until the operator saves: an automatic write would put
     // the zeros in their place.
     m_filesHoldZeroedValues = loaded && !zeroed.isEmpty();
-    applyAppMode(!m_filesHoldZeroedValues);
+    applyAppMode();
     m_ctrl->raise(QStringLiteral("InitDone"));
 }
 
-void ConfigMgrModel::applyAppMode(bool write) {
+void ConfigMgrModel::applyAppMode() {
     Config* config = Config::getInstance();
     // Kinematics data is for engineering use only.
     if (config->application.appMode == QLatin1String("engineering") ||
@@ -106,7 +106,7 @@ void ConfigMgrModel::applyAppMode(bool write) {
     }
     config->dataPortEnable.kinematics = false;
     config->dataRecordEnable.kinematics = false;
-    if (write && !config->save(Config::sysConfigPath())) {
+    if (mayWriteAutomaticChange() && !config->save(Config::sysConfigPath())) {
         sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
     }
 }
@@ -125,23 +125,15 @@ void ConfigMgrModel::onUpdateReq() {
     }
 
     Config* config = Config::getInstance();
-    // An automatic change is not written over values read as 0: the files keep them until the operator saves.
-    const bool writable = !request.getBackUpFirst() || !m_filesHoldZeroedValues;
-    if (!writable) {
-        Log::getInstance().print(WARN, CONFIG,
-                                 "%s: an automatic change is in use for this run only: the files "
-                                 "hold values read as 0 and are left as they are",
-                                 local(getId()).constData());
-    }
-    // Taken while the files still hold what the operator wrote.
-    const bool backedUp = writable && (!request.getBackUpFirst() || backUpOperatorFiles());
+    // Decided while the files still hold what the operator wrote.
+    const bool writable = !request.getBackUpFirst() || mayWriteAutomaticChange();
     // Delivered after this action, so every receiver finds the old configuration here and the new one in
     // the singleton.
     sendUpdateInd(std::make_shared<Config>(*config));
     *config = *staging;
     Log::getInstance().print(DEBUG, CONFIG, "---%s: Copied staging config to singleton",
                              local(getId()).constData());
-    const bool saved = backedUp && config->save(Config::sysConfigPath());
+    const bool saved = writable && config->save(Config::sysConfigPath());
     Log::getInstance().print(DEBUG, CONFIG, "---Sending ConfigMgrUpdateInd to update stagingConfig");
 
     if (saved) {
@@ -150,7 +142,7 @@ void ConfigMgrModel::onUpdateReq() {
         m_ctrl->send(response, request);
     } else {
         // The change is live for this run, but the files still hold the earlier configuration.
-        if (writable && backedUp) {
+        if (writable) {
             sendDialog(QString::fromLatin1(SAVE_FAILED_TEXT));
         }
         ConfigMgrUpdateRsp response(STATUS_FAIL, REASON_FILE, getId());
@@ -158,7 +150,14 @@ void ConfigMgrModel::onUpdateReq() {
     }
 }
 
-bool ConfigMgrModel::backUpOperatorFiles() {
+bool ConfigMgrModel::mayWriteAutomaticChange() {
+    if (m_filesHoldZeroedValues) {
+        Log::getInstance().print(WARN, CONFIG,
+                                 "%s: an automatic change is in use for this run only: the files "
+                                 "hold values read as 0 and are left as they are",
+                                 local(getId()).constData());
+        return false;
+    }
     const Config* config = Config::getInstance();
     QStringList kept;
     const QStringList copies = config->backupOriginals(&kept, config->application.radarConfigPath);
@@ -202,42 +201,42 @@ void ConfigMgrModel::onLoadReq() {
         fail(REASON_CONFIG, INVALID_FILE_TEXT);
     };
 
+    Config working(*config);
+    // While the playback file is current, the live path kept from before playback stays.
+    const QString current = QFileInfo(previous->application.radarConfigPath).canonicalFilePath();
+    if (current != QFileInfo(Config::playbackRadarConfigPath()).canonicalFilePath()) {
+        working.application.radarConfigPathBackup = previous->application.radarConfigPath;
+    }
+    working.application.radarConfigPath = filePath;
+    // A source is read in place of the file it is copied onto: it must prove to be a radar configuration
+    // before it replaces that file, and the copy holds the same bytes, so it is read (and its faults
+    // logged) once.
+    const QString readFrom = copyFrom.isEmpty() ? filePath : copyFrom;
+    QStringList zeroed;
     if (!Config::isRadarConfigPath(filePath)) {
         // The system file will name this file, and every later save overwrites it.
         loadFailed(filePath);
-    } else if (!copyFrom.isEmpty()) {
-        // The source must prove to be a radar configuration before it replaces the file.
-        Config probe(*config);
-        if (!probe.loadRadarConfig(copyFrom)) {
-            loadFailed(copyFrom);
-        } else if (!Config::copyFile(copyFrom, filePath, true)) {
-            Log::getInstance().print(WARN, CONFIG, "Failed to copy radar config %s to %s",
-                                     Config::logText(copyFrom).constData(),
-                                     Config::logText(filePath).constData());
-            fail(REASON_FILE, SAVE_FAILED_TEXT);
-        }
-    }
-
-    if (status == QLatin1String(STATUS_SUCCESS)) {
-        Config working(*config);
-        // While the playback file is current, the live path kept from before playback stays.
-        const QString current = QFileInfo(previous->application.radarConfigPath).canonicalFilePath();
-        if (current != QFileInfo(Config::playbackRadarConfigPath()).canonicalFilePath()) {
-            working.application.radarConfigPathBackup = previous->application.radarConfigPath;
-        }
-        working.application.radarConfigPath = filePath;
-
-        if (!working.loadRadarConfig(filePath)) {
-            loadFailed(filePath);
-        } else if (!working.saveSysConfig(sysPath)) {
-            Log::getInstance().print(WARN, CONFIG, "Failed to save system config");
-            fail(REASON_FILE, SAVE_FAILED_TEXT);
-        } else {
-            *config = working;
-            Log::getInstance().print(DEBUG, CONFIG, "Successfully loaded radar config from %s",
-                                     Config::logText(filePath).constData());
-            Event loaded(QStringLiteral("ConfigMgrLoadInd"));
-            m_ctrl->send(loaded, QStringLiteral("GuiMgr"), 0);
+    } else if (!working.loadRadarConfig(readFrom, nullptr, &zeroed)) {
+        loadFailed(readFrom);
+    } else if (!copyFrom.isEmpty() && !Config::copyFile(copyFrom, filePath, true)) {
+        Log::getInstance().print(WARN, CONFIG, "Failed to copy radar config %s to %s",
+                                 Config::logText(copyFrom).constData(),
+                                 Config::logText(filePath).constData());
+        fail(REASON_FILE, SAVE_FAILED_TEXT);
+    } else if (!working.saveSysConfig(sysPath)) {
+        Log::getInstance().print(WARN, CONFIG, "Failed to save system config");
+        fail(REASON_FILE, SAVE_FAILED_TEXT);
+    } else {
+        *config = working;
+        Log::getInstance().print(DEBUG, CONFIG, "Successfully loaded radar config from %s",
+                                 Config::logText(filePath).constData());
+        Event loaded(QStringLiteral("ConfigMgrLoadInd"));
+        m_ctrl->send(loaded, QStringLiteral("GuiMgr"), 0);
+        // The system file was just written whole; the radar file now in use is the one just read, and an
+        // automatic change must not put 0 in place of what it holds.
+        m_filesHoldZeroedValues = !zeroed.isEmpty();
+        if (m_filesHoldZeroedValues) {
+            sendDialog(QString::fromLatin1(ZEROED_TEXT) + zeroed.join(QLatin1Char('\n')));
         }
     }
 

@@ -48,15 +48,17 @@ protected:
     template <typename Request, typename Response> void refuseRequest();
 
 private:
-    // Clears the kinematics flags outside engineering mode, writing the files only when `write`.
-    void applyAppMode(bool write);
-    // Copies the system file and the radar file it names before a change the operator did not ask for.
-    // False, with the operator told, when a copy could not be made: the files must then stay as they are.
-    bool backUpOperatorFiles();
+    // Clears the kinematics flags outside engineering mode; the files follow as after any automatic change.
+    void applyAppMode();
+    // Whether a change the operator did not ask for may replace the files: never over values read as 0,
+    // and only once the system file and the radar file it names are copied byte for byte. False, with a
+    // WARN line or the operator told why, when the files must stay as they are.
+    bool mayWriteAutomaticChange();
     void sendUpdateInd(const std::shared_ptr<Config>& previous);
     void sendDialog(const QString& text);
 
-    // The files loaded at start hold values that read as 0, until a write replaces them.
+    // The files in use hold values that read as 0 (found at start or by a load), until a write
+    // replaces them.
     bool m_filesHoldZeroedValues = false;
 };
 
