@@ -515,6 +515,8 @@ TEST_F(ConfigMgrTest, ValuesTheirFieldsCannotHoldReadAsZeroAndTheRestIsUsed) {
     }
 }
 
+// Clearing kinematics outside engineering mode is a change the operator did not make: the files are
+// replaced only once a byte-identical copy of each lies beside it.
 TEST_F(ConfigMgrTest, KinematicsStaysOnlyInEngineeringMode) {
     for (const char* mode : {"product", "engineering"}) {
         SCOPED_TRACE(mode);
@@ -523,7 +525,13 @@ TEST_F(ConfigMgrTest, KinematicsStaysOnlyInEngineeringMode) {
         files.dataPortEnable.kinematics = true;
         files.dataRecordEnable.kinematics = false;
         m_work.writeDefaults(files);
+        // Hand-written: a key of no record and a layout of the operator's own survive in the copy.
+        QJsonObject edited = radarJson(files);
+        edited.insert("operatorNote", "mast B");
+        m_work.write(kRadar, QJsonDocument(edited).toJson(QJsonDocument::Compact));
+        const QByteArray sysBefore = m_work.read(kSys);
         const QByteArray radarBefore = m_work.read(kRadar);
+        const QStringList filesBefore = m_work.files();
         *Config::getInstance() = Config();
         init();
 
@@ -536,6 +544,16 @@ TEST_F(ConfigMgrTest, KinematicsStaysOnlyInEngineeringMode) {
         EXPECT_EQ(back.dataPortEnable.kinematics, engineering);
         if (engineering) {
             EXPECT_EQ(m_work.read(kRadar), radarBefore);
+            EXPECT_EQ(m_work.files(), filesBefore);
+        } else {
+            const QStringList sysCopies = QDir("..").entryList({"SysConfig_2*.json"}, QDir::Files);
+            const QStringList radarCopies =
+                QDir(Config::radarConfigFolder()).entryList({"RadarConfig_2*.json"}, QDir::Files);
+            ASSERT_EQ(sysCopies.size(), 1);
+            ASSERT_EQ(radarCopies.size(), 1);
+            EXPECT_EQ(m_work.read("../" + sysCopies.first()), sysBefore);
+            EXPECT_EQ(m_work.read(Config::radarConfigFolder() + '/' + radarCopies.first()), radarBefore);
+            EXPECT_NE(m_work.read(kRadar), radarBefore);
         }
         reset();
     }
@@ -728,6 +746,62 @@ TEST_F(ConfigMgrTest, LoadWithASourceCopiesItOnlyOnceItProvedValid) {
     EXPECT_EQ(m_work.read(kPlayback), m_work.read("../rec/RadarConfig_2025-03-07T091502.json"));
     EXPECT_EQ(Config::getInstance()->fpgaVersion, "REC");
     EXPECT_EQ(Config::getInstance()->application.radarConfigPath, kPlayback);
+}
+
+// A radar file loaded while the console runs is taken as one read at start: a value its field cannot hold
+// reads as 0 with one ERROR line and is named to the operator, and a change the console makes of itself
+// is used for the run but not written over the file; the operator's own change is.
+TEST_F(ConfigMgrTest, ALoadedFileWithAValueItsFieldCannotHoldIsTakenAsAtStart) {
+    struct Case {
+        const char* what;
+        QString filePath, copyFrom;
+    };
+    const std::vector<Case> cases = {
+        {"opened from the settings", "../RadarConfig/Geo.json", ""},
+        {"copied in for playback", kPlayback, "../rec/RadarConfig_2025-03-07T091502.json"},
+    };
+    const Config live = writeValidFiles();
+    init();
+    Config geo = live;
+    geo.display.map = QStringLiteral("GeoTIFFImport");
+    const QByteArray geoBytes =
+        QJsonDocument(withValueAt(radarJson(geo), {"outputTranslation"}, "talvexPort", 70000)).toJson();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_work.write(c.copyFrom.isEmpty() ? c.filePath : c.copyFrom, geoBytes);
+        m_gui.model(0).m_received.clear();
+        const int linesBefore = m_work.logLines().size();
+        ConfigMgrLoadReq load(c.filePath, c.copyFrom);
+        expectStatus(request<ConfigMgrLoadRsp>(m_gui, load), "SUCCESS", "NONE", "ConfigMgr");
+
+        EXPECT_EQ(dialogs(),
+                  QStringList{"These values in the configuration files do not fit their fields and "
+                              "read as 0. The files are left as they are.\ntalvexPort (70000)"});
+        EXPECT_EQ(m_work.logLines().mid(linesBefore).filter(QRegularExpression("^ERROR")),
+                  QStringList{"ERROR: Out of range talvexPort (70000) in config: it does not fit its field "
+                              "and reads as 0"});
+        EXPECT_EQ(Config::getInstance()->outputTranslation.talvexPort, 0);
+        EXPECT_EQ(m_work.read(c.filePath), geoBytes);
+
+        const QStringList filesBefore = m_work.files();
+        const QByteArray sysBefore = m_work.read(kSys);
+        auto corrected = std::make_shared<Config>(*Config::getInstance());
+        corrected->display.map = QStringLiteral("EsriSatellite");
+        ConfigMgrUpdateReq automatic(corrected, true);
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, automatic), "FAIL", "FILE", "ConfigMgr");
+        EXPECT_EQ(Config::getInstance()->display.map, "EsriSatellite");
+        EXPECT_EQ(m_work.read(c.filePath), geoBytes);
+        EXPECT_EQ(m_work.read(kSys), sysBefore);
+        EXPECT_EQ(m_work.files(), filesBefore);
+
+        auto operatorChange = std::make_shared<Config>(*Config::getInstance());
+        operatorChange->outputTranslation.talvexPort = 5000;
+        ConfigMgrUpdateReq change(operatorChange);
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, change), "SUCCESS", "CONFIG", "(Unspecified)");
+        Config back;
+        ASSERT_TRUE(back.load(kSys));
+        EXPECT_EQ(back.outputTranslation.talvexPort, 5000);
+    }
 }
 
 TEST_F(ConfigMgrTest, LoadThatCannotWriteTheSystemFileChangesNothing) {
