@@ -2,6 +2,7 @@
 #include "config/Config.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -24,10 +25,13 @@ struct ProgramRun {
     QString errors;
     QByteArray radarFileBefore; // the radar configuration file as written for the run, and as it ended
     QByteArray radarFileAfter;
+    QByteArray sysFileBefore; // the same of the system configuration file
+    QByteArray sysFileAfter;
+    QMap<QString, QByteArray> backups; // the copies made of either file during the run, by name
 };
 
-// How the operator ends the program: the window's close box, or a termination signal once the managers
-// are initialised.
+// How the operator ends the program: the window's close box, or a termination signal once the log shows a
+// given line (by default: the managers are initialised).
 enum class Ending { CloseWindow, Terminate };
 
 // Each of the two waits on the program, its start-up and its shut-down: a sanitized build bringing its
@@ -41,17 +45,15 @@ QByteArray contentOf(const QString& path) {
 }
 
 // A complete default configuration beside bin/, with the given log level and `edit` applied; no level:
-// no files at all. `prepare` may change the folder above bin/ before the program starts.
+// no files at all. `prepare` may change the folder above bin/, files included, before the program starts.
 ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::CloseWindow,
                       const std::function<void(kelda::Config&)>& edit = nullptr,
-                      const std::function<void(const QDir&)>& prepare = nullptr) {
+                      const std::function<void(const QDir&)>& prepare = nullptr,
+                      const char* terminateAfter = "SysMgr: GuiMgrInitRsp from GuiMgr") {
     ProgramRun run;
     QTemporaryDir root;
     EXPECT_TRUE(root.isValid());
     QDir(root.path()).mkpath(QStringLiteral("bin"));
-    if (prepare) {
-        prepare(QDir(root.path()));
-    }
     if (logLevel) {
         kelda::Config config;
         config.setDefaults(kelda::Config::DEFAULT_NUM_RADARS, kelda::Config::DEFAULT_NUM_WAYPOINTS);
@@ -66,8 +68,13 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
         EXPECT_TRUE(config.saveRadarConfig(root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"))));
         EXPECT_TRUE(config.saveSysConfig(root.filePath(QStringLiteral("SysConfig.json"))));
     }
+    if (prepare) {
+        prepare(QDir(root.path()));
+    }
     const QString radarFile = root.filePath(QStringLiteral("RadarConfig/RadarConfig.json"));
+    const QString sysFile = root.filePath(QStringLiteral("SysConfig.json"));
     run.radarFileBefore = contentOf(radarFile);
+    run.sysFileBefore = contentOf(sysFile);
 
     QProcess program;
     program.setWorkingDirectory(root.filePath(QStringLiteral("bin")));
@@ -89,8 +96,7 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
                     return false;
                 }
                 QFile file(logDir + QLatin1Char('/') + files.first());
-                return file.open(QIODevice::ReadOnly) &&
-                       file.readAll().contains("SysMgr: GuiMgrInitRsp from GuiMgr");
+                return file.open(QIODevice::ReadOnly) && file.readAll().contains(terminateAfter);
             },
             PROGRAM_STEP_MS);
         EXPECT_TRUE(initialised);
@@ -106,6 +112,13 @@ ProgramRun runProgram(std::optional<int> logLevel, Ending ending = Ending::Close
     run.errors = QString::fromLocal8Bit(program.readAllStandardError());
 
     run.radarFileAfter = contentOf(radarFile);
+    run.sysFileAfter = contentOf(sysFile);
+    for (const QString& folder : {QStringLiteral("."), QStringLiteral("RadarConfig")}) {
+        const QDir dir(root.filePath(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("*Config_2*.json")}, QDir::Files)) {
+            run.backups.insert(name, contentOf(dir.filePath(name)));
+        }
+    }
     run.log = kelda::test::logFileLines(root.filePath(QStringLiteral("bin/log")), QStringLiteral("log_*.txt"),
                                         run.errors.toStdString());
     return run;
@@ -251,6 +264,55 @@ TEST(Startup, AStartWhoseFallbackRecordingFolderIsUnusableWritesNothing) {
     EXPECT_EQ(run.radarFileAfter, run.radarFileBefore);
     EXPECT_EQ(indexOf(run.log, "TRACE: ConfigMgr: ConfigMgrUpdateReq"), -1);
     EXPECT_TRUE(run.log.filter(QStringLiteral("to save")).isEmpty()) << run.log.join('\n').toStdString();
+}
+
+// The side panel ticks the configured radars and the master record while the start's reset of an unusable
+// recording folder is on its way: the start sends that one update, after a byte-identical copy of both
+// files; over a radar file holding a value that reads as 0 it writes nothing at all.
+TEST(Startup, AStartThatResetsTheRecordingFolderWritesOnceAfterACopyAndNeverOverAValueReadAs0) {
+    for (const bool zeroed : {false, true}) {
+        SCOPED_TRACE(zeroed ? "a value that reads as 0" : "clean files");
+        const auto edit = [](kelda::Config& config) {
+            config.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere");
+            config.dataRecordEnable.masterRecord = true;
+            config.dataRecordEnable.track = true;
+            config.radars[0].general.selected = true;
+            config.radars[2].general.selected = true;
+        };
+        const auto handEdit = [zeroed](const QDir& root) {
+            if (!zeroed) {
+                return;
+            }
+            QFile file(root.filePath(QStringLiteral("RadarConfig/RadarConfig.json")));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            QByteArray text = file.readAll();
+            const int at = text.indexOf("\"freqChannel\": 0");
+            ASSERT_GE(at, 0);
+            text.replace(at, int(qstrlen("\"freqChannel\": 0")), "\"freqChannel\": 300");
+            file.resize(0);
+            file.write(text);
+        };
+        // Ended once the start's update is answered, not at once: a write that followed it would be sent by
+        // then.
+        const ProgramRun run =
+            runProgram(1, Ending::Terminate, edit, handEdit, "RadarOrvMgr3: ConfigMgrUpdateInd");
+        ASSERT_FALSE(run.crashed) << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_FALSE(run.radarFileBefore.isEmpty());
+        EXPECT_EQ(run.log.filter(QRegularExpression("^TRACE: ConfigMgr: ConfigMgrUpdateReq ")).size(), 1);
+        if (zeroed) {
+            EXPECT_EQ(run.radarFileAfter, run.radarFileBefore);
+            EXPECT_EQ(run.sysFileAfter, run.sysFileBefore);
+            EXPECT_TRUE(run.backups.isEmpty()) << run.backups.keys().join(' ').toStdString();
+            continue;
+        }
+        EXPECT_NE(run.radarFileAfter, run.radarFileBefore);
+        ASSERT_EQ(run.backups.size(), 2) << run.backups.keys().join(' ').toStdString();
+        for (auto it = run.backups.cbegin(); it != run.backups.cend(); ++it) {
+            EXPECT_EQ(it.value(), it.key().startsWith("Sys") ? run.sysFileBefore : run.radarFileBefore)
+                << it.key().toStdString();
+        }
+    }
 }
 
 } // namespace
