@@ -53,4 +53,8 @@ bool DataStreamFlags::operator==(const DataStreamFlags& other) const {
            kinematics == other.kinematics && rvmap == other.rvmap;
 }
 
+bool DataStreamFlags::any() const {
+    return detection || measurement || status || track || cookies || beams || kinematics || rvmap;
+}
+
 } // namespace kelda

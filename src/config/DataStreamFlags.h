@@ -22,6 +22,8 @@ struct DataStreamFlags {
     void writeStreams(QJsonObject& o) const;
     void printStreams(int indent, int width) const;
     bool operator==(const DataStreamFlags& other) const;
+    // Whether any stream is set.
+    bool any() const;
 };
 
 } // namespace kelda

@@ -383,59 +383,82 @@ TEST(GuiMgrStartWrites, AStartCorrectsTheFilesOnceAfterCopyingThem) {
 }
 
 // The side panel ticks the configured radars and the master record at start, as the operator would, while
-// the start's own correction of the recording folder is still on its way: the ticks change nothing and
-// write nothing. The one correction is written after a copy of each file; over a file holding a value
-// that reads as 0 nothing is written at all.
+// the start's own correction is still on its way: the ticks change nothing and write nothing. A correction
+// is written once, after a copy of each file; over a file holding a value that reads as 0 nothing is
+// written at all.
 TEST(GuiMgrStartWrites, TheSidePanelsTicksAtStartAddNoWriteToTheStartsCorrection) {
-    for (const bool zeroed : {false, true}) {
-        SCOPED_TRACE(zeroed ? "a value that reads as 0" : "clean files");
-        GuiMgrHarness h;
-        Config& config = *Config::getInstance();
-        config.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere");
-        config.dataRecordEnable.masterRecord = true;
-        config.dataRecordEnable.track = true;
-        config.radars[0].general.selected = true;
-        config.radars[2].general.selected = true;
-        h.useRealConfigMgr();
-        const QString radarFile = config.application.radarConfigPath;
-        const QString sysFile = Config::sysConfigPath();
-        if (zeroed) {
-            h.m_work.write(radarFile,
-                           withValueAt(radarJson(config), {"radars", "0", "channel"}, "freqChannel", 300));
-        }
-        const QByteArray radarBefore = contentOf(radarFile);
-        const QByteArray sysBefore = contentOf(sysFile);
-        // What the side panel does with the start's signals.
-        QObject::connect(&h.model(), &GuiMgrModel::guiInitRadarButtons, [&h](const QVariantList& ticked) {
-            for (const QVariant& index : ticked) {
-                h.model().sendGuiRadarClicked(index.toInt(), true);
+    struct Case {
+        const char* name;
+        std::function<void(Config&)> setup;
+        std::function<bool(const Config&)> corrected;
+    };
+    const std::vector<Case> cases = {
+        {"an unusable recording folder",
+         [](Config& c) {
+             c.dataRecordEnable.recordingFolder = QStringLiteral("../nowhere");
+             c.dataRecordEnable.track = true;
+         },
+         [](const Config& c) { return c.dataRecordEnable.recordingFolder == QLatin1String("../RadarData"); }},
+        // Its box is cleared by the console, not by the operator.
+        {"a master record with nothing to record", [](Config&) {},
+         [](const Config& c) { return !c.dataRecordEnable.masterRecord; }},
+    };
+    for (const Case& c : cases) {
+        for (const bool zeroed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (zeroed ? ", a value that reads as 0" : ", clean files"));
+            GuiMgrHarness h;
+            Config& config = *Config::getInstance();
+            config.dataRecordEnable.masterRecord = true;
+            config.radars[0].general.selected = true;
+            config.radars[2].general.selected = true;
+            c.setup(config);
+            h.useRealConfigMgr();
+            const QString radarFile = config.application.radarConfigPath;
+            const QString sysFile = Config::sysConfigPath();
+            if (zeroed) {
+                h.m_work.write(radarFile, withValueAt(radarJson(config), {"radars", "0", "channel"},
+                                                      "freqChannel", 300));
             }
-        });
-        QObject::connect(&h.model(), &GuiMgrModel::guiSetMasterRecord,
-                         [&h] { h.model().sendGuiMasterRecClicked(true); });
-        h.start();
-        ASSERT_TRUE(waitFor([&] { return !h.raised("ConfigMgrUpdateInd").empty(); }));
-        drainPostedEvents();
-        settle();
+            const QByteArray radarBefore = contentOf(radarFile);
+            const QByteArray sysBefore = contentOf(sysFile);
+            // What the side panel does with the start's signals.
+            QObject::connect(&h.model(), &GuiMgrModel::guiInitRadarButtons, [&h](const QVariantList& ticked) {
+                for (const QVariant& index : ticked) {
+                    h.model().sendGuiRadarClicked(index.toInt(), true);
+                }
+            });
+            QObject::connect(&h.model(), &GuiMgrModel::guiSetMasterRecord,
+                             [&h] { h.model().sendGuiMasterRecClicked(true); });
+            QObject::connect(&h.model(), &GuiMgrModel::guiEnableMasterRecord,
+                             [&h](bool enable, bool autoClear) {
+                                 if (!enable && autoClear) {
+                                     h.model().sendGuiMasterRecClicked(false);
+                                 }
+                             });
+            h.start();
+            ASSERT_TRUE(waitFor([&] { return !h.raised("ConfigMgrUpdateInd").empty(); }));
+            drainPostedEvents();
+            settle();
 
-        EXPECT_EQ(h.raised("ConfigMgrUpdateInd").size(), 1u);
-        EXPECT_EQ(Config::getInstance()->dataRecordEnable.recordingFolder, "../RadarData");
-        if (zeroed) {
-            EXPECT_EQ(contentOf(radarFile), radarBefore);
-            EXPECT_EQ(contentOf(sysFile), sysBefore);
-            EXPECT_TRUE(backupsOf(radarFile).isEmpty());
-            EXPECT_TRUE(backupsOf(sysFile).isEmpty());
-            continue;
+            EXPECT_EQ(h.raised("ConfigMgrUpdateInd").size(), 1u);
+            EXPECT_TRUE(c.corrected(*Config::getInstance()));
+            if (zeroed) {
+                EXPECT_EQ(contentOf(radarFile), radarBefore);
+                EXPECT_EQ(contentOf(sysFile), sysBefore);
+                EXPECT_TRUE(backupsOf(radarFile).isEmpty());
+                EXPECT_TRUE(backupsOf(sysFile).isEmpty());
+                continue;
+            }
+            Config stored;
+            ASSERT_TRUE(stored.load(sysFile));
+            EXPECT_TRUE(c.corrected(stored));
+            const QStringList radarCopies = backupsOf(radarFile);
+            const QStringList sysCopies = backupsOf(sysFile);
+            ASSERT_EQ(radarCopies.size(), 1);
+            ASSERT_EQ(sysCopies.size(), 1);
+            EXPECT_EQ(contentOf(radarCopies.first()), radarBefore);
+            EXPECT_EQ(contentOf(sysCopies.first()), sysBefore);
         }
-        Config stored;
-        ASSERT_TRUE(stored.load(sysFile));
-        EXPECT_EQ(stored.dataRecordEnable.recordingFolder, "../RadarData");
-        const QStringList radarCopies = backupsOf(radarFile);
-        const QStringList sysCopies = backupsOf(sysFile);
-        ASSERT_EQ(radarCopies.size(), 1);
-        ASSERT_EQ(sysCopies.size(), 1);
-        EXPECT_EQ(contentOf(radarCopies.first()), radarBefore);
-        EXPECT_EQ(contentOf(sysCopies.first()), sysBefore);
     }
 }
 

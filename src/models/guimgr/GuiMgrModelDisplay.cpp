@@ -145,14 +145,21 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
             return;
         }
     }
+    // The master record is cleared by the console itself once no stream is left to record (its box is
+    // then disabled, so the operator cannot untick it): a write the operator did not make, so only once
+    // the files are copied, and never over values read as 0.
+    const bool automatic = type == DisplayTabConfigId::MASTER_RECORD && !value.toBool() &&
+                           !Config::getInstance()->dataRecordEnable.any();
     // Queued with the masks' writes: each copy is taken when it is sent, so it holds every write
     // answered before it and none undoes another.
-    queueConfigWrite([type, value, slot](Config& config) {
-        if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
-            return false;
-        }
-        return writeDisplaySetting(config, type, value, slot);
-    });
+    queueConfigWrite(
+        [type, value, slot](Config& config) {
+            if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
+                return false;
+            }
+            return writeDisplaySetting(config, type, value, slot);
+        },
+        nullptr, automatic);
 }
 
 } // namespace kelda
