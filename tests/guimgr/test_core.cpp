@@ -442,6 +442,8 @@ TEST(GuiMgrStartWrites, TheSidePanelsTicksAtStartAddNoWriteToTheStartsCorrection
 
             EXPECT_EQ(h.raised("ConfigMgrUpdateInd").size(), 1u);
             EXPECT_TRUE(c.corrected(*Config::getInstance()));
+            // A tick that the configuration already holds is no failed write either.
+            EXPECT_TRUE(h.m_work.logLines().filter(QStringLiteral("not done")).isEmpty());
             if (zeroed) {
                 EXPECT_EQ(contentOf(radarFile), radarBefore);
                 EXPECT_EQ(contentOf(sysFile), sysBefore);

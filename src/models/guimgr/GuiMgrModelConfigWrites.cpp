@@ -32,6 +32,15 @@ QByteArray local(const QString& text) {
 
 uint32_t GuiMgrModel::queueConfigWrite(std::function<bool(Config&)> change, const char* reloadEvent,
                                        bool backUpFirst) {
+    return queueConfigWrite(
+        [change = std::move(change)](Config& config) {
+            return change(config) ? ConfigChange::Made : ConfigChange::NotPossible;
+        },
+        reloadEvent, backUpFirst);
+}
+
+uint32_t GuiMgrModel::queueConfigWrite(std::function<ConfigChange(Config&)> change, const char* reloadEvent,
+                                       bool backUpFirst) {
     const uint32_t seq = m_ctrl->getSequenceMap().nextSeq();
     m_configWrites.push_back({seq, std::move(change), reloadEvent, backUpFirst});
     if (!m_configWriteInFlight) {
@@ -55,8 +64,9 @@ void GuiMgrModel::sendNextConfigWrite() {
         m_configWrites.pop_front();
         // Taken only now: the copy holds every write answered before this one.
         auto copy = std::make_shared<Config>(*Config::getInstance());
-        if (!write.change(*copy)) {
-            answerConfigWrite(write.seq, REASON_STATE);
+        const ConfigChange outcome = write.change(*copy);
+        if (outcome != ConfigChange::Made) {
+            answerConfigWrite(write.seq, outcome == ConfigChange::AlreadyStored ? nullptr : REASON_STATE);
             continue;
         }
         ConfigMgrUpdateReq request(copy, write.backUpFirst);
@@ -69,9 +79,12 @@ void GuiMgrModel::sendNextConfigWrite() {
 }
 
 void GuiMgrModel::answerConfigWrite(uint32_t seq, const char* reason) {
-    Log::getInstance().print(WARN, UI, "%s: configuration write %u not done (%s)", local(getId()).constData(),
-                             seq, reason);
-    ConfigMgrUpdateRsp response(STATUS_FAIL, reason, getId());
+    if (reason != nullptr) {
+        Log::getInstance().print(WARN, UI, "%s: configuration write %u not done (%s)",
+                                 local(getId()).constData(), seq, reason);
+    }
+    ConfigMgrUpdateRsp response(reason != nullptr ? STATUS_FAIL : STATUS_SUCCESS,
+                                reason != nullptr ? reason : REASON_NONE, getId());
     response.setSender(getId());
     response.setReceiver(getId());
     response.setSeq(seq);

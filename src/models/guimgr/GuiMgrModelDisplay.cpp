@@ -155,9 +155,10 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
     queueConfigWrite(
         [type, value, slot](Config& config) {
             if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
-                return false;
+                return ConfigChange::NotPossible;
             }
-            return writeDisplaySetting(config, type, value, slot);
+            return writeDisplaySetting(config, type, value, slot) ? ConfigChange::Made
+                                                                  : ConfigChange::AlreadyStored;
         },
         nullptr, automatic);
 }

@@ -47,11 +47,6 @@ QString radarName(uint32_t index) {
     return QStringLiteral("Radar ") + QString::number(index + 1);
 }
 
-bool anyStreamRecorded(const DataRecordConfig& record) {
-    return record.detection || record.measurement || record.rvmap || record.status || record.track ||
-           record.cookies || record.beams || record.kinematics;
-}
-
 } // namespace
 
 template <typename T> bool GuiMgrModel::decodeSlot(T& event) {
@@ -156,7 +151,7 @@ void GuiMgrModel::refreshStorageInfo() {
 }
 
 void GuiMgrModel::refreshMasterRecordSwitch() {
-    emit guiEnableMasterRecord(anyStreamRecorded(Config::getInstance()->dataRecordEnable), true);
+    emit guiEnableMasterRecord(Config::getInstance()->dataRecordEnable.any(), true);
 }
 
 void GuiMgrModel::onRadarClicked() {
@@ -632,7 +627,7 @@ void GuiMgrModel::checkFrequencyChannels() {
 
 bool GuiMgrModel::recordingEnabled() const {
     const DataRecordConfig& record = Config::getInstance()->dataRecordEnable;
-    return record.masterRecord && anyStreamRecorded(record);
+    return record.masterRecord && record.any();
 }
 
 void GuiMgrModel::backupRecording() {
