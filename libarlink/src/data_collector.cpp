@@ -29,6 +29,11 @@ public:
             std::min<std::size_t>(count, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
         return m_collector.m_socket.Receive(into, want);
     }
+    // Only what the socket already holds, so that a packet is never held back waiting for the next.
+    std::int64_t receiveQueued(std::uint8_t* into, std::size_t count) {
+        const std::size_t queued = std::min<std::size_t>(count, m_collector.m_socket.BytesAvailable());
+        return queued == 0 ? 0 : receive(into, queued);
+    }
     bool active() const { return m_collector.m_collect.load(); }
 
 private:

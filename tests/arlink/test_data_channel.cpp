@@ -198,6 +198,34 @@ TEST_F(DataChannel, ALoneBelievableHeaderCostsItsOwnBytesAndTheLongestPacketPass
                   "burst)\n");
 }
 
+// A packet whose last bytes begin a packet start of its kind reaches the buffer while the radar
+// sends nothing after it, and the recording holds it when collection stops.
+TEST_F(DataChannel, APacketEndingLikeAPacketStartArrivesWhileTheRadarIsSilent) {
+    for (int i = 0; i < KELDA_DATA_KINDS; ++i) {
+        const auto kind = static_cast<fake::data_kind>(i);
+        SCOPED_TRACE(fake::kind_name(kind));
+        open(static_cast<kelda_data_t>(i), 64 * 1024 * 1024);
+        collect();
+        m_handler->set_save(true);
+        std::vector<fake::bytes> sent;
+        const std::size_t header = fake::kind_tag(kind).size() + 4;
+        for (std::size_t cut = 1; cut < header; ++cut) {
+            sent.push_back(arlink_test::ending_like_a_start(
+                fake::make_packet(kind, static_cast<std::uint32_t>(cut)), fake::kind_tag(kind), cut));
+            ASSERT_TRUE(m_port->write(sent.back()));
+            const auto got = take(1);
+            ASSERT_EQ(got.size(), 1u) << "last " << cut << " bytes";
+            EXPECT_TRUE(got[0] == sent.back()) << "last " << cut << " bytes";
+        }
+        m_handler->set_collect(false);
+        m_handler->set_save(false);
+        m_handler.reset();
+        const keldak_data_configurator tables;
+        EXPECT_TRUE(read_file(m_folder.path() / (tables.getFilePrefix(static_cast<kelda_data_t>(i)) +
+                                                 "1.bin")) == concat(sent));
+    }
+}
+
 TEST_F(DataChannel, SwitchingOffMidPacketReturnsAtOnceQuietlyAndEmptiesTheBuffer) {
     open(KELDA_RVMAP);
     collect();

@@ -1,4 +1,5 @@
 #include "arlink/KELDAK_Data_Buffer.h"
+#include "arlink/keldak_data_configurator.h"
 #include "arlink/packet_framer.h"
 
 #include "fake_packets.h"
@@ -14,29 +15,39 @@ using arlink_test::concat;
 
 namespace {
 
-// A byte stream held in memory, handed out in pieces whose sizes follow a seeded generator.
+// A byte stream held in memory, handed out in pieces whose sizes follow a seeded generator. The
+// radar may have sent only the stream's first bytes so far: a receive that would wait for the rest
+// fails the test.
 class memory_source {
 public:
     memory_source(fake::bytes stream, std::uint32_t seed, std::size_t maxPiece)
-        : m_stream(std::move(stream)), m_random(seed), m_maxPiece(maxPiece) {}
+        : m_stream(std::move(stream)), m_sent(m_stream.size()), m_random(seed), m_maxPiece(maxPiece) {}
 
     std::int64_t receive(std::uint8_t* into, std::size_t count) {
-        if (m_at == m_stream.size()) {
+        if (m_at == m_sent) {
+            if (m_sent < m_stream.size()) {
+                throw std::logic_error("a receive waited for a silent radar");
+            }
             return 0;
         }
         std::size_t piece = std::uniform_int_distribution<std::size_t>(1, m_maxPiece)(m_random);
-        piece = std::min({piece, count, m_stream.size() - m_at});
+        piece = std::min({piece, count, m_sent - m_at});
         std::copy_n(m_stream.begin() + static_cast<std::ptrdiff_t>(m_at), piece, into);
         m_at += piece;
         return static_cast<std::int64_t>(piece);
     }
+    std::int64_t receiveQueued(std::uint8_t* into, std::size_t count) {
+        return m_at == m_sent ? 0 : receive(into, count);
+    }
     bool active() const { return m_active; }
     bool exhausted() const { return m_at == m_stream.size(); }
     void stop() { m_active = false; }
+    void sendOnly(std::size_t bytes) { m_sent = bytes; }
 
 private:
     fake::bytes m_stream;
     std::size_t m_at = 0;
+    std::size_t m_sent;
     std::mt19937 m_random;
     std::size_t m_maxPiece;
     bool m_active = true;
@@ -300,6 +311,51 @@ TEST(Framer, LoneHeadersAmongRandomPacketsOfEveryKind) {
                 << kind.tag << " seed " << seed << ": " << got.size() << " of " << packets.size();
         }
     }
+}
+
+// A packet whose last bytes begin a packet start of its kind is handed on as soon as its last byte
+// is in, though the radar sends nothing after it; whether the next packet was already there or came
+// later, it follows whole.
+TEST(Framer, APacketEndingLikeAPacketStartIsHandedOnWithoutWaiting) {
+    const keldak_data_configurator tables;
+    for (int kind = 0; kind < KELDA_DATA_KINDS; ++kind) {
+        const std::string tag = tables.getTag(static_cast<kelda_data_t>(kind));
+        packet_framer framer(tag, tables.getMaxPacketSize(static_cast<kelda_data_t>(kind)));
+        for (std::size_t cut = 1; cut < framer.headerSize(); ++cut) {
+            const auto seed = static_cast<std::uint32_t>(cut);
+            const fake::bytes packet =
+                arlink_test::ending_like_a_start(fake::framed(tag, 400, seed), tag, cut);
+            const fake::bytes next = fake::framed(tag, 300, seed + 100);
+            for (const bool silent : {true, false}) {
+                for (const std::size_t maxPiece : {std::size_t{1}, std::size_t{5}, std::size_t{1000}}) {
+                    SCOPED_TRACE(tag + ", last " + std::to_string(cut) + " bytes, pieces of up to " +
+                                 std::to_string(maxPiece) + (silent ? ", radar silent after it" : ""));
+                    memory_source source(concat({packet, next}), seed, maxPiece);
+                    if (silent) {
+                        source.sendOnly(packet.size());
+                    }
+                    EXPECT_TRUE(framer.getPacket(source).bytes() == packet);
+                    source.sendOnly(packet.size() + next.size());
+                    EXPECT_TRUE(framer.getPacket(source).bytes() == next);
+                    EXPECT_FALSE(framer.hasPending());
+                }
+            }
+        }
+    }
+}
+
+// The price of not waiting: a lone header whose claimed end cuts the next packet's header, sent
+// just before the radar falls silent, is handed on as a packet, and the packet it cut is lost.
+TEST(Framer, ALoneHeaderCuttingAHeaderBeforeSilenceCostsThePacketItCuts) {
+    const fake::bytes b = fake::framed(statusTag, 352, 31);
+    const fake::bytes c = fake::framed(statusTag, 352, 32);
+    const fake::bytes lone = loneHeader(statusTag, 16 + 5);
+    memory_source source(concat({lone, b, c}), 1, 100);
+    source.sendOnly(lone.size() + 5);
+    packet_framer framer(statusTag, statusMax);
+    EXPECT_TRUE(framer.getPacket(source).bytes() == concat({lone, fake::bytes(b.begin(), b.begin() + 5)}));
+    source.sendOnly(lone.size() + b.size() + c.size());
+    EXPECT_EQ(readAll(framer, source), std::vector<fake::bytes>{c});
 }
 
 TEST(Framer, EndOfStreamAndStopMidPacket) {

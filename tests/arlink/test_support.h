@@ -167,6 +167,18 @@ inline arlink_fake::bytes concat(const std::vector<arlink_fake::bytes>& packets)
     return stream;
 }
 
+// The packet with its last `cut` bytes (1 to a header less one) replaced by the first bytes of a
+// packet start of its tag: the tag, then a believable length. A track packet whose last class
+// probability lies between 0.78 % and 3.1 % ends in the tag's first byte.
+inline arlink_fake::bytes ending_like_a_start(arlink_fake::bytes packet, const std::string& tag,
+                                              std::size_t cut) {
+    arlink_fake::bytes start(tag.begin(), tag.end());
+    start.resize(tag.size() + 4);
+    arlink_fake::put_u32(start, tag.size(), static_cast<std::uint32_t>(packet.size()));
+    std::copy_n(start.begin(), cut, packet.end() - static_cast<std::ptrdiff_t>(cut));
+    return packet;
+}
+
 inline arlink::KELDAK_Data data_of(const arlink_fake::bytes& bytes) {
     arlink::KELDAK_Data data;
     data.push(bytes);

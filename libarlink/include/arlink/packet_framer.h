@@ -7,9 +7,16 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace arlink {
+
+template <typename Source, typename = void> struct offers_queued_receive : std::false_type {};
+template <typename Source>
+struct offers_queued_receive<Source, std::void_t<decltype(std::declval<Source&>().receiveQueued(
+                                         std::declval<std::uint8_t*>(), std::size_t{}))>> : std::true_type {};
 
 // Cuts the packets of one data kind off a byte stream: tag, little-endian 32-bit total length,
 // body. Bytes that do not begin with the tag are skipped up to the next place where the tag
@@ -20,16 +27,21 @@ namespace arlink {
 // - a length below the header or above the kind's bound costs the tag's first byte;
 // - a header whose length is believable but whose body never came (a lone header followed by
 //   the next packets) costs the bytes before the next packet start found inside that body. A start
-//   is the tag followed by a believable length; one that the claimed end cuts in two is completed
-//   from the stream before the packet is handed on. A body that happens to hold its own kind's
-//   tag and a believable length is cut there as well: radar data that does so is not expected.
+//   is the tag followed by a believable length. A body that happens to hold its own kind's tag and
+//   a believable length is cut there as well: radar data that does so is not expected.
+// A packet is handed on when its last byte arrives. One whose last bytes begin a packet start that
+// the claimed end cuts in two is completed only from bytes already received; the source is never
+// waited for. A lone header whose claimed end cuts the next header, with the rest of that header
+// not yet arrived, is thus handed on as a packet, and only that next packet is lost.
 //
 // Bytes read beyond the packet in hand wait in the framer for the next read (hasPending), so the
 // caller must read again before waiting for the source; reset() forgets them for a new stream.
 //
 // A Source offers std::int64_t receive(std::uint8_t* into, std::size_t count), returning the
 // bytes received and 0 when the peer has closed, and bool active(), which ends a read early
-// when it turns false.
+// when it turns false. It may offer std::int64_t receiveQueued(std::uint8_t* into, std::size_t
+// count), which never waits and returns up to count of the bytes already received (0 when there
+// are none); without it only the bytes waiting in the framer complete a cut packet start.
 class packet_framer {
 public:
     packet_framer(std::string tag, std::uint32_t maxPacket) : m_tag(std::move(tag)), m_maxPacket(maxPacket) {}
@@ -101,6 +113,24 @@ private:
         // Every packet start before this offset has been looked at. None can begin inside a header
         // with a believable length: its last byte is 0, which no tag holds.
         std::size_t scanned = header;
+        if (hasPending()) {
+            // Waiting bytes are searched where they lie before any is copied, so that a run of lone
+            // headers costs each only its own bytes.
+            const std::uint8_t* waiting = m_pending.data() + m_pendingAt;
+            const std::size_t take = std::min<std::size_t>(m_pending.size() - m_pendingAt, length - have);
+            const std::size_t start = findPacketStart(waiting, 0, take);
+            if (start != kNoStart) {
+                m_pendingAt += start;
+                throw resyncAt(have + start, length);
+            }
+            packet.push(waiting, take);
+            m_pendingAt += take;
+            if (!hasPending()) {
+                reset();
+            }
+            have += take;
+            scanned = std::max(scanned, have + 1 - std::min(have, header));
+        }
         while (have < length) {
             if (packet.size() == have) {
                 // The body grows with what arrives, doubling, rather than to the claimed length at
@@ -109,47 +139,47 @@ private:
             }
             have += receiveSome(source, packet, have, packet.size() - have);
             const std::size_t start = findPacketStart(packet.data(), scanned, have);
-            if (start != 0) {
-                cutAt(packet, start, have, {});
+            if (start != kNoStart) {
+                cutAt(packet, start, have);
             }
             scanned = std::max(scanned, have + 1 - std::min(have, header));
         }
+        // A packet start that the claimed end cuts in two: the rest of its header decides, if it has
+        // been received. The source is not waited for, or a packet that merely ends like a tag's
+        // start would be held until the next packet, and lost at a stop.
         const std::uint8_t* bytes = packet.data();
-        // A packet start that the claimed end cuts in two: the rest of its header decides.
-        std::vector<std::uint8_t> beyond;
         for (std::size_t start = scanned; start < length; ++start) {
-            if (!matchesTag(bytes + start, std::min<std::size_t>(length - start, m_tag.size()))) {
+            const std::size_t held = length - start;
+            if (!matchesTag(bytes + start, std::min(held, m_tag.size())) ||
+                !receivedAhead(source, header - held)) {
                 continue;
             }
-            if (!readAhead(source, beyond, start + header - length)) {
-                break; // the stream ends here: the packet is all there is
-            }
             std::vector<std::uint8_t> candidate(bytes + start, bytes + length);
-            candidate.insert(candidate.end(), beyond.begin(),
-                             beyond.begin() + static_cast<std::ptrdiff_t>(start + header - length));
+            const std::uint8_t* after = m_pending.data() + m_pendingAt;
+            candidate.insert(candidate.end(), after, after + (header - held));
             if (matchesTag(candidate.data(), m_tag.size()) && believable(candidate.data())) {
-                cutAt(packet, start, length, beyond);
+                cutAt(packet, start, length);
             }
         }
-        putBack(beyond.data(), beyond.data() + beyond.size());
     }
 
-    // The first offset in [from, have) where a whole header with a believable length begins, or 0.
-    // A tag whose length field has not arrived yet is looked at again after the next receive.
+    // The first offset in [from, have) where a whole header with a believable length begins, or
+    // kNoStart. A tag whose length field has not arrived yet is looked at again after the next
+    // receive.
     std::size_t findPacketStart(const std::uint8_t* bytes, std::size_t from, std::size_t have) const {
         const std::size_t header = headerSize();
         const auto first = static_cast<std::uint8_t>(m_tag.front());
         for (std::size_t at = from; at + header <= have; ++at) {
             const void* hit = std::memchr(bytes + at, first, have - header + 1 - at);
             if (hit == nullptr) {
-                return 0;
+                return kNoStart;
             }
             at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
             if (matchesTag(bytes + at, m_tag.size()) && believable(bytes + at)) {
                 return at;
             }
         }
-        return 0;
+        return kNoStart;
     }
 
     bool matchesTag(const std::uint8_t* bytes, std::size_t n) const {
@@ -163,21 +193,34 @@ private:
         return !isBadLength(length);
     }
 
-    // Drops the packet's bytes before start as damage; the rest of what was read (then extra)
-    // begins the next read.
-    [[noreturn]] void cutAt(KELDAK_Data& packet, std::size_t start, std::size_t have,
-                            const std::vector<std::uint8_t>& extra) {
+    // Drops the packet's bytes before start as damage; the rest of what was read begins the next
+    // read, before any bytes already waiting.
+    [[noreturn]] void cutAt(KELDAK_Data& packet, std::size_t start, std::size_t have) {
         const std::uint32_t claimed = readLittleEndian32(packet, m_tag.size());
-        std::vector<std::uint8_t> rest(packet.data() + start, packet.data() + have);
-        rest.insert(rest.end(), extra.begin(), extra.end());
-        putBack(rest.data(), rest.data() + rest.size());
-        throw std::runtime_error("data_collector: Resync at a packet start " + std::to_string(start) +
-                                 " bytes into a packet of length " + std::to_string(claimed));
+        putBack(packet.data() + start, packet.data() + have);
+        throw resyncAt(start, claimed);
     }
 
+    static std::runtime_error resyncAt(std::size_t start, std::uint32_t claimed) {
+        return std::runtime_error("data_collector: Resync at a packet start " + std::to_string(start) +
+                                  " bytes into a packet of length " + std::to_string(claimed));
+    }
+
+    // Bytes put back were mostly just taken from the waiting ones and fit in the room they left;
+    // only otherwise do the waiting bytes move.
     void putBack(const std::uint8_t* begin, const std::uint8_t* end) {
-        m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingAt));
-        m_pending.insert(m_pending.begin(), begin, end);
+        const auto n = static_cast<std::size_t>(end - begin);
+        if (n <= m_pendingAt) {
+            m_pendingAt -= n;
+            std::copy(begin, end, m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingAt));
+            return;
+        }
+        std::vector<std::uint8_t> joined;
+        joined.reserve(n + m_pending.size() - m_pendingAt);
+        joined.insert(joined.end(), begin, end);
+        joined.insert(joined.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_pendingAt),
+                      m_pending.end());
+        m_pending.swap(joined);
         m_pendingAt = 0;
     }
 
@@ -208,30 +251,22 @@ private:
         return static_cast<std::size_t>(count);
     }
 
-    // Extends into to n bytes from the waiting bytes and the source; false when the source closes
-    // first, into holding what came.
-    template <typename Source>
-    bool readAhead(Source& source, std::vector<std::uint8_t>& into, std::size_t n) {
-        if (into.size() >= n) {
-            return true;
-        }
-        KELDAK_Data scratch(n);
-        scratch.push(into);
-        scratch.copyInto(n - into.size());
-        std::size_t got = into.size();
-        bool closed = false;
-        try {
-            while (got < n) {
-                got += receiveSome(source, scratch, got, n - got);
+    // True when at least n bytes wait in the framer, after adding what the source has already
+    // received, without waiting for more.
+    template <typename Source> bool receivedAhead(Source& source, std::size_t n) {
+        if constexpr (offers_queued_receive<Source>::value) {
+            while (m_pending.size() - m_pendingAt < n) {
+                const std::size_t old = m_pending.size();
+                const std::size_t missing = n - (old - m_pendingAt);
+                m_pending.resize(old + missing);
+                const std::int64_t count = source.receiveQueued(m_pending.data() + old, missing);
+                m_pending.resize(old + static_cast<std::size_t>(std::max<std::int64_t>(count, 0)));
+                if (count <= 0) {
+                    break;
+                }
             }
-        } catch (const std::runtime_error& e) {
-            if (std::strstr(e.what(), "Received 0 bytes") == nullptr) {
-                throw;
-            }
-            closed = true;
         }
-        into.assign(scratch.data(), scratch.data() + got);
-        return !closed;
+        return m_pending.size() - m_pendingAt >= n;
     }
 
     template <typename Source>
@@ -245,10 +280,12 @@ private:
     }
 
     static constexpr std::size_t kFirstBodyRoom = 64 * 1024;
+    static constexpr std::size_t kNoStart = static_cast<std::size_t>(-1);
 
     std::string m_tag;
     std::uint32_t m_maxPacket;
-    // Bytes received beyond the packet in hand, from m_pendingAt on.
+    // Bytes received beyond the packet in hand, from m_pendingAt on; the room before it is reused
+    // for bytes put back.
     std::vector<std::uint8_t> m_pending;
     std::size_t m_pendingAt = 0;
 };
