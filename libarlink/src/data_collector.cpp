@@ -187,8 +187,8 @@ void data_collector::data_catcher() {
             continue;
         }
         if (failure.find("Resync") != std::string::npos) {
-            // A length that cannot be a packet is worth a line, one per burst, so that a radar
-            // sending garbage cannot flood standard error.
+            // Damage (a refused length, or a run of lone headers) is worth a line, one per burst
+            // with its count, so that a radar sending garbage cannot flood standard error.
             noteFramingError(failure);
             continue;
         }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
+#include <regex>
 
 using namespace arlink;
 namespace fake = arlink_fake;
@@ -20,8 +22,9 @@ namespace {
 // fails the test.
 class memory_source {
 public:
-    memory_source(fake::bytes stream, std::uint32_t seed, std::size_t maxPiece)
-        : m_stream(std::move(stream)), m_sent(m_stream.size()), m_random(seed), m_maxPiece(maxPiece) {}
+    memory_source(fake::bytes stream, std::uint32_t seed, std::size_t maxPiece, std::size_t minPiece = 1)
+        : m_stream(std::move(stream)), m_sent(m_stream.size()), m_random(seed), m_minPiece(minPiece),
+          m_maxPiece(maxPiece) {}
 
     std::int64_t receive(std::uint8_t* into, std::size_t count) {
         if (m_at == m_sent) {
@@ -30,7 +33,7 @@ public:
             }
             return 0;
         }
-        std::size_t piece = std::uniform_int_distribution<std::size_t>(1, m_maxPiece)(m_random);
+        std::size_t piece = std::uniform_int_distribution<std::size_t>(m_minPiece, m_maxPiece)(m_random);
         piece = std::min({piece, count, m_sent - m_at});
         std::copy_n(m_stream.begin() + static_cast<std::ptrdiff_t>(m_at), piece, into);
         m_at += piece;
@@ -49,6 +52,7 @@ private:
     std::size_t m_at = 0;
     std::size_t m_sent;
     std::mt19937 m_random;
+    std::size_t m_minPiece;
     std::size_t m_maxPiece;
     bool m_active = true;
 };
@@ -58,7 +62,8 @@ constexpr std::uint32_t statusMax = 352;
 
 // Reads packets until the stream ends; Resync failures are skipped as the receive thread does.
 // Bytes the framer read ahead count as part of the stream.
-std::vector<fake::bytes> readAll(packet_framer& framer, memory_source& source, int* resyncs = nullptr) {
+std::vector<fake::bytes> readAll(packet_framer& framer, memory_source& source, int* resyncs = nullptr,
+                                 std::vector<std::string>* resyncTexts = nullptr) {
     std::vector<fake::bytes> packets;
     while (!source.exhausted() || framer.hasPending()) {
         try {
@@ -70,6 +75,9 @@ std::vector<fake::bytes> readAll(packet_framer& framer, memory_source& source, i
             }
             if (resyncs) {
                 ++*resyncs;
+            }
+            if (resyncTexts) {
+                resyncTexts->push_back(text);
             }
         }
     }
@@ -228,6 +236,8 @@ TEST(Framer, WholePacketsStayWholeAndAnInnerPacketStartCuts) {
             const char* what;
             fake::bytes stream;
             std::vector<fake::bytes> packets;
+            // At most one for each lone header, fewer when a run of them is in hand at once, and
+            // at least one for any damage.
             int resyncs;
         };
         const Case cases[] = {
@@ -258,8 +268,9 @@ TEST(Framer, WholePacketsStayWholeAndAnInnerPacketStartCuts) {
                 memory_source source(c.stream, static_cast<std::uint32_t>(maxPiece), maxPiece);
                 int resyncs = 0;
                 const auto got = readAll(framer, source, &resyncs);
-                EXPECT_EQ(resyncs, c.resyncs)
-                    << c.what << ", pieces of up to " << maxPiece << ", bound " << bound;
+                EXPECT_TRUE(resyncs <= c.resyncs && (resyncs > 0) == (c.resyncs > 0))
+                    << resyncs << " resyncs: " << c.what << ", pieces of up to " << maxPiece << ", bound "
+                    << bound;
                 EXPECT_EQ(got, c.packets)
                     << c.what << ", pieces of up to " << maxPiece << ", bound " << bound;
             }
@@ -309,6 +320,56 @@ TEST(Framer, LoneHeadersAmongRandomPacketsOfEveryKind) {
             EXPECT_EQ(resyncs, lone) << kind.tag << " seed " << seed;
             EXPECT_TRUE(got == packets)
                 << kind.tag << " seed " << seed << ": " << got.size() << " of " << packets.size();
+        }
+    }
+}
+
+// A run of lone headers between packets, whatever each claims (ending inside the next header, at its
+// end, inside the next packets or far beyond), costs no packet, neither the one that ends it nor
+// the one right after, and its resyncs report exactly its bytes. In hand at once, it is one resync.
+TEST(Framer, ARunOfLoneHeadersCostsExactlyItsBytesAndOneResyncWhenInHand) {
+    constexpr std::uint32_t bound = 64 * 1024;
+    const fake::bytes a = fake::framed(statusTag, 352, 41);
+    const fake::bytes b = fake::framed(statusTag, 400, 42);
+    const fake::bytes c = fake::framed(statusTag, 352, 43);
+    // The first claims the bound, so that its body room takes in all the rest with one receive.
+    const std::uint32_t claims[] = {bound, 17, 20, 31, 32, 33, 100, 5000};
+    std::vector<fake::bytes> run;
+    for (std::size_t i = 0; i < 300; ++i) {
+        run.push_back(loneHeader(statusTag, claims[i % std::size(claims)]));
+    }
+    const fake::bytes stream = concat({a, concat(run), b, c});
+    const std::regex ofRun(", (\\d+) bytes, dropped$");
+    const std::regex ofOne("start (\\d+) bytes into a packet of length \\d+$");
+    auto droppedBy = [&](const std::string& text) {
+        std::smatch number;
+        EXPECT_TRUE(std::regex_search(text, number, ofRun) || std::regex_search(text, number, ofOne)) << text;
+        return number.empty() ? 0 : std::stoul(number[1]);
+    };
+    struct Pieces {
+        std::size_t smallest;
+        std::size_t largest;
+    };
+    for (const Pieces pieces :
+         {Pieces{1, 1}, Pieces{1, 7}, Pieces{1, 500}, Pieces{1, 70000}, Pieces{70000, 70000}}) {
+        SCOPED_TRACE("pieces of " + std::to_string(pieces.smallest) + " to " +
+                     std::to_string(pieces.largest));
+        packet_framer framer(statusTag, bound);
+        memory_source source(stream, static_cast<std::uint32_t>(pieces.largest), pieces.largest,
+                             pieces.smallest);
+        std::vector<std::string> texts;
+        EXPECT_EQ(readAll(framer, source, nullptr, &texts), (std::vector<fake::bytes>{a, b, c}));
+        std::size_t dropped = 0;
+        for (const std::string& text : texts) {
+            dropped += droppedBy(text);
+        }
+        EXPECT_EQ(dropped, 300u * 16);
+        EXPECT_TRUE(!texts.empty() && texts.size() <= 300) << texts.size() << " resyncs";
+        if (pieces.smallest >= stream.size()) {
+            EXPECT_EQ(texts,
+                      std::vector<std::string>{"data_collector: Resync at a packet start 16 bytes into a "
+                                               "packet of length 65536; a run of 300 lone headers, 4800 "
+                                               "bytes, dropped"});
         }
     }
 }

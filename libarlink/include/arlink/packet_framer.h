@@ -22,13 +22,17 @@ struct offers_queued_receive<Source, std::void_t<decltype(std::declval<Source&>(
 // body. Bytes that do not begin with the tag are skipped up to the next place where the tag
 // begins, wherever that lies, so stray bytes cost no packet that follows them.
 //
-// Damage costs only the damaged bytes; each case ends the read with an error whose text holds
-// "Resync", and the next read goes on from the first byte that could begin a packet:
+// Damage costs only the damaged bytes; it ends the read with an error whose text holds "Resync",
+// and the next read goes on from the first byte that could begin a packet:
 // - a length below the header or above the kind's bound costs the tag's first byte;
 // - a header whose length is believable but whose body never came (a lone header followed by
 //   the next packets) costs the bytes before the next packet start found inside that body. A start
 //   is the tag followed by a believable length. A body that happens to hold its own kind's tag and
 //   a believable length is cut there as well: radar data that does so is not expected.
+//   A run of lone headers is walked from start to start through the bytes already received and
+//   ends in one resync, at the first start whose claimed body, as far as it has been received,
+//   holds no further start (often the whole packet after the run). A run arriving in pieces may
+//   thus cost a resync for each piece, never more than one for each lone header.
 // A packet is handed on when its last byte arrives. One whose last bytes begin a packet start that
 // the claimed end cuts in two is completed only from bytes already received; the source is never
 // waited for. A lone header whose claimed end cuts the next header, with the rest of that header
@@ -59,7 +63,10 @@ public:
         KELDAK_Data packet(m_tag.size());
         getPacketTag(source, packet);
         const std::uint32_t length = getPacketSize(source, packet);
-        readBody(source, packet, length);
+        const std::size_t cut = readBody(source, packet, length);
+        if (cut != kNoStart) {
+            throw resyncAfterLoneHeaders(cut, length);
+        }
         return packet;
     }
 
@@ -107,7 +114,10 @@ private:
         return length;
     }
 
-    template <typename Source> void readBody(Source& source, KELDAK_Data& packet, std::uint32_t length) {
+    // Completes the body and returns kNoStart, or, where a packet start cuts it, returns that start's
+    // offset, the bytes from there on waiting for the next read.
+    template <typename Source>
+    std::size_t readBody(Source& source, KELDAK_Data& packet, std::uint32_t length) {
         const std::size_t header = headerSize();
         std::size_t have = packet.size();
         // Every packet start before this offset has been looked at. None can begin inside a header
@@ -121,7 +131,7 @@ private:
             const std::size_t start = findPacketStart(waiting, 0, take);
             if (start != kNoStart) {
                 m_pendingAt += start;
-                throw resyncAt(have + start, length);
+                return have + start;
             }
             packet.push(waiting, take);
             m_pendingAt += take;
@@ -140,7 +150,8 @@ private:
             have += receiveSome(source, packet, have, packet.size() - have);
             const std::size_t start = findPacketStart(packet.data(), scanned, have);
             if (start != kNoStart) {
-                cutAt(packet, start, have);
+                putBack(packet.data() + start, packet.data() + have);
+                return start;
             }
             scanned = std::max(scanned, have + 1 - std::min(have, header));
         }
@@ -158,9 +169,42 @@ private:
             const std::uint8_t* after = m_pending.data() + m_pendingAt;
             candidate.insert(candidate.end(), after, after + (header - held));
             if (matchesTag(candidate.data(), m_tag.size()) && believable(candidate.data())) {
-                cutAt(packet, start, length);
+                putBack(bytes + start, bytes + length);
+                return start;
             }
         }
+        return kNoStart;
+    }
+
+    // A packet claiming `claimed` bytes was cut `cut` bytes in, at the start now waiting first. Every
+    // start from there whose read would be cut again, as the bytes in hand already show, is a lone
+    // header as well and is skipped here, without a read and a resync each: a run costs about its
+    // bytes and is reported once.
+    std::runtime_error resyncAfterLoneHeaders(std::size_t cut, std::uint32_t claimed) {
+        std::string text = "data_collector: Resync at a packet start " + std::to_string(cut) +
+                           " bytes into a packet of length " + std::to_string(claimed);
+        std::size_t loneHeaders = 1;
+        std::size_t dropped = cut;
+        for (std::size_t next = nextStartInHand(); next != kNoStart; next = nextStartInHand()) {
+            m_pendingAt += next;
+            ++loneHeaders;
+            dropped += next;
+        }
+        if (loneHeaders > 1) {
+            text += "; a run of " + std::to_string(loneHeaders) + " lone headers, " +
+                    std::to_string(dropped) + " bytes, dropped";
+        }
+        return std::runtime_error(text);
+    }
+
+    // The offset from the packet start waiting first to where its read would be cut by the next
+    // packet start, found in the bytes in hand alone, or kNoStart. A start is found inside the claimed
+    // body, or cut by its end with the rest of its header already here.
+    std::size_t nextStartInHand() const {
+        const std::uint8_t* start = m_pending.data() + m_pendingAt;
+        const std::size_t header = headerSize();
+        const std::size_t reach = std::size_t{claimedLength(start)} + header - 1;
+        return findPacketStart(start, header, std::min(m_pending.size() - m_pendingAt, reach));
     }
 
     // The first offset in [from, have) where a whole header with a believable length begins, or
@@ -186,25 +230,13 @@ private:
         return std::memcmp(bytes, m_tag.data(), n) == 0;
     }
 
-    bool believable(const std::uint8_t* header) const {
+    std::uint32_t claimedLength(const std::uint8_t* header) const {
         const std::uint8_t* field = header + m_tag.size();
-        const std::uint32_t length = std::uint32_t(field[0]) | std::uint32_t(field[1]) << 8 |
-                                     std::uint32_t(field[2]) << 16 | std::uint32_t(field[3]) << 24;
-        return !isBadLength(length);
+        return std::uint32_t(field[0]) | std::uint32_t(field[1]) << 8 | std::uint32_t(field[2]) << 16 |
+               std::uint32_t(field[3]) << 24;
     }
 
-    // Drops the packet's bytes before start as damage; the rest of what was read begins the next
-    // read, before any bytes already waiting.
-    [[noreturn]] void cutAt(KELDAK_Data& packet, std::size_t start, std::size_t have) {
-        const std::uint32_t claimed = readLittleEndian32(packet, m_tag.size());
-        putBack(packet.data() + start, packet.data() + have);
-        throw resyncAt(start, claimed);
-    }
-
-    static std::runtime_error resyncAt(std::size_t start, std::uint32_t claimed) {
-        return std::runtime_error("data_collector: Resync at a packet start " + std::to_string(start) +
-                                  " bytes into a packet of length " + std::to_string(claimed));
-    }
+    bool believable(const std::uint8_t* header) const { return !isBadLength(claimedLength(header)); }
 
     // Bytes put back were mostly just taken from the waiting ones and fit in the room they left;
     // only otherwise do the waiting bytes move.
