@@ -1,6 +1,7 @@
 #include "helpers.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -580,18 +586,60 @@ static std::string opensslError() {
     return text;
 }
 
+// Far above the PEM text of any public key.
+static const off_t KEY_FILE_MAX_BYTES = 64 * 1024;
+
+// The key file's text, read whole. The file is opened without waiting and read only when it is a plain
+// file of believable size, so that a pipe or a device in its place cannot hold the caller. 1 when it
+// cannot be opened, -1 when it is refused or unreadable, 0 on success.
+static int readKeyFile(const char* path, std::string& text) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return 1;
+    }
+    struct stat status {};
+    int result = -1;
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= KEY_FILE_MAX_BYTES) {
+        text.resize(static_cast<size_t>(KEY_FILE_MAX_BYTES) + 1);
+        size_t have = 0;
+        for (;;) {
+            const ssize_t count = read(fd, &text[have], text.size() - have);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                result = count == 0 ? 0 : -1;
+                break;
+            }
+            have += static_cast<size_t>(count);
+            if (have == text.size()) {
+                break; // grew past the bound since its size was taken
+            }
+        }
+        text.resize(have);
+        if (have > static_cast<size_t>(KEY_FILE_MAX_BYTES)) {
+            result = -1;
+        }
+    }
+    close(fd);
+    return result;
+}
+
 int tavik_encrypt_session_id(char* out, size_t out_size, const char* key_path, const char* session_id) {
     if (out == nullptr || out_size == 0 || key_path == nullptr || session_id == nullptr) {
         return -1;
     }
     out[0] = '\0';
-    FILE* file = fopen(key_path, "r");
-    if (file == nullptr) {
+    std::string pem;
+    const int read = readKeyFile(key_path, pem);
+    if (read > 0) {
         TAVIK_ERROR("Could not find key file at: '%s'", key_path);
         return -1;
     }
     int result = -1;
-    EVP_PKEY* key = PEM_read_PUBKEY(file, nullptr, nullptr, nullptr);
+    BIO* bio = read == 0 ? BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())) : nullptr;
+    EVP_PKEY* key = bio != nullptr ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
     EVP_PKEY_CTX* pctx = nullptr;
     std::vector<unsigned char> encrypted;
     size_t encryptedLen = 0;
@@ -635,7 +683,6 @@ int tavik_encrypt_session_id(char* out, size_t out_size, const char* key_path, c
 done:
     EVP_PKEY_CTX_free(pctx);
     EVP_PKEY_free(key);
-    fclose(file);
     ERR_clear_error();
     return result;
 }

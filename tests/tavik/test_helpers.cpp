@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
+#include <future>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "TavikTestSupport.h"
 
@@ -215,6 +220,18 @@ TEST(TavikEncryption, EveryFailureReturnsMinusOneWithItsMessage) {
     char small[344];
     EXPECT_EQ(tavik_encrypt_session_id(small, sizeof small, dir.file("pub.pem").c_str(), "s"), -1);
     EXPECT_TRUE(log.contains("dest buffer of size '344' cannot fit encrypted string of length '345'"));
+    // A pipe in the key's place is refused at once: waiting for a writer would hold the connection.
+    ASSERT_EQ(mkfifo(dir.file("pipe.pem").c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+        char k[TAVIK_AUTH_KEY_SIZE];
+        return tavik_encrypt_session_id(k, sizeof k, dir.file("pipe.pem").c_str(), "s");
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the key read waited on the pipe";
+        close(open(dir.file("pipe.pem").c_str(), O_WRONLY | O_NONBLOCK)); // lets the reader see an end
+    }
+    EXPECT_EQ(reading.get(), -1);
+    EXPECT_TRUE(log.contains("Error reading public key file: '" + dir.file("pipe.pem") + "'"));
     // A text longer than an RSA block can carry fails inside the encryption.
     std::string tooLong(300, 'a');
     EXPECT_EQ(tavik_encrypt_session_id(key, sizeof key, dir.file("pub.pem").c_str(), tooLong.c_str()), -1);
