@@ -258,10 +258,20 @@ bool Config::load(const QString& sysPath, QString* problem, QStringList* zeroed)
     const QString playbackBase = latin1(RADAR_CONFIG_NAME) + latin1(PLAYBACK_SUFFIX);
     if (QFileInfo(application.radarConfigPath).baseName() == playbackBase &&
         !application.radarConfigPathBackup.isEmpty()) {
-        // The last run ended during playback: go back to the live radar file for good.
+        // The last run ended during playback: go back to the live radar file for good. The system file
+        // is rewritten like every change the operator did not make, only once a byte-identical copy of
+        // it exists; without one the live file serves this run only.
         application.radarConfigPath = application.radarConfigPathBackup;
-        // Its values were noted at the first read.
-        if (!saveSysConfig(sysPath) || !loadSysConfig(sysPath, problem)) {
+        const QFileInfo sys(sysPath);
+        QString why;
+        if (backupFile(sysPath, sys.path() + QLatin1Char('/') + sys.completeBaseName(), backupSuffix(), why)
+                .isEmpty()) {
+            Log::getInstance().print(WARN, CONFIG,
+                                     "The live radar file is back in use for this run only: %s is left as "
+                                     "it is, because no backup of it could be made: %s",
+                                     logText(sysPath).constData(), why.toLocal8Bit().constData());
+        } else if (!saveSysConfig(sysPath) || !loadSysConfig(sysPath, problem)) {
+            // Its values were noted at the first read.
             return false;
         }
     }

@@ -552,12 +552,19 @@ TEST_F(ConfigFile, PlaybackRadarFileGivesWayToTheLivePath) {
         Config record;
         ASSERT_TRUE(record.load(kSys));
         EXPECT_EQ(record.fpgaVersion, c.loaded);
+        const QStringList copies =
+            m_work.files().filter(QRegularExpression(QStringLiteral("^SysConfig_.*\\.json$")));
         if (c.rewritesSysFile) {
             EXPECT_EQ(record.application.radarConfigPath, kRadar);
             EXPECT_EQ(
                 m_work.readJson(kSys).value("application").toObject().value("radarConfigPath").toString(),
                 kRadar);
+            // Written only after a byte-identical copy of what it held.
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(m_work.read(QStringLiteral("../") + copies.first()), sysBefore);
+            QFile::remove(m_work.path(QStringLiteral("../") + copies.first()));
         } else {
+            EXPECT_TRUE(copies.isEmpty());
             EXPECT_EQ(record.application.radarConfigPath, c.path);
             EXPECT_EQ(m_work.read(kSys), sysBefore);
         }
