@@ -136,22 +136,15 @@ void GuiMgrModel::applyDisplaySetting(DisplayTabConfigId type, const QVariant& v
                                  getId().toLocal8Bit().constData(), static_cast<int>(type), slot);
         return;
     }
-    // A setting that changes nothing is not written. While writes wait, the configuration does not show
-    // yet what they will store, so it is compared with the copy it will be applied to instead: the side
-    // panel's ticks at start change nothing, while a setting that undoes a waiting write does.
-    if (!m_configWriteInFlight && m_configWrites.empty()) {
-        Config probe(*Config::getInstance());
-        if (!writeDisplaySetting(probe, type, value, slot)) {
-            return;
-        }
-    }
     // The master record is cleared by the console itself once no stream is left to record (its box is
     // then disabled, so the operator cannot untick it): a write the operator did not make, so only once
     // the files are copied, and never over values read as 0.
     const bool automatic = type == DisplayTabConfigId::MASTER_RECORD && !value.toBool() &&
                            !Config::getInstance()->dataRecordEnable.any();
     // Queued with the masks' writes: each copy is taken when it is sent, so it holds every write
-    // answered before it and none undoes another.
+    // answered before it and none undoes another. A setting that copy already holds is not sent: while
+    // writes wait, the configuration does not show yet what they will store, so the side panel's ticks at
+    // start change nothing, while a setting that undoes a waiting write does.
     queueConfigWrite(
         [type, value, slot](Config& config) {
             if (isPerRadar(type) && slot >= static_cast<uint32_t>(config.radars.size())) {
