@@ -25,68 +25,72 @@ public:
     fuzz_source(const std::uint8_t* data, std::size_t size, std::size_t maxPiece)
         : m_data(data), m_size(size), m_maxPiece(maxPiece) {}
     std::int64_t receive(std::uint8_t* into, std::size_t count) {
-        const std::size_t piece = std::min({count, m_maxPiece, m_size - m_at});
-        if (piece == 0) {
-            return 0;
-        }
-        std::memcpy(into, m_data + m_at, piece);
-        m_at += piece;
-        return static_cast<std::int64_t>(piece);
+        return take(into, std::min({count, m_maxPiece, m_size - m_at}));
     }
     bool active() const { return true; }
     bool exhausted() const { return m_at == m_size; }
+    const std::uint8_t* stream() const { return m_data; }
+    // The framer has been handed stream()[0, delivered()) and nothing else.
+    std::size_t delivered() const { return m_at; }
 
 private:
+    std::int64_t take(std::uint8_t* into, std::size_t n) {
+        std::memcpy(into, m_data + m_at, n);
+        m_at += n;
+        return static_cast<std::int64_t>(n);
+    }
+
     const std::uint8_t* m_data;
     std::size_t m_size;
     std::size_t m_at = 0;
     std::size_t m_maxPiece;
 };
 
-void check(const arlink::KELDAK_Data& packet, const arlink::packet_framer& framer) {
+template <typename Source>
+void check(const arlink::KELDAK_Data& packet, const arlink::packet_framer& framer, const Source& source,
+           std::size_t& matched) {
     // A framed packet is exactly as long as its length field says, within the kind's bounds.
-    const std::uint32_t length = arlink::readLittleEndian32(packet, framer.tag().size());
+    const std::string& tag = framer.tag();
+    const std::uint32_t length = arlink::readLittleEndian32(packet, tag.size());
     if (packet.size() != length || framer.isBadLength(length) ||
-        std::memcmp(packet.data(), framer.tag().data(), framer.tag().size()) != 0) {
+        std::memcmp(packet.data(), tag.data(), tag.size()) != 0) {
         std::abort();
     }
-}
-
-} // namespace
-
-// Every resync and the end of every input throw, and before each throw the sanitizer clears the
-// shadow of the whole stack in use, some 600 KB under libFuzzer's own frames. Above 64 KB of shadow
-// it does so by remapping it, and the page faults that follow took most of the run; clearing up to
-// 256 KB in place is cheaper by far. A run's own ASAN_OPTIONS still decide.
-extern "C" const char* __asan_default_options() {
-    return "clear_shadow_mmap_threshold=262144";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    const arlink::keldak_data_configurator tables;
-    std::uint32_t largest = 0;
-    for (int kind = 0; kind < arlink::KELDA_DATA_KINDS; ++kind) {
-        largest = std::max(largest, tables.getMaxPacketSize(static_cast<arlink::kelda_data_t>(kind)));
+    // It is bytes the source handed out, unchanged and after the packet before: the framer invents,
+    // repeats and reorders nothing, and whatever it put back or read ahead came back in place. Its
+    // first match lies no later than where it was cut from, so `matched` never passes a packet.
+    const std::uint8_t* from = source.stream() + matched;
+    const void* found = memmem(from, source.delivered() - matched, packet.data(), length);
+    if (found == nullptr) {
+        std::abort();
     }
-    // The kind and piece bytes, a packet of the largest size, and the start of the next one.
-    kelda_fuzz::defaultMaxLen(argc, argv, 2 + std::size_t(largest) + 64);
-    return 0;
+    matched += static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - from) + length;
+    // No whole packet start lies inside it: a header of believable length whose body never came ends
+    // at the next start, which is framed in its own right.
+    const std::size_t header = framer.headerSize();
+    const auto first = static_cast<std::uint8_t>(tag.front());
+    for (std::size_t at = header; at + header <= length; ++at) {
+        const void* hit = std::memchr(packet.data() + at, first, length - header + 1 - at);
+        if (hit == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - packet.data());
+        if (std::memcmp(packet.data() + at, tag.data(), tag.size()) == 0 &&
+            !framer.isBadLength(arlink::readLittleEndian32(packet, at + tag.size()))) {
+            std::abort();
+        }
+    }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) {
-        return 0;
-    }
-    const auto kind = static_cast<arlink::kelda_data_t>(data[0] % arlink::KELDA_DATA_KINDS);
-    const std::size_t maxPiece = 1 + data[1];
-    const arlink::keldak_data_configurator tables;
-    arlink::packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
-    fuzz_source source(data + 2, size - 2, maxPiece);
+template <typename Source>
+void frameAll(arlink::kelda_data_t kind, arlink::packet_framer& framer, Source& source) {
+    // Where the stream bytes matched to packets so far end.
+    std::size_t matched = 0;
     // Bytes the framer read ahead are still to be framed.
     while (!source.exhausted() || framer.hasPending()) {
         try {
             arlink::KELDAK_Data packet = framer.getPacket(source);
-            check(packet, framer);
+            check(packet, framer, source, matched);
             // The typed views read counts and offsets from the packet: they must stay inside it.
             switch (kind) {
             case arlink::KELDA_STATUS:
@@ -123,5 +127,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A bad length or the end of the input: the framer has moved on, as the receive thread does.
         }
     }
+}
+
+} // namespace
+
+// Every resync and the end of every input throw, and before each throw the sanitizer clears the
+// shadow of the whole stack in use, some 600 KB under libFuzzer's own frames. Above 64 KB of shadow
+// it does so by remapping it, and the page faults that follow took most of the run; clearing up to
+// 256 KB in place is cheaper by far. A run's own ASAN_OPTIONS still decide.
+extern "C" const char* __asan_default_options() {
+    return "clear_shadow_mmap_threshold=262144";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    const arlink::keldak_data_configurator tables;
+    std::uint32_t largest = 0;
+    for (int kind = 0; kind < arlink::KELDA_DATA_KINDS; ++kind) {
+        largest = std::max(largest, tables.getMaxPacketSize(static_cast<arlink::kelda_data_t>(kind)));
+    }
+    // The kind and piece bytes, a packet of the largest size, and the start of the next one.
+    kelda_fuzz::defaultMaxLen(argc, argv, 2 + std::size_t(largest) + 64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    const auto kind = static_cast<arlink::kelda_data_t>(data[0] % arlink::KELDA_DATA_KINDS);
+    const std::size_t maxPiece = 1 + data[1];
+    const arlink::keldak_data_configurator tables;
+    arlink::packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
+    fuzz_source source(data + 2, size - 2, maxPiece);
+    frameAll(kind, framer, source);
     return 0;
 }
