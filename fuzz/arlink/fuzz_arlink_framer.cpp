@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes, cut into arbitrary pieces, through the data-channel framer of every kind.
-// The first input byte picks the kind and the second the largest piece a receive returns. Inputs may
-// be as long as the largest packet any kind allows, so that whole packets of every size are framed.
+// The first input byte picks the kind (its remainder by the number of kinds) and the length of a
+// socket schedule (its quotient); the second the largest piece a receive returns; the schedule's
+// bytes follow, then the stream. Without a schedule the source offers no receiveQueued, so only the
+// bytes waiting in the framer complete a cut packet start; with one it acts as the data socket does
+// (socket_source). Inputs may be as long as the largest packet any kind allows, so that whole packets
+// of every size are framed.
 
 #include "arlink/KELDAK_Detection.h"
 #include "arlink/KELDAK_Measurement.h"
@@ -20,6 +24,8 @@
 
 namespace {
 
+constexpr std::size_t kLongestSchedule = 255 / arlink::KELDA_DATA_KINDS;
+
 class fuzz_source {
 public:
     fuzz_source(const std::uint8_t* data, std::size_t size, std::size_t maxPiece)
@@ -33,7 +39,7 @@ public:
     // The framer has been handed stream()[0, delivered()) and nothing else.
     std::size_t delivered() const { return m_at; }
 
-private:
+protected:
     std::int64_t take(std::uint8_t* into, std::size_t n) {
         std::memcpy(into, m_data + m_at, n);
         m_at += n;
@@ -44,6 +50,54 @@ private:
     std::size_t m_size;
     std::size_t m_at = 0;
     std::size_t m_maxPiece;
+};
+
+// The data socket: the radar's bytes reach it while the framer works, and receiveQueued hands out
+// only those already there, from the one stream that receive reads as well. Before every call the
+// next schedule byte, taken in turn and round again, says how much more has arrived: its low five
+// bits that many bytes, 31 all the rest. Its high three bits shape a receiveQueued: up to 4 all it
+// may, 5 one byte, 6 half, rounded up, 7 a failure (-1) that takes nothing, as an interrupted
+// receive. A receive returns what has arrived, up to a piece, and waits for a piece when nothing has.
+class socket_source : public fuzz_source {
+public:
+    socket_source(const std::uint8_t* data, std::size_t size, std::size_t maxPiece,
+                  const std::uint8_t* schedule, std::size_t scheduleSize)
+        : fuzz_source(data, size, maxPiece), m_schedule(schedule), m_scheduleSize(scheduleSize) {}
+    std::int64_t receive(std::uint8_t* into, std::size_t count) {
+        arrive();
+        if (m_arrived == m_at) {
+            m_arrived = m_at + std::min({count, m_maxPiece, m_size - m_at});
+        }
+        return take(into, std::min({count, m_maxPiece, m_arrived - m_at}));
+    }
+    std::int64_t receiveQueued(std::uint8_t* into, std::size_t count) {
+        const unsigned shape = arrive() >> 5;
+        const std::size_t queued = std::min(count, m_arrived - m_at);
+        switch (shape) {
+        case 5:
+            return take(into, std::min<std::size_t>(queued, 1));
+        case 6:
+            return take(into, (queued + 1) / 2);
+        case 7:
+            return -1;
+        default:
+            return take(into, queued);
+        }
+    }
+
+private:
+    std::uint8_t arrive() {
+        const std::uint8_t step = m_schedule[m_next++ % m_scheduleSize];
+        const std::size_t bytes = step & 0x1fu;
+        m_arrived = bytes == 0x1f ? m_size : std::min(m_size, m_arrived + bytes);
+        return step;
+    }
+
+    const std::uint8_t* m_schedule;
+    std::size_t m_scheduleSize;
+    std::size_t m_next = 0;
+    // Received by the socket, not yet by the framer: stream()[m_at, m_arrived).
+    std::size_t m_arrived = 0;
 };
 
 template <typename Source>
@@ -145,8 +199,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     for (int kind = 0; kind < arlink::KELDA_DATA_KINDS; ++kind) {
         largest = std::max(largest, tables.getMaxPacketSize(static_cast<arlink::kelda_data_t>(kind)));
     }
-    // The kind and piece bytes, a packet of the largest size, and the start of the next one.
-    kelda_fuzz::defaultMaxLen(argc, argv, 2 + std::size_t(largest) + 64);
+    // The kind and piece bytes, the longest schedule, a packet of the largest size, and the start of
+    // the next one.
+    kelda_fuzz::defaultMaxLen(argc, argv, 2 + kLongestSchedule + std::size_t(largest) + 64);
     return 0;
 }
 
@@ -155,10 +210,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto kind = static_cast<arlink::kelda_data_t>(data[0] % arlink::KELDA_DATA_KINDS);
+    const std::size_t schedule = data[0] / arlink::KELDA_DATA_KINDS;
     const std::size_t maxPiece = 1 + data[1];
+    if (size < 2 + schedule) {
+        return 0;
+    }
     const arlink::keldak_data_configurator tables;
     arlink::packet_framer framer(tables.getTag(kind), tables.getMaxPacketSize(kind));
-    fuzz_source source(data + 2, size - 2, maxPiece);
-    frameAll(kind, framer, source);
+    const std::uint8_t* stream = data + 2 + schedule;
+    const std::size_t streamSize = size - 2 - schedule;
+    if (schedule == 0) {
+        fuzz_source source(stream, streamSize, maxPiece);
+        frameAll(kind, framer, source);
+    } else {
+        socket_source source(stream, streamSize, maxPiece, data + 2, schedule);
+        frameAll(kind, framer, source);
+    }
     return 0;
 }

@@ -145,6 +145,30 @@ void framerSeeds() {
         seed("fuzz_arlink_framer", QString::fromLatin1(arlink_fake::kind_name(arlink_fake::data_kind(kind))),
              input);
     }
+    // The same packets from a socket that is asked for what it already holds, with a header of
+    // believable length between the first two whose claimed end cuts the second's header, as the fake
+    // radar sends one: the rest of that header is asked of the socket. All of the stream has arrived
+    // for the status seed; for the others it arrives a few bytes at a time and the queued reads take
+    // all, one byte, half or fail in turn. The range-velocity map is left out: its one packet is half
+    // a megabyte and frames through the same code.
+    for (const auto kind : {arlink_fake::data_kind::status, arlink_fake::data_kind::detection,
+                            arlink_fake::data_kind::track, arlink_fake::data_kind::measurement}) {
+        const std::string schedule = kind == arlink_fake::data_kind::status
+                                         ? std::string("\x1f")
+                                         : std::string("\x06\xa9\xcc\xe4\x10");
+        std::string input{char(int(kind) + arlink_fake::data_kind_count * int(schedule.size())), char(31)};
+        input += schedule;
+        const std::string& tag = arlink_fake::kind_tag(kind);
+        arlink_fake::bytes lone(tag.begin(), tag.end());
+        lone.resize(tag.size() + 4);
+        arlink_fake::put_u32(lone, tag.size(), uint32_t(lone.size() + 5));
+        input += text(arlink_fake::make_packet(kind, 1)) + text(lone);
+        for (uint32_t seq = 2; seq <= 3; ++seq) {
+            input += text(arlink_fake::make_packet(kind, seq));
+        }
+        seed("fuzz_arlink_framer",
+             QString::fromLatin1(arlink_fake::kind_name(kind)) + QStringLiteral("_queued"), input);
+    }
     // The tavik harness's kinds in its order; a big kind is sent cut short, as its header allows.
     const int kinds[] = {TAVIK_TRACKS,  TAVIK_DETECTIONS, TAVIK_BEAMS,     TAVIK_MEASUREMENTS,
                          TAVIK_COOKIES, TAVIK_STATUS,     TAVIK_KINEMATICS};
