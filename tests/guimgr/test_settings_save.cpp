@@ -23,6 +23,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 using namespace kelda;
@@ -891,6 +893,59 @@ TEST_F(SettingsActions, SensorOrientationIsStoredAndOutOfLimitValuesAreReported)
     EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
     EXPECT_EQ(settingsDialogs(),
               QStringList{"IMU Error: IMU could not be synced.\nError: IMU response timeout."});
+}
+
+// A sync that brought no attitude or position (a window without a sound sample, a Brenvo radar with no
+// valid INS record on this connection) answers with values that are not finite: the staged values stay
+// as configured, nothing counts as changed, and the operator is told once.
+TEST_F(SettingsActions, ASyncThatBringsNoValueKeepsTheStagedValuesAndTellsTheOperator) {
+    Config::getInstance()->radars[2].general.productMode = ProductModeId::BRENVO;
+    h.start();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Config& live = *Config::getInstance();
+    const QString noAttitude =
+        QStringLiteral("IMU Error: IMU could not be synced.\nError: no valid attitude came from the radar.");
+    // The collection window and the answer time-out both end long after the answer, unless the answer
+    // forgets to stop the time-out.
+    model().setSettingsTimeoutsMs(3000, 60000, 200);
+    for (int slot : {0, 2}) {
+        for (GuiImuDataInd answer : {GuiImuDataInd(slot, nan, nan), GuiImuDataInd(slot, nan, 1.0f),
+                                     GuiImuDataInd(slot, 2.0f, -std::numeric_limits<float>::infinity())}) {
+            SCOPED_TRACE(::testing::Message()
+                         << slot << ": " << answer.getPitch() << ", " << answer.getRoll());
+            h.m_signals.clear();
+            click<GuiSettingsSyncImuBtnClicked>(slot);
+            h.deliver(answer);
+            EXPECT_EQ(settingsDialogs(), QStringList{noAttitude});
+            EXPECT_TRUE(h.active("settingsSyncImu")); // until the operator's OK
+            EXPECT_EQ(staged().radars[slot].physical.pitchDegree, live.radars[slot].physical.pitchDegree);
+            EXPECT_EQ(staged().radars[slot].physical.rollDegree, live.radars[slot].physical.rollDegree);
+            EXPECT_FALSE(model().settingsModified());
+            settle(400);
+            EXPECT_EQ(settingsDialogs().size(), 1); // no response time-out after the answer
+            h.raise("SettingsReturnToIdle");
+            EXPECT_TRUE(h.active("settingsIdle"));
+        }
+    }
+
+    h.m_signals.clear();
+    click<GuiSettingsSyncGpsBtnClicked>(2);
+    GuiGpsDataInd noPosition(2, QGeoCoordinate(), nan);
+    h.deliver(noPosition);
+    EXPECT_EQ(
+        settingsDialogs(),
+        QStringList{"GPS Error: GPS could not be synced.\nError: no valid position came from the radar."});
+    const RadarPhysicalConfig& staged2 = staged().radars[2].physical;
+    const RadarPhysicalConfig& live2 = live.radars[2].physical;
+    EXPECT_EQ(staged2.latitude, live2.latitude);
+    EXPECT_EQ(staged2.longitude, live2.longitude);
+    EXPECT_EQ(staged2.altitudeMeter, live2.altitudeMeter);
+    EXPECT_EQ(staged2.headingDegree, live2.headingDegree);
+    EXPECT_FALSE(model().settingsModified());
+    settle(400);
+    EXPECT_EQ(settingsDialogs().size(), 1);
+    h.raise("SettingsReturnToIdle");
+    EXPECT_TRUE(h.active("settingsIdle"));
 }
 
 TEST_F(SettingsActions, AnUpdateDuringAnActionKeepsItsValuesAndProgramsTheRadarWhenItEnds) {

@@ -24,6 +24,7 @@
 #include "tavik.h"
 #include <arlink/status_packet.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -383,22 +384,37 @@ TEST_F(RadarViewConfigTest, AStatusStreamAnswerNotAwaitedIsDroppedWithAWarning) 
 
 TEST_F(RadarViewConfigTest, PitchAndRollOfATalvexRadarAreTheMeansOfTheCollectedSamples) {
     connect(0);
-    sendGui(GuiImuStartCollectReq(0));
-    ASSERT_TRUE(waitFor([&] { return view(0).m_imuCollecting; }));
-    sendGui(GuiImuStopCollectReq(0));
-    ASSERT_TRUE(
-        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 1; }));
-    EXPECT_EQ(guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[0].getPitch(), 0.0f);
+    auto answers = [&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")); };
+    // A window in which no status packet came, and one in which every attitude was corrupt: neither
+    // measured anything, so neither may answer with the 0 and 0 of a level radar.
+    arlink::status_packet corrupt;
+    std::memset(&corrupt, 0, sizeof corrupt);
+    corrupt.quaternion[1] = NAN;
+    corrupt.quaternion[3] = 1.0f;
+    for (int packets : {0, 3}) {
+        SCOPED_TRACE(packets);
+        const size_t before = answers().size();
+        sendGui(GuiImuStartCollectReq(0));
+        ASSERT_TRUE(waitFor([&] { return view(0).m_imuCollecting; }));
+        for (int i = 0; i < packets; ++i) {
+            view(0).statusTextArlink(0, corrupt);
+        }
+        sendGui(GuiImuStopCollectReq(0));
+        ASSERT_TRUE(waitFor([&] { return answers().size() == before + 1; }));
+        EXPECT_FALSE(answers().back().hasAttitude());
+        EXPECT_TRUE(std::isnan(answers().back().getPitch()));
+        EXPECT_TRUE(std::isnan(answers().back().getRoll()));
+    }
 
     sendGui(GuiImuStartCollectReq(0));
     ASSERT_TRUE(waitFor([&] { return view(0).m_imuCollecting; }));
     view(0).addImuSample(1.0f, -2.0f);
+    view(0).statusTextArlink(0, corrupt); // left out of the means
     view(0).addImuSample(2.0f, -4.0f);
     view(0).addImuSample(6.0f, 3.0f);
     sendGui(GuiImuStopCollectReq(0));
-    ASSERT_TRUE(
-        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 2; }));
-    const GuiImuDataInd ind = guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[1];
+    ASSERT_TRUE(waitFor([&] { return answers().size() == 3; }));
+    const GuiImuDataInd ind = answers()[2];
     EXPECT_EQ(ind.getIndex(), 0);
     EXPECT_FLOAT_EQ(ind.getPitch(), 3.0f);
     EXPECT_FLOAT_EQ(ind.getRoll(), -1.0f);
@@ -407,18 +423,28 @@ TEST_F(RadarViewConfigTest, PitchAndRollOfATalvexRadarAreTheMeansOfTheCollectedS
     EXPECT_FLOAT_EQ(view(0).m_imuPitch, 3.0f);
 }
 
-TEST_F(RadarViewConfigTest, ABrenvoRadarAnswersPositionRequestsFromItsLastInsRecord) {
+TEST_F(RadarViewConfigTest, ABrenvoRadarAnswersPositionRequestsFromTheLastInsRecordOfItsConnection) {
     sendGui(GuiGetGpsDataReq(2));
     settle(30);
     EXPECT_TRUE(guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).empty()); // not connected
 
+    auto gpsAnswers = [&] { return guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")); };
+    auto imuAnswers = [&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")); };
+    // No record yet on this connection (a failed poll is none either): no position and no attitude,
+    // rather than the zero record read as a radar at 0, 0 standing level.
+    auto expectNoValue = [&](size_t answered) {
+        sendGui(GuiGetGpsDataReq(2));
+        sendGui(GuiImuStartCollectReq(2));
+        ASSERT_TRUE(
+            waitFor([&] { return gpsAnswers().size() == answered && imuAnswers().size() == answered; }));
+        EXPECT_FALSE(gpsAnswers().back().hasPosition());
+        EXPECT_FALSE(gpsAnswers().back().getCoordinate().isValid());
+        EXPECT_TRUE(std::isnan(gpsAnswers().back().getHeading()));
+        EXPECT_FALSE(imuAnswers().back().hasAttitude());
+    };
     connect(2);
-    sendGui(GuiGetGpsDataReq(2));
-    ASSERT_TRUE(
-        waitFor([&] { return guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).size() == 1; }));
-    GuiGpsDataInd gps = guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd"))[0];
-    EXPECT_EQ(gps.getCoordinate(), QGeoCoordinate(0.0, 0.0, 0.0));
-    EXPECT_EQ(gps.getHeading(), 0.0f);
+    indicate(2, RadarMgrInsDataInd(QStringLiteral("GuiMgr"), InsData(), true));
+    expectNoValue(1);
 
     InsData ins;
     ins.latitude = 48.5;
@@ -432,17 +458,22 @@ TEST_F(RadarViewConfigTest, ABrenvoRadarAnswersPositionRequestsFromItsLastInsRec
     indicate(2, RadarMgrInsDataInd(QStringLiteral("GuiMgr"), InsData(), true));
     sendGui(GuiGetGpsDataReq(2));
     sendGui(GuiImuStartCollectReq(2));
-    ASSERT_TRUE(
-        waitFor([&] { return guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd")).size() == 2; }));
-    gps = guiEventsOf<GuiGpsDataInd>(QStringLiteral("GuiGpsDataInd"))[1];
+    ASSERT_TRUE(waitFor([&] { return gpsAnswers().size() == 2 && imuAnswers().size() == 2; }));
+    const GuiGpsDataInd gps = gpsAnswers()[1];
     EXPECT_EQ(gps.getCoordinate(), QGeoCoordinate(48.5, 9.25, 410.0));
     EXPECT_FLOAT_EQ(gps.getHeading(), 271.5f);
-    ASSERT_TRUE(
-        waitFor([&] { return guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd")).size() == 1; }));
-    const GuiImuDataInd imu = guiEventsOf<GuiImuDataInd>(QStringLiteral("GuiImuDataInd"))[0];
+    const GuiImuDataInd imu = imuAnswers()[1];
     EXPECT_FLOAT_EQ(imu.getPitch(), 1.5f);
     EXPECT_FLOAT_EQ(imu.getRoll(), -0.5f);
     EXPECT_FALSE(view(2).m_imuCollecting);
+
+    // A new connection does not answer with the record of the one before.
+    indicate(2, RadarMgrConnLostInd());
+    ASSERT_TRUE(waitFor([&] { return inState(2, "error"); }));
+    indicate(2, RadarMgrConnectInd(QStringLiteral("GuiMgr"), REASON_NONE, UNSPECIFIED,
+                                   std::make_shared<RadarInfo>(true)));
+    ASSERT_TRUE(waitFor([&] { return inState(2, "idle") && inState(2, "cmdIdle"); }));
+    expectNoValue(3);
 }
 
 TEST_F(RadarViewConfigTest, DisplaySwitchesToggleEverywhereAndShowOnlyWhileConnected) {

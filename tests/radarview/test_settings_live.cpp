@@ -12,13 +12,16 @@
 #include "controllers/GuiMgr.h"
 #include "controllers/RadarMgr.h"
 #include "events/ConfigMgrInitReq.h"
+#include "events/GuiImuStopCollectReq.h"
 #include "events/GuiMgrInitReq.h"
+#include "events/GuiSettingsSyncImuBtnClicked.h"
 #include "events/RadarMgrInitReq.h"
 
 #include <QSignalSpy>
 #include <QUrl>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -138,6 +141,63 @@ TEST_F(SettingsLiveTest, SavedSettingsReachTheFilesAndTheConnectedRadarAndComeBa
     EXPECT_FLOAT_EQ(model().getStagingConfig()->radars[SLOT].physical.headingDegree, 45.5f);
     EXPECT_FALSE(model().settingsModified());
     EXPECT_EQ(dialogs.count(), 0);
+}
+
+// Sync IMU on a connected Talvex radar whose window brings no usable attitude, once with no status
+// packet at all and once with only corrupt quaternions: the view answers with no value, the staged
+// pitch and roll stay as configured, nothing counts as changed, and the operator is told.
+TEST_F(SettingsLiveTest, ASyncWindowWithoutASoundAttitudeKeepsTheConfiguredPitchAndRoll) {
+    model().sendGuiRadarClicked(SLOT, true);
+    m_gui.raise(QStringLiteral("ConnectBtnClicked"));
+    ASSERT_TRUE(waitFor([&] { return model().getAnyRadarIsConnected(); }, SEQUENCE_MS));
+    // The status stream is asked for once the connection is in; the GUI thread must run for that.
+    arlink_fake::fake_data_port& statusPort = m_radar->data(arlink_fake::data_kind::status);
+    ASSERT_TRUE(waitFor(
+        [&] { return m_gui.getRadarModel(SLOT).m_statusReader.isHeld() && statusPort.connections() > 0; },
+        SEQUENCE_MS));
+    m_gui.raise(QStringLiteral("SettingsBtnClicked"));
+    const float pitch = Config::getInstance()->radars[SLOT].physical.pitchDegree;
+    const float roll = Config::getInstance()->radars[SLOT].physical.rollDegree;
+    QSignalSpy dialogs(&model(), &GuiMgrModel::settingsDialog);
+    QSignalSpy statuses(&m_gui.getRadarModel(SLOT), &GuiMgrRadarModel::statusData);
+    const QString noAttitude =
+        QStringLiteral("IMU could not be synced.\nError: no valid attitude came from the radar.");
+
+    auto sync = [&](int corruptPackets) {
+        dialogs.clear();
+        statuses.clear();
+        // The window is closed here once its packets are in, never by a race with its timer.
+        model().setSettingsTimeoutsMs(SEQUENCE_MS, 600000, 600000);
+        GuiSettingsSyncImuBtnClicked click(SLOT);
+        model().raiseEvent(click);
+        ASSERT_TRUE(waitFor([&] { return m_gui.getRadarModel(SLOT).m_imuCollecting; }, SEQUENCE_MS));
+        for (int i = 0; i < corruptPackets; ++i) {
+            arlink_fake::bytes packet = arlink_fake::make_status(uint32_t(i), 1234);
+            arlink_fake::put_f32(packet, 56, std::numeric_limits<float>::quiet_NaN()); // quaternion x
+            ASSERT_TRUE(statusPort.write(packet));
+        }
+        ASSERT_TRUE(waitFor([&] { return statuses.size() == corruptPackets; }, SEQUENCE_MS));
+        GuiImuStopCollectReq windowEnd(SLOT);
+        m_gui.raise(windowEnd, true);
+        ASSERT_TRUE(waitFor([&] { return dialogs.size() == 1; }, SEQUENCE_MS));
+        EXPECT_EQ(dialogs[0][1].toString(), noAttitude);
+        EXPECT_FLOAT_EQ(model().getStagingConfig()->radars[SLOT].physical.pitchDegree, pitch);
+        EXPECT_FLOAT_EQ(model().getStagingConfig()->radars[SLOT].physical.rollDegree, roll);
+        EXPECT_FALSE(model().settingsModified());
+        m_gui.raise(QStringLiteral("SettingsReturnToIdle"));
+        ASSERT_TRUE(waitFor([&] { return idle(); }));
+    };
+    {
+        SCOPED_TRACE("no status packet");
+        sync(0);
+    }
+    {
+        SCOPED_TRACE("only corrupt quaternions");
+        sync(3);
+        for (const QList<QVariant>& status : statuses) {
+            EXPECT_TRUE(status[3].toString().endsWith(QStringLiteral("Pitch: --\nRoll: --")));
+        }
+    }
 }
 
 } // namespace

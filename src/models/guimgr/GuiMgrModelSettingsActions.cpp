@@ -420,6 +420,15 @@ void GuiMgrModel::onGpsData() {
     const GuiGpsDataInd ind = Event::FromVariant<GuiGpsDataInd>(scxmlEvent());
     Log::getInstance().print(TRACE, UI, "%s: GuiGpsDataInd[%d]", local(getId()).constData(),
                              static_cast<int>(ind.getIndex()));
+    if (!ind.hasPosition()) {
+        // The staged position stays: the radar has not told where it stands on this connection.
+        m_imuResponseTimer.stop();
+        emit settingsDialog(
+            QStringLiteral("GPS Error"),
+            QStringLiteral("GPS could not be synced.\nError: no valid position came from the radar."),
+            GuiMgrDialogReq::BUTTONS_OK);
+        return;
+    }
     const QGeoCoordinate& c = ind.getCoordinate();
     applyGpsPosition(c.latitude(), c.longitude(), c.altitude(), ind.getHeading());
     m_ctrl->raise(QStringLiteral("SettingsReturnToIdle"));
@@ -503,6 +512,15 @@ void GuiMgrModel::onImuData() {
     const GuiImuDataInd ind = Event::FromVariant<GuiImuDataInd>(scxmlEvent());
     Log::getInstance().print(TRACE, UI, "%s: GuiImuDataInd[%d]", local(getId()).constData(),
                              static_cast<int>(ind.getIndex()));
+    if (!ind.hasAttitude()) {
+        // The staged pitch and roll stay: no sound sample is no level radar.
+        m_imuResponseTimer.stop();
+        emit settingsDialog(
+            QStringLiteral("IMU Error"),
+            QStringLiteral("IMU could not be synced.\nError: no valid attitude came from the radar."),
+            GuiMgrDialogReq::BUTTONS_OK);
+        return;
+    }
     applyImuOrientation(ind.getPitch(), ind.getRoll());
     if (slotIsBrenvo(static_cast<uint32_t>(m_imuSyncRadarIdx)) ||
         imuWithinLimits(ind.getPitch(), ind.getRoll())) {

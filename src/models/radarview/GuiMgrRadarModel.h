@@ -379,6 +379,8 @@ public:
 
     // Last INS record of an Orvel-platform radar; zero until one arrives.
     InsData m_insData;
+    // An INS record came on this connection: only then does m_insData tell where the radar stands now.
+    bool m_insDataThisConnection = false;
     // The last verdict on the INS attitude against the configured one; cleared on each connection.
     AttitudeCheck m_attitudeCheck;
 

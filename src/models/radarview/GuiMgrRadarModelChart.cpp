@@ -231,6 +231,7 @@ void GuiMgrRadarModel::enterConnected() {
     m_alertDialogTimer.start(ALERT_PERIOD_MS, true, int(m_instanceNo));
     // The attitude of an earlier connection is no verdict on this one; the next INS record decides.
     m_attitudeCheck = AttitudeCheck();
+    m_insDataThisConnection = false;
 }
 
 void GuiMgrRadarModel::exitConnected() {

@@ -14,6 +14,8 @@
 #include "events/RadarMgrStatusEnableReq.h"
 #include "events/RadarMgrStatusEnableRsp.h"
 
+#include <cmath>
+
 namespace kelda {
 
 void GuiMgrRadarModel::sendProgramReq(int slot, int32_t group) {
@@ -107,6 +109,7 @@ void GuiMgrRadarModel::onInsDataInd() {
         return;
     }
     m_insData = ind.getInsData();
+    m_insDataThisConnection = true;
     checkAttitude();
 }
 
@@ -114,8 +117,11 @@ void GuiMgrRadarModel::onImuStartCollect() {
     debugEvent("GuiImuStartCollectReq");
     if (isOrvel()) {
         checkAccelCalibration();
-        // The radar measures its own attitude: the last INS record is the answer.
-        GuiImuDataInd ind(int32_t(m_instanceNo), m_insData.pitch, m_insData.roll);
+        // The radar measures its own attitude: the last INS record of this connection is the answer.
+        const bool known =
+            m_insDataThisConnection && std::isfinite(m_insData.pitch) && std::isfinite(m_insData.roll);
+        GuiImuDataInd ind(int32_t(m_instanceNo), known ? m_insData.pitch : GuiImuDataInd::NO_VALUE,
+                          known ? m_insData.roll : GuiImuDataInd::NO_VALUE);
         m_ctrl->raise(ind, true);
         return;
     }
@@ -131,7 +137,10 @@ void GuiMgrRadarModel::onImuStopCollect() {
         return;
     }
     m_imuCollecting = false;
-    GuiImuDataInd ind(int32_t(m_instanceNo), m_imuPitch, m_imuRoll);
+    // A window without one sound sample measured nothing: its means of 0 would read as a level radar.
+    const bool measured = m_imuSampleCount > 0;
+    GuiImuDataInd ind(int32_t(m_instanceNo), measured ? m_imuPitch : GuiImuDataInd::NO_VALUE,
+                      measured ? m_imuRoll : GuiImuDataInd::NO_VALUE);
     m_ctrl->raise(ind, true);
 }
 
@@ -147,9 +156,13 @@ void GuiMgrRadarModel::addImuSample(float pitch, float roll) {
 
 void GuiMgrRadarModel::onGetGpsData() {
     debugEvent("GuiGetGpsDataReq");
-    GuiGpsDataInd ind(int32_t(m_instanceNo),
-                      QGeoCoordinate(m_insData.latitude, m_insData.longitude, m_insData.altitude),
-                      m_insData.yaw);
+    // Without a record of this connection the zero record or an earlier connection's would be taken for
+    // where the radar stands; the invalid coordinate says there is no position.
+    const QGeoCoordinate where =
+        m_insDataThisConnection ? QGeoCoordinate(m_insData.latitude, m_insData.longitude, m_insData.altitude)
+                                : QGeoCoordinate();
+    GuiGpsDataInd ind(int32_t(m_instanceNo), where,
+                      m_insDataThisConnection ? m_insData.yaw : GuiGpsDataInd::NO_VALUE);
     m_ctrl->raise(ind, true);
 }
 
