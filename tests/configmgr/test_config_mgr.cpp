@@ -463,10 +463,12 @@ TEST_F(ConfigMgrTest, ValuesTheirFieldsCannotHoldReadAsZeroAndTheRestIsUsed) {
         const int linesBefore = m_work.logLines().size();
         init();
 
-        EXPECT_EQ(dialogs(),
-                  QStringList{"These values in the configuration files do not fit their fields and "
-                              "read as 0. The files are left as they are.\n"
-                              "maskType (300)\naltitudeMeter (1e+39)\ntalvexPort (70000)"});
+        EXPECT_EQ(
+            dialogs(),
+            QStringList{"These values in the configuration files do not fit their fields and "
+                        "read as 0. The files stay as they are until you change the configuration, which "
+                        "writes these fields as 0.\n"
+                        "maskType (300)\naltitudeMeter (1e+39)\ntalvexPort (70000)"});
         const QStringList lines = m_work.logLines().mid(linesBefore);
         QStringList errors;
         std::copy_if(lines.begin(), lines.end(), std::back_inserter(errors),
@@ -774,9 +776,11 @@ TEST_F(ConfigMgrTest, ALoadedFileWithAValueItsFieldCannotHoldIsTakenAsAtStart) {
         ConfigMgrLoadReq load(c.filePath, c.copyFrom);
         expectStatus(request<ConfigMgrLoadRsp>(m_gui, load), "SUCCESS", "NONE", "ConfigMgr");
 
-        EXPECT_EQ(dialogs(),
-                  QStringList{"These values in the configuration files do not fit their fields and "
-                              "read as 0. The files are left as they are.\ntalvexPort (70000)"});
+        EXPECT_EQ(
+            dialogs(),
+            QStringList{"These values in the configuration files do not fit their fields and "
+                        "read as 0. The files stay as they are until you change the configuration, which "
+                        "writes these fields as 0.\ntalvexPort (70000)"});
         EXPECT_EQ(m_work.logLines().mid(linesBefore).filter(QRegularExpression("^ERROR")),
                   QStringList{"ERROR: Out of range talvexPort (70000) in config: it does not fit its field "
                               "and reads as 0"});
@@ -802,6 +806,66 @@ TEST_F(ConfigMgrTest, ALoadedFileWithAValueItsFieldCannotHoldIsTakenAsAtStart) {
         ASSERT_TRUE(back.load(kSys));
         EXPECT_EQ(back.outputTranslation.talvexPort, 5000);
     }
+}
+
+// The console reloads its radar file on its own (leaving playback, the reset): a file whose values read
+// as 0 is named once in a run, and again only when another file, or the same file holding other such
+// values, is loaded. The guard against automatic writes holds after every load of it.
+TEST_F(ConfigMgrTest, AFileWithValuesReadAsZeroIsNamedOnceInARun) {
+    const QString zeroedText = QStringLiteral(
+        "These values in the configuration files do not fit their fields and read as 0. The files stay as "
+        "they are until you change the configuration, which writes these fields as 0.\n");
+    Config files = defaultConfig();
+    const QByteArray liveBytes =
+        QJsonDocument(withValueAt(radarJson(files), {"outputTranslation"}, "talvexPort", 70000)).toJson();
+    m_work.write(kSys, sysJson(files));
+    m_work.write(kRadar, liveBytes);
+    const QString other = QStringLiteral("../RadarConfig/Other.json");
+    const QByteArray otherBytes =
+        QJsonDocument(withValueAt(radarJson(files), {"outputTranslation"}, "talvexPort", 80000)).toJson();
+    m_work.write(other, otherBytes);
+
+    init();
+    EXPECT_EQ(dialogs(), QStringList{zeroedText + "talvexPort (70000)"});
+
+    auto load = [&](const QString& path) {
+        m_gui.model(0).m_received.clear();
+        ConfigMgrLoadReq req(path, QString());
+        expectStatus(request<ConfigMgrLoadRsp>(m_gui, req), "SUCCESS", "NONE", "ConfigMgr");
+        // A change the console makes of itself is never written over such a file.
+        auto automatic = std::make_shared<Config>(*Config::getInstance());
+        automatic->display.map = QStringLiteral("EsriStreet");
+        ConfigMgrUpdateReq update(automatic, true);
+        expectStatus(request<ConfigMgrUpdateRsp>(m_gui, update), "FAIL", "FILE", "ConfigMgr");
+        return dialogs();
+    };
+    const QStringList filesBefore = m_work.files();
+    // Written another way, it is still the same file.
+    for (const QString& same : {kRadar, QStringLiteral("../RadarConfig/../RadarConfig/RadarConfig.json")}) {
+        SCOPED_TRACE(same.toStdString());
+        EXPECT_EQ(load(same), QStringList());
+        EXPECT_EQ(m_work.read(kRadar), liveBytes);
+    }
+    EXPECT_EQ(m_work.files(), filesBefore);
+
+    EXPECT_EQ(load(other), QStringList{zeroedText + "talvexPort (80000)"});
+    EXPECT_EQ(load(other), QStringList());
+    EXPECT_EQ(load(kRadar), QStringList());
+    EXPECT_EQ(m_work.read(kRadar), liveBytes);
+    EXPECT_EQ(m_work.read(other), otherBytes);
+
+    // The same file holding another such value is named again, and so is the same value once the
+    // operator's save has written the file without it.
+    const QByteArray changed =
+        QJsonDocument(withValueAt(radarJson(files), {"outputTranslation"}, "talvexPort", 90000)).toJson();
+    m_work.write(kRadar, changed);
+    EXPECT_EQ(load(kRadar), QStringList{zeroedText + "talvexPort (90000)"});
+    EXPECT_EQ(m_work.read(kRadar), changed);
+    ConfigMgrUpdateReq operatorChange(std::make_shared<Config>(*Config::getInstance()));
+    expectStatus(request<ConfigMgrUpdateRsp>(m_gui, operatorChange), "SUCCESS", "CONFIG", "(Unspecified)");
+    EXPECT_NE(m_work.read(kRadar), changed);
+    m_work.write(kRadar, changed);
+    EXPECT_EQ(load(kRadar), QStringList{zeroedText + "talvexPort (90000)"});
 }
 
 TEST_F(ConfigMgrTest, LoadThatCannotWriteTheSystemFileChangesNothing) {

@@ -31,10 +31,17 @@ const char* const INVALID_FILE_TEXT =
 const char* const BACKUP_FAILED_TEXT = "Failed to backup configuration files.";
 const char* const ZEROED_TEXT =
     "These values in the configuration files do not fit their fields and read as 0. "
-    "The files are left as they are.\n";
+    "The files stay as they are until you change the configuration, which writes these fields as 0.\n";
 
 QByteArray local(const QString& text) {
     return text.toLocal8Bit();
+}
+
+// One name per file, however the path to it was written.
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
 } // namespace
@@ -53,9 +60,9 @@ void ConfigMgrModel::beginInit() {
     const bool loaded = config->load(sysPath, &problem, &zeroed);
     if (loaded) {
         Log::getInstance().print(TRACE, CONFIG, "Load config %s successful", local(sysPath).constData());
-        if (!zeroed.isEmpty()) {
-            sendDialog(QString::fromLatin1(ZEROED_TEXT) + zeroed.join(QLatin1Char('\n')));
-        }
+        // Told with the radar file in use: that is the file a later load reads again.
+        const QString radarPath = config->application.radarConfigPath;
+        nameZeroedValues(zeroed, radarPath, radarPath);
     } else {
         Log::getInstance().print(WARN, CONFIG, "***Load SysConfig and RadarConfig %s failed",
                                  local(sysPath).constData());
@@ -138,6 +145,8 @@ void ConfigMgrModel::onUpdateReq() {
 
     if (saved) {
         m_filesHoldZeroedValues = false;
+        // The file now holds what was saved: values read as 0 that come back into it are news again.
+        m_namedZeroedValues.remove(fileKey(config->application.radarConfigPath));
         ConfigMgrUpdateRsp response(STATUS_SUCCESS, REASON_CONFIG, UNSPECIFIED);
         m_ctrl->send(response, request);
     } else {
@@ -235,9 +244,7 @@ void ConfigMgrModel::onLoadReq() {
         // The system file was just written whole; the radar file now in use is the one just read, and an
         // automatic change must not put 0 in place of what it holds.
         m_filesHoldZeroedValues = !zeroed.isEmpty();
-        if (m_filesHoldZeroedValues) {
-            sendDialog(QString::fromLatin1(ZEROED_TEXT) + zeroed.join(QLatin1Char('\n')));
-        }
+        nameZeroedValues(zeroed, readFrom, filePath);
     }
 
     ConfigMgrLoadRsp response(status, reason, getId());
@@ -274,6 +281,22 @@ void ConfigMgrModel::sendUpdateInd(const std::shared_ptr<Config>& previous) {
     }
     for (unsigned slot = 0; slot < NUM_RADAR_SLOTS; ++slot) {
         m_ctrl->send(indication, instanceName(QStringLiteral("RadarOrvMgr"), slot), 0);
+    }
+}
+
+void ConfigMgrModel::nameZeroedValues(const QStringList& zeroed, const QString& readFrom,
+                                      const QString& inUse) {
+    const QSet<QString> values(zeroed.cbegin(), zeroed.cend());
+    const QString source = fileKey(readFrom);
+    if (!values.isEmpty() && !m_namedZeroedValues.value(source).contains(values)) {
+        sendDialog(QString::fromLatin1(ZEROED_TEXT) + zeroed.join(QLatin1Char('\n')));
+    }
+    for (const QString& file : {source, fileKey(inUse)}) {
+        if (values.isEmpty()) {
+            m_namedZeroedValues.remove(file);
+        } else {
+            m_namedZeroedValues.insert(file, values);
+        }
     }
 }
 

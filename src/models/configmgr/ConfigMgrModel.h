@@ -9,6 +9,8 @@
 #include "events/ConfigMgrUpdateRsp.h"
 #include "models/lifecycle/LifecycleModel.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -54,12 +56,19 @@ private:
     // and only once the system file and the radar file it names are copied byte for byte. False, with a
     // WARN line or the operator told why, when the files must stay as they are.
     bool mayWriteAutomaticChange();
+    // Names the values of a loaded radar file that read as 0 in a dialog, unless the operator was told of
+    // each of them in that file already: the console reloads its files on its own (leaving playback, the
+    // reset), and the same file must not ask every time. Decided by the file read and what it holds;
+    // the file it now serves as (a copy's target) is noted with it.
+    void nameZeroedValues(const QStringList& zeroed, const QString& readFrom, const QString& inUse);
     void sendUpdateInd(const std::shared_ptr<Config>& previous);
     void sendDialog(const QString& text);
 
     // The files in use hold values that read as 0 (found at start or by a load), until a write
     // replaces them.
     bool m_filesHoldZeroedValues = false;
+    // By file, the values read as 0 that the operator was last told of in this run.
+    QHash<QString, QSet<QString>> m_namedZeroedValues;
 };
 
 template <typename Request, typename Response> void ConfigMgrModel::refuseRequest() {
