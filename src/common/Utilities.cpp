@@ -53,6 +53,25 @@ bool readOpenFile(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes, bool&
     return true;
 }
 
+// Opens a plain file without waiting and only then asks what it is: a pipe in its place would block an
+// ordinary open until a writer came, and a look at the name first leaves room for a swap. -1 when it
+// cannot be opened or is no plain file; `why` says why (empty for a missing file).
+int openPlainFile(const QString& path, struct stat& status, QString& why) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            why = qt_error_string(errno);
+        }
+        return -1;
+    }
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        why = QStringLiteral("not a regular file");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 bool Utilities::readBoundedFile(const QString& path, qint64 maxBytes, QByteArray& bytes, bool& opened,
@@ -63,25 +82,54 @@ bool Utilities::readBoundedFile(const QString& path, qint64 maxBytes, QByteArray
     if (path.isEmpty()) {
         return false;
     }
-    // Opened without waiting and only then asked what it is: a pipe in its place would block an
-    // ordinary open until a writer came, and a look at the name first leaves room for a swap.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status {};
+    const int fd = openPlainFile(path, status, why);
     if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            why = qt_error_string(errno);
-        }
         return false;
     }
-    struct stat status {};
-    bool ok = false;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        why = QStringLiteral("not a regular file");
-    } else {
-        ok = readOpenFile(fd, qint64(status.st_size), maxBytes, bytes, opened, why);
-    }
+    const bool ok = readOpenFile(fd, qint64(status.st_size), maxBytes, bytes, opened, why);
     ::close(fd);
     if (!ok) {
         bytes.clear();
+    }
+    return ok;
+}
+
+bool Utilities::readBoundedFileInto(const QString& path, unsigned char* buffer, size_t capacity,
+                                    size_t& count, bool& opened, QString& why) {
+    count = 0;
+    opened = false;
+    why.clear();
+    if (path.isEmpty() || capacity == 0) {
+        return false;
+    }
+    struct stat status {};
+    const int fd = openPlainFile(path, status, why);
+    if (fd < 0) {
+        return false;
+    }
+    opened = true;
+    // Plain reads straight into the caller's buffer: no stream buffer holds a copy of the bytes.
+    bool ok = true;
+    while (count < capacity) {
+        const ssize_t n = ::read(fd, buffer + count, capacity - count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = qt_error_string(errno);
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        count += size_t(n);
+    }
+    ::close(fd);
+    if (ok && count == capacity) {
+        why = QStringLiteral("%1 bytes or more").arg(capacity);
+        ok = false;
     }
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "DisplayTabHarness.h"
 
 #include "common/StalledPipe.h"
+#include "models/guimgr/MapKeyFile.h"
 
 #include <QFile>
 
@@ -8,7 +9,9 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -208,6 +211,51 @@ TEST(MapAccessToken, DecryptsWithTheProvisionedKeyAndFailsQuietlyOtherwise) {
         // The token never reaches the log.
         if (!c.expected.isEmpty()) {
             EXPECT_FALSE(h.logLines().join(QLatin1Char('\n')).contains(c.expected));
+        }
+    }
+}
+
+// The key's PEM text has one copy on this side of OpenSSL, the buffer it is read into, and that buffer is
+// wiped whatever the read comes to: a key, text that is no key, a file too large, a pipe or no file.
+TEST(MapAccessToken, TheKeysTextIsWipedFromItsBufferOnEveryPath) {
+    enum class Key { Right, Garbage, TooLarge, Pipe, Missing };
+    const size_t capacity = 8192;
+    const QByteArray pemText = privatePem(sharedKey());
+    ASSERT_LT(size_t(pemText.size()), capacity);
+    for (const Key kind : {Key::Right, Key::Garbage, Key::TooLarge, Key::Pipe, Key::Missing}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        DisplayTabHarness h;
+        QDir().mkpath(QStringLiteral("../.cred-store"));
+        std::unique_ptr<StalledPipe> pipe;
+        switch (kind) {
+        case Key::Right:
+            writeFile(QString::fromLatin1(KEY_PATH), pemText);
+            break;
+        case Key::Garbage:
+            writeFile(QString::fromLatin1(KEY_PATH), pemText.left(pemText.size() / 2));
+            break;
+        case Key::TooLarge:
+            writeFile(QString::fromLatin1(KEY_PATH),
+                      pemText + QByteArray(int(capacity) - pemText.size(), '\n'));
+            break;
+        case Key::Pipe:
+            pipe = std::make_unique<StalledPipe>(QString::fromLatin1(KEY_PATH));
+            ASSERT_TRUE(pipe->made());
+            break;
+        case Key::Missing:
+            break;
+        }
+        std::vector<unsigned char> pem(capacity, 0xA5);
+        const PKey key(
+            readMapKey(QByteArrayLiteral("../.cred-store/vdx-mapbox-key.pem"), pem.data(), pem.size()),
+            &EVP_PKEY_free);
+        EXPECT_EQ(key != nullptr, kind == Key::Right);
+        if (key) {
+            EXPECT_EQ(EVP_PKEY_eq(key.get(), sharedKey()), 1);
+        }
+        EXPECT_TRUE(std::all_of(pem.begin(), pem.end(), [](unsigned char b) { return b == 0; }));
+        if (pipe) {
+            EXPECT_FALSE(pipe->rescued()) << "the read waited on the pipe";
         }
     }
 }

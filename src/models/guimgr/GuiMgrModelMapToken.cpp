@@ -1,11 +1,13 @@
 // The Mapbox access token: an RSA-encrypted token and its private key, provisioned beside the program.
 // Both are read on every call and wiped from memory once the token is out; nothing of them is logged.
 #include "models/guimgr/GuiMgrModel.h"
+#include "models/guimgr/MapKeyFile.h"
 
 #include "common/Log.h"
 #include "common/Utilities.h"
 
-#include <QFileInfo>
+#include <QFile>
+#include <QScopeGuard>
 
 #include <openssl/bio.h>
 #include <openssl/crypto.h>
@@ -13,7 +15,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
-#include <cstring>
+#include <vector>
 
 namespace kelda {
 
@@ -27,7 +29,7 @@ constexpr size_t TOKEN_FILE_CAPACITY = 512;
 // Room for the plain text of a key of up to 2048 bits.
 constexpr size_t DECRYPTED_CAPACITY = 256;
 // Far above the PEM text of any RSA key.
-constexpr qint64 KEY_FILE_MAX_BYTES = 64 * 1024;
+constexpr size_t KEY_FILE_MAX_BYTES = 64 * 1024;
 
 QByteArray credentialPath(const char* file) {
     return (QString::fromLatin1(CRED_STORE) + QString::fromLatin1(file)).toLocal8Bit();
@@ -43,68 +45,69 @@ void freeDecryptResources(EVP_PKEY* key, EVP_PKEY_CTX* context) {
     }
 }
 
-// The key's PEM text, read whole and bounded so that a pipe in its place cannot block the GUI thread,
-// and wiped as soon as the key is parsed.
-EVP_PKEY* readPrivateKey(const QByteArray& path) {
-    QByteArray pem;
+} // namespace
+
+EVP_PKEY* readMapKey(const QByteArray& path, unsigned char* pem, size_t capacity) {
+    const auto wipe = qScopeGuard([pem, capacity] { OPENSSL_cleanse(pem, capacity); });
+    size_t count = 0;
     bool opened = false;
     QString why;
-    if (!Utilities::readBoundedFile(QFile::decodeName(path), KEY_FILE_MAX_BYTES, pem, opened, why)) {
+    if (!Utilities::readBoundedFileInto(QFile::decodeName(path), pem, capacity, count, opened, why)) {
         Log::getInstance().print(ERROR, UI,
                                  opened ? "Error reading key file \"%s\"" : "Could not open \"%s\" file.",
                                  path.constData());
         return nullptr;
     }
-    BIO* bio = BIO_new_mem_buf(pem.constData(), pem.size());
+    // The memory source reads the PEM text in place; OpenSSL wipes its own copies of a private key.
+    BIO* bio = BIO_new_mem_buf(pem, static_cast<int>(count));
     EVP_PKEY* key = bio != nullptr ? PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr) : nullptr;
     BIO_free(bio);
-    OPENSSL_cleanse(pem.data(), static_cast<size_t>(pem.size()));
     if (key == nullptr) {
         Log::getInstance().print(ERROR, UI, "Error reading key file \"%s\"", path.constData());
     }
     return key;
 }
 
-} // namespace
-
 bool GuiMgrModel::readMapAccessTokenFile(unsigned char* buffer, size_t capacity, size_t& count) const {
     const QByteArray path = credentialPath(TOKEN_FILE);
-    count = 0;
-    QByteArray bytes;
     bool opened = false;
     QString why;
-    const bool read =
-        Utilities::readBoundedFile(QFile::decodeName(path), qint64(capacity), bytes, opened, why);
+    if (Utilities::readBoundedFileInto(QFile::decodeName(path), buffer, capacity, count, opened, why) &&
+        count > 0) {
+        return true;
+    }
+    const bool tooLarge = count == capacity;
+    count = 0;
     if (!opened) {
         Log::getInstance().print(ERROR, UI, "Could not open \"%s\" file.", path.constData());
-        return false;
-    }
-    // A file that fills the buffer may hold more than fits; decrypting a part would be wrong.
-    if (size_t(bytes.size()) == capacity ||
-        (!read && QFileInfo(QFile::decodeName(path)).size() >= qint64(capacity))) {
+    } else if (tooLarge) {
+        // A file that fills the buffer may hold more than fits; decrypting a part would be wrong.
         Log::getInstance().print(ERROR, UI,
                                  "Incomplete read of \"%s\" contents.  Is destination buffer big enough?",
                                  path.constData());
-        return false;
-    }
-    if (!read || bytes.isEmpty()) {
+    } else {
         Log::getInstance().print(ERROR, UI, "Failed to read \"%s\" contents.", path.constData());
-        return false;
     }
-    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
-    count = size_t(bytes.size());
-    return true;
+    return false;
 }
 
 bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
     unsigned char encrypted[TOKEN_FILE_CAPACITY] = {};
+    // One byte more than the decryption may write, so the text always ends in a zero.
+    unsigned char decrypted[DECRYPTED_CAPACITY + 1] = {};
+    const auto wipe = qScopeGuard([&] {
+        OPENSSL_cleanse(encrypted, sizeof(encrypted));
+        OPENSSL_cleanse(decrypted, sizeof(decrypted));
+    });
     size_t encryptedCount = 0;
     if (!readMapAccessTokenFile(encrypted, sizeof(encrypted), encryptedCount)) {
         Log::getInstance().print(ERROR, UI, "Failed to read encrypted data.");
         return false;
     }
 
-    EVP_PKEY* key = readPrivateKey(credentialPath(KEY_FILE));
+    // Room for the PEM text of any RSA key; it is the one copy of that text, wiped by the read itself.
+    std::vector<unsigned char> pem(KEY_FILE_MAX_BYTES + 1);
+    EVP_PKEY* key = readMapKey(credentialPath(KEY_FILE), pem.data(), pem.size());
     if (key == nullptr) {
         return false;
     }
@@ -128,23 +131,17 @@ bool GuiMgrModel::decryptMapAccessToken(QString& token) const {
         freeDecryptResources(key, context);
         return false;
     }
-    // One byte more than the decryption may write, so the text always ends in a zero.
-    unsigned char decrypted[DECRYPTED_CAPACITY + 1] = {};
     size_t decryptedLength = DECRYPTED_CAPACITY;
     rc = EVP_PKEY_decrypt(context, decrypted, &decryptedLength, encrypted, encryptedCount);
-    OPENSSL_cleanse(encrypted, sizeof(encrypted));
+    freeDecryptResources(key, context);
     if (rc <= 0) {
         Log::getInstance().print(ERROR, UI, "Error decrypting data, error code %d.", rc);
-        OPENSSL_cleanse(decrypted, sizeof(decrypted));
-        freeDecryptResources(key, context);
         return false;
     }
     token = QString::fromUtf8(reinterpret_cast<const char*>(decrypted));
-    OPENSSL_cleanse(decrypted, sizeof(decrypted));
     if (token.endsWith(QLatin1Char('\n'))) {
         token.chop(1);
     }
-    freeDecryptResources(key, context);
     return true;
 }
 
