@@ -27,6 +27,14 @@ reply_script reply_script::silence() {
     return reply_script{};
 }
 
+reply_script reply_script::trickle(const std::string& text, int gap_ms) {
+    reply_script script;
+    for (const char c : text) {
+        script.steps.push_back({std::string(1, c), script.steps.empty() ? 0 : gap_ms});
+    }
+    return script;
+}
+
 reply_script reply_script::close_mid_reply(const std::string& partial) {
     return reply_script{{{partial, 0}}, true};
 }
@@ -63,6 +71,10 @@ void fake_command_port::set_up(bool up) {
 void fake_command_port::set_serial(int serial) {
     set_reply("GETSERIAL",
               reply_script::whole("Serial Number: \"" + std::to_string(serial) + "\"\r\nOK\r\n"));
+}
+
+void fake_command_port::hurry() {
+    m_hurries.fetch_add(1);
 }
 
 void fake_command_port::send_unsolicited(const std::string& text) {
@@ -170,13 +182,28 @@ void fake_command_port::handle_line(const std::string& line) {
 }
 
 void fake_command_port::run_script(const reply_script& script) {
+    bool hurried = false;
+    bool whole = true;
     for (const reply_step& step : script.steps) {
-        for (int waited = 0; waited < step.delay_ms && !m_stop.load(); waited += 5) {
+        // Against the clock, so that a loaded machine does not stretch every pause.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(step.delay_ms);
+        while (!hurried && std::chrono::steady_clock::now() < until && !m_stop.load()) {
+            // Taken once for the rest of this reply; a hurry asked for later is kept for the next one.
+            const unsigned asked = m_hurries.load();
+            if (asked != m_hurriesServed) {
+                m_hurriesServed = asked;
+                hurried = true;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         if (m_client < 0 || !send_all(m_client, step.text.data(), step.text.size())) {
-            return;
+            whole = false;
+            break;
         }
+    }
+    if (!whole) {
+        return;
     }
     if (!script.steps.empty()) {
         m_repliesSent.fetch_add(1);

@@ -30,6 +30,9 @@ struct reply_script {
     // The text cut at the given byte positions, each further piece after delay_ms.
     static reply_script split(const std::string& text, const std::vector<std::size_t>& cuts, int delay_ms);
     static reply_script silence();
+    // The text a byte at a time, gap_ms apart: a reply that keeps the client's per-read wait alive for
+    // as long as a test holds it back, until the port is told to hurry.
+    static reply_script trickle(const std::string& text, int gap_ms);
     // Sends the start of a reply, then closes the connection.
     static reply_script close_mid_reply(const std::string& partial);
 };
@@ -58,6 +61,9 @@ public:
     void set_up(bool up);
     // Answers "GETSERIAL" the way the radar does.
     void set_serial(int serial);
+    // The pauses of the reply being sent now, or else of the next one that has pauses, are cut short:
+    // a test holds a reply back for as long as it needs and then lets it finish at once.
+    void hurry();
     // Text the radar sends without being asked, to the current connection.
     void send_unsolicited(const std::string& text);
 
@@ -95,6 +101,9 @@ private:
     std::atomic<std::size_t> m_repliesSent{0};
     std::atomic<std::size_t> m_unsolicitedSent{0};
     std::atomic<bool> m_stop{false};
+    // Calls to hurry so far, and how many of them have cut a reply short (the port's thread only).
+    std::atomic<unsigned> m_hurries{0};
+    unsigned m_hurriesServed = 0;
     std::thread m_thread;
 };
 

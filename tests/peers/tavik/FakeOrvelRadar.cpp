@@ -136,6 +136,11 @@ void FakeOrvelRadar::stop() {
     if (!m_running.exchange(false)) {
         return;
     }
+    {
+        // A reply held back by a delay lets go.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_changed.notify_all();
+    }
     uint64_t one = 1;
     (void)!write(m_wakeFd, &one, sizeof one);
     m_thread.join();
@@ -254,7 +259,10 @@ void FakeOrvelRadar::handleLine(const std::string& line) {
     }
     if (!silent) {
         if (fault.delayMs > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_changed.wait_for(lock, std::chrono::milliseconds(fault.delayMs),
+                               [this] { return m_hurry || !m_running; });
+            m_hurry = false;
         }
         if (!fault.before.empty()) {
             writeAll(fault.before + "\r\n");
@@ -412,6 +420,12 @@ void FakeOrvelRadar::dropClient() {
         // Shut down only: the radar thread notices and closes the descriptor itself.
         shutdown(m_clientFd, SHUT_RDWR);
     }
+}
+
+void FakeOrvelRadar::hurry() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hurry = true;
+    m_changed.notify_all();
 }
 
 std::vector<Request> FakeOrvelRadar::requests() const {

@@ -73,6 +73,9 @@ public:
     // Writes bytes as they are, without CR LF.
     void sendRaw(const std::string& bytes);
     void dropClient();
+    // The reply being delayed now, or else the next one to be delayed, goes out at once: a test holds a
+    // reply back for as long as it needs and then lets it go.
+    void hurry();
 
     std::vector<Request> requests() const;
     std::vector<std::string> methods() const;
@@ -114,6 +117,7 @@ private:
     std::string m_received;
     int m_connections = 0;
     std::set<std::string> m_granted;
+    bool m_hurry = false;
     std::mutex m_writeMutex;
 };
 
