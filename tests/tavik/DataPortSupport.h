@@ -196,12 +196,12 @@ protected:
         ASSERT_EQ(
             api.subscribe(m_ctx, fake(kind).port(), id, api.onConnect, withPackets ? api.onBatch : nullptr),
             0);
-        ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, kind, before + 1, 3000));
+        ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, kind, before + 1, WAIT_MS));
         ASSERT_EQ(DataLog::instance().get(m_ctx, kind).connectStatuses.back(), 0);
-        ASSERT_TRUE(waitUntil([&] { return fake(kind).hasClient(); }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return fake(kind).hasClient(); }, WAIT_MS));
     }
     KindLog log(int kind) { return DataLog::instance().get(m_ctx, kind); }
-    bool waitPackets(int kind, size_t count, int timeoutMs = 5000) {
+    bool waitPackets(int kind, size_t count, int timeoutMs = WAIT_MS) {
         return DataLog::instance().waitPackets(m_ctx, kind, count, timeoutMs);
     }
 

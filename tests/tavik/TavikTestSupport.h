@@ -25,6 +25,11 @@
 
 namespace tavik_test {
 
+// How long a test waits for something that should happen: enough for a machine several times slower
+// than a developer's, running the suite in parallel beside other builds. A wait that holds ends as soon
+// as its condition does, so only a failing test pays for the length.
+constexpr int WAIT_MS = 30000;
+
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
@@ -278,7 +283,7 @@ protected:
     // Connects and waits until the session is set up (callback status 0).
     void connectReady() {
         ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
-        ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, 3000));
+        ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, WAIT_MS));
         ASSERT_EQ(ConnectLog::instance().statuses(m_ctx).at(0), 0);
     }
     std::vector<int> connectStatuses() { return ConnectLog::instance().statuses(m_ctx); }

@@ -70,7 +70,7 @@ TEST_F(Authorize, RadarGrantsARoleForARealKeyAndNoSecretIsLogged) {
 
     // The radar's list agrees.
     ASSERT_EQ(tavik_cmd_list_authorized_roles(m_ctx, 9, Outcomes::onRoles), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(1, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(1, WAIT_MS));
     EXPECT_EQ(Outcomes::instance().list()[0].roles.count, 2);
 
     std::string text = log.text();
@@ -124,17 +124,20 @@ TEST_F(Authorize, ForgedReplyIdGrantsNothing) {
 }
 
 TEST_F(Authorize, RolesEndWithTheConnection) {
+    LogCapture log;
     connectReady();
     ASSERT_EQ(authorize(SUPER_USER), 0);
     m_radar.dropClient();
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 2, 2000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 2, WAIT_MS));
     EXPECT_EQ(tavik_get_authorized_roles(m_ctx), 0);
+    // Refused at once, not after waiting out the 2 s poll for a session that cannot come.
     auto start = Clock::now();
     EXPECT_EQ(authorize(SUPER_USER), -1);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 500);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5000);
+    EXPECT_FALSE(log.contains("Timed out waiting for connection session")) << log.text();
 
     ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 3, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 3, WAIT_MS));
     EXPECT_EQ(tavik_get_authorized_roles(m_ctx), 0);
     ASSERT_EQ(authorize(SUPER_USER), 0);
     ASSERT_EQ(tavik_disconnect_control_port(m_ctx), 0);
@@ -143,9 +146,11 @@ TEST_F(Authorize, RolesEndWithTheConnection) {
 
 TEST_F(Authorize, RefusalsBeforeAnythingIsSent) {
     LogCapture log;
+    // Without a connection there is no session to wait for: refused without polling for one.
     auto start = Clock::now();
     EXPECT_EQ(authorize(SUPER_USER), -1);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 20);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5000);
+    EXPECT_FALSE(log.contains("Timed out waiting for connection session")) << log.text();
     connectReady();
 
     struct Case {
@@ -177,7 +182,9 @@ TEST_F(Authorize, WaitsForTheSessionOfTheConnectionBeingMade) {
     fakeorvel::Fault slow;
     slow.method = "get_session_id";
     slow.times = 1;
-    slow.delayMs = 400;
+    // Short beside the library's 2 s wait for the session, which must not run out on a loaded machine;
+    // the connection's own steps take ticks enough that the call waits in any case.
+    slow.delayMs = 100;
     m_radar.addFault(slow);
     ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
     EXPECT_EQ(authorize(SUPER_USER), 0);

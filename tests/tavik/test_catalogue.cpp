@@ -28,7 +28,7 @@ protected:
             SCOPED_TRACE(c.what);
             size_t before = m_radar.requests().size();
             ASSERT_EQ(c.send(), 0);
-            ASSERT_TRUE(m_radar.waitForRequests(before + 1, 2000));
+            ASSERT_TRUE(m_radar.waitForRequests(before + 1, WAIT_MS));
             EXPECT_EQ(m_radar.requests().back().line, c.line + "\r\n");
         }
     }
@@ -178,7 +178,7 @@ TEST_F(Catalogue, ZoneTimeAndRebootRequests) {
     zone_mask_id_list_t manyIds{};
     manyIds.count = 33;
     ASSERT_EQ(tavik_cmd_remove_zone_mask(m_ctx, 12, &manyIds, nullptr), 0);
-    ASSERT_TRUE(m_radar.waitForRequests(14, 2000));
+    ASSERT_TRUE(m_radar.waitForRequests(14, WAIT_MS));
     std::vector<fakeorvel::Request> requests = m_radar.requests();
     cJSON* zones = cJSON_Parse(requests[requests.size() - 2].params.c_str());
     const cJSON* array = cJSON_GetObjectItem(zones, "zone_mask_array");
@@ -595,9 +595,9 @@ TEST_F(Catalogue, RepliesFromTheRadarReachTheirCallbacks) {
     ASSERT_EQ(tavik_cmd_get_ins_data(m_ctx, 31, &orthometric, Capture<ins_data_t>::callback), 0);
     ASSERT_EQ(tavik_cmd_get_versions(m_ctx, 32, Capture<radar_versions_t>::callback), 0);
     ASSERT_EQ(tavik_cmd_enter_service(m_ctx, 33, StatusCapture::callback), 0);
-    ASSERT_TRUE(Capture<ins_data_t>::waitCalls(1, 3000));
-    ASSERT_TRUE(Capture<radar_versions_t>::waitCalls(1, 3000));
-    ASSERT_TRUE(StatusCapture::waitCalls(1, 3000));
+    ASSERT_TRUE(Capture<ins_data_t>::waitCalls(1, WAIT_MS));
+    ASSERT_TRUE(Capture<radar_versions_t>::waitCalls(1, WAIT_MS));
+    ASSERT_TRUE(StatusCapture::waitCalls(1, WAIT_MS));
     auto ins = Capture<ins_data_t>::take();
     EXPECT_EQ(ins.id, 31);
     ASSERT_TRUE(ins.record);

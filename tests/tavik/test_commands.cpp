@@ -73,12 +73,12 @@ TEST_F(Commands, RequestsOnTheWire) {
     size_t n = 2;
     for (const Case& c : cases) {
         ASSERT_EQ(c.send(), 0) << c.line;
-        ASSERT_TRUE(m_radar.waitForRequests(++n, 2000)) << c.line;
+        ASSERT_TRUE(m_radar.waitForRequests(++n, WAIT_MS)) << c.line;
         EXPECT_EQ(m_radar.requests().back().line, c.line);
     }
     // get_idn with id 7 is 27 characters before its CR LF.
     EXPECT_EQ(std::string(cases[6].line).size(), 29u);
-    ASSERT_TRUE(Outcomes::instance().waitCount(std::size(cases), 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(std::size(cases), WAIT_MS));
     // The builder logs the method name alone.
     EXPECT_FALSE(log.lines("DEBUG").empty());
     EXPECT_TRUE(log.contains(" src/tavik_user_cmds.cpp:"));
@@ -102,7 +102,7 @@ TEST_F(Commands, RepliesArriveAtTheirCallbacks) {
     ASSERT_EQ(tavik_cmd_get_idn(m_ctx, 23, Outcomes::onIdn), 0);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 24, nullptr), 0);
     ASSERT_EQ(tavik_cmd_get_session_id(m_ctx, 25, Outcomes::onSession), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(4, 3000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(4, WAIT_MS));
     std::vector<Outcome> o = Outcomes::instance().list();
     EXPECT_EQ(o[0].gps.satsInView, 11);
     EXPECT_EQ(o[0].gps.latitude, 48.5);

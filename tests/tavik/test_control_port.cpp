@@ -59,7 +59,7 @@ TEST_F(ControlPort, StartUpCommandsAndQueuedTextGoOutByteExact) {
     const std::string request =
         "{\"id\":7,\"method\":\"custom\",\"params\":{\"a\":[1,2.5],\"b\":\"\\u00e9\"}}\r\n";
     ASSERT_EQ(tavik_queue_command(m_ctx, request.c_str(), onRaw, &marker), 0);
-    ASSERT_TRUE(waitUntil([] { return rawReplies().size() == 1; }, 2000));
+    ASSERT_TRUE(waitUntil([] { return rawReplies().size() == 1; }, WAIT_MS));
     EXPECT_EQ(m_radar.received(),
               "{\"id\":0,\"method\":\"get_idn\"}\r\n{\"id\":1,\"method\":\"get_session_id\"}\r\n" + request);
     RawReply reply = rawReplies()[0];
@@ -107,22 +107,24 @@ TEST_F(ControlPort, QueueingRefusals) {
 
 TEST_F(ControlPort, FullRingTakesANewCommandOnceAReplyIsRetired) {
     connectReady();
+    // The first reply is held until the ring has been filled and found full.
     fakeorvel::Fault slow;
     slow.method = "hold";
-    slow.delayMs = 400;
+    slow.delayMs = 60000;
     m_radar.addFault(slow);
     ASSERT_EQ(tavik_queue_command(m_ctx, "{\"id\":100,\"method\":\"hold\"}\r\n", onRaw, nullptr), 0);
-    ASSERT_TRUE(m_radar.waitForRequests(3, 2000));
+    ASSERT_TRUE(m_radar.waitForRequests(3, WAIT_MS));
     for (int i = 1; i < TAVIK_COMMAND_SLOTS; ++i) {
         std::string text = "{\"id\":" + std::to_string(100 + i) + ",\"method\":\"m\"}\r\n";
         ASSERT_EQ(tavik_queue_command(m_ctx, text.c_str(), onRaw, nullptr), 0) << i;
     }
     EXPECT_EQ(tavik_queue_command(m_ctx, "{\"id\":200,\"method\":\"m\"}\r\n", onRaw, nullptr), -1);
+    m_radar.hurry();
     // The reply's handler runs before its command leaves the ring.
-    ASSERT_TRUE(waitUntil([] { return !rawReplies().empty(); }, 2000));
-    ASSERT_TRUE(waitUntil([this] { return storedCommands(m_ctx) < TAVIK_COMMAND_SLOTS; }, 2000));
+    ASSERT_TRUE(waitUntil([] { return !rawReplies().empty(); }, WAIT_MS));
+    ASSERT_TRUE(waitUntil([this] { return storedCommands(m_ctx) < TAVIK_COMMAND_SLOTS; }, WAIT_MS));
     EXPECT_EQ(tavik_queue_command(m_ctx, "{\"id\":200,\"method\":\"m\"}\r\n", onRaw, nullptr), 0);
-    ASSERT_TRUE(waitUntil([] { return rawReplies().size() == TAVIK_COMMAND_SLOTS + 1; }, 5000));
+    ASSERT_TRUE(waitUntil([] { return rawReplies().size() == TAVIK_COMMAND_SLOTS + 1; }, WAIT_MS));
     // One reply per command, in order.
     std::vector<RawReply> replies = rawReplies();
     for (int i = 0; i < TAVIK_COMMAND_SLOTS; ++i) {
@@ -145,7 +147,7 @@ TEST_F(ControlPort, ReplySplitAtEveryOffsetReachesItsCommandOnce) {
     for (size_t cut = 1; cut < length; ++cut) {
         int id = 10 + static_cast<int>(cut);
         ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, id, Outcomes::onStatus), 0);
-        ASSERT_TRUE(Outcomes::instance().waitCount(cut, 2000)) << cut;
+        ASSERT_TRUE(Outcomes::instance().waitCount(cut, WAIT_MS)) << cut;
         Outcome o = Outcomes::instance().list().back();
         EXPECT_EQ(o.status, 0) << cut;
         EXPECT_EQ(o.id, id) << cut;
@@ -164,7 +166,7 @@ TEST_F(ControlPort, BytesAfterTheTerminatorAreDiscardedWithAWarning) {
     m_radar.addFault(trailing);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 4, Outcomes::onStatus), 0);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 5, Outcomes::onStatus), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(2, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(2, WAIT_MS));
     EXPECT_EQ(Outcomes::instance().list()[0].id, 4);
     EXPECT_EQ(Outcomes::instance().list()[1].id, 5);
     EXPECT_EQ(Outcomes::instance().list()[1].status, 0);
@@ -191,7 +193,7 @@ TEST_F(ControlPort, OverlongReplyIsDiscardedAndTheNextCommandProceeds) {
     ASSERT_EQ(tavik_cmd_get_gps_data(m_ctx, 3, Outcomes::onGps), 0);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 4, Outcomes::onStatus), 0);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 5, Outcomes::onStatus), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(2, 5000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(2, WAIT_MS));
     std::vector<Outcome> outcomes = Outcomes::instance().list();
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_EQ(outcomes[0].kind, "status");
@@ -214,7 +216,7 @@ TEST_F(ControlPort, LineThatIsNotJsonGivesStatusThree) {
     garbage.nonJson = true;
     m_radar.addFault(garbage);
     ASSERT_EQ(tavik_cmd_get_gps_data(m_ctx, 8, Outcomes::onGps), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(1, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(1, WAIT_MS));
     Outcome o = Outcomes::instance().list()[0];
     EXPECT_EQ(o.status, TAVIK_STATUS_NOT_JSON);
     EXPECT_EQ(o.id, 0);
@@ -231,7 +233,7 @@ TEST_F(ControlPort, RepliesWithAnotherIdNeverReachTheCommand) {
     stray.before = "{\"id\":999,\"result\":{}}";
     m_radar.addFault(stray);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 5, Outcomes::onStatus), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(1, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(1, WAIT_MS));
     EXPECT_EQ(Outcomes::instance().list()[0].id, 5);
     EXPECT_TRUE(log.contains("reply id 999 does not match request id 5, discarding."));
 
@@ -242,9 +244,9 @@ TEST_F(ControlPort, RepliesWithAnotherIdNeverReachTheCommand) {
     m_radar.sendUnsolicited(line);
     m_radar.sendRaw(partial);
     const int sent = static_cast<int>(line.size() + 2 + partial.size());
-    EXPECT_TRUE(waitUntil([&] { return discardedBytes(log) == sent; }, 2000)) << discardedBytes(log);
+    EXPECT_TRUE(waitUntil([&] { return discardedBytes(log) == sent; }, WAIT_MS)) << discardedBytes(log);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 6, Outcomes::onStatus), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(2, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(2, WAIT_MS));
     EXPECT_EQ(Outcomes::instance().list()[1].id, 6);
     EXPECT_EQ(Outcomes::instance().list()[1].status, 0);
 
@@ -268,7 +270,7 @@ TEST_F(ControlPort, DisconnectWithACommandInFlightDropsTheRing) {
     m_radar.addFault(silent);
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 2, Outcomes::onStatus), 0);
     ASSERT_EQ(tavik_cmd_get_gps_data(m_ctx, 3, Outcomes::onGps), 0);
-    ASSERT_TRUE(m_radar.waitForRequests(3, 2000));
+    ASSERT_TRUE(m_radar.waitForRequests(3, WAIT_MS));
     EXPECT_EQ(tavik_disconnect_control_port(m_ctx), 0);
     EXPECT_EQ(controlFlags(m_ctx), 0u);
     EXPECT_EQ(tavik_cmd_get_gps_data(m_ctx, 4, Outcomes::onGps), -1);
@@ -282,20 +284,21 @@ TEST_F(ControlPort, RadarClosingTheConnectionIsReportedAndTheRingReset) {
     m_radar.setCloseAfterRequests(3);
     connectReady();
     ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 2, Outcomes::onStatus), 0);
-    ASSERT_TRUE(Outcomes::instance().waitCount(1, 2000));
+    ASSERT_TRUE(Outcomes::instance().waitCount(1, WAIT_MS));
     // Noticed at once, not only when the next command is sent.
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 2, 2000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 2, WAIT_MS));
     EXPECT_EQ(connectStatuses(), (std::vector<int>{0, TAVIK_STATUS_EOF}));
     // Refused from the moment the failure is reported.
     EXPECT_EQ(tavik_cmd_reset_radar_params(m_ctx, 4, Outcomes::onStatus), -1);
     EXPECT_TRUE(log.contains("read failed with EOF"));
-    ASSERT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0 && !m_ctx->control.port.connected; }, 1000));
+    ASSERT_TRUE(
+        waitUntil([&] { return controlFlags(m_ctx) == 0 && !m_ctx->control.port.connected; }, WAIT_MS));
     EXPECT_EQ(Outcomes::instance().list().size(), 1u);
 
     // Connecting again starts a fresh session with the start-up commands.
     m_radar.setCloseAfterRequests(-1);
     ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 3, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 3, WAIT_MS));
     EXPECT_EQ(connectStatuses().back(), 0);
     std::vector<std::string> methods = m_radar.methods();
     EXPECT_EQ(std::vector<std::string>(methods.end() - 2, methods.end()),

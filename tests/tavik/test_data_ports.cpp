@@ -100,12 +100,12 @@ TEST_F(TavikDataPorts, TheRadarClosingMidPacketReportsEofAndASubscriptionCanStar
     ASSERT_TRUE(fake(TAVIK_KINEMATICS).send(whole + whole.substr(0, 50)));
     ASSERT_TRUE(waitPackets(TAVIK_KINEMATICS, 1));
     fake(TAVIK_KINEMATICS).dropClient();
-    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_KINEMATICS, 2, 3000));
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_KINEMATICS, 2, WAIT_MS));
     EXPECT_EQ(log(TAVIK_KINEMATICS).connectStatuses, (std::vector<int>{0, TAVIK_STATUS_EOF}));
     EXPECT_TRUE(capture.waitFor("kinematics port (tcp://127.0.0.1:" +
                                 std::to_string(fake(TAVIK_KINEMATICS).port()) + ") read failed with EOF"));
     tavik_port* port = tavik_data_port_of(m_ctx, TAVIK_KINEMATICS);
-    ASSERT_TRUE(waitUntil([&] { return tavik_port_flags(port) == 0 && !port->connected; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tavik_port_flags(port) == 0 && !port->connected; }, WAIT_MS));
     // The half packet went with the connection: the new one starts clean.
     subscribe(TAVIK_KINEMATICS, 8);
     const std::string next = makePacket(TAVIK_KINEMATICS, 2, 2);
@@ -126,11 +126,13 @@ TEST_F(TavikDataPorts, SubscribingTwiceIsRefusedAndUnsubscribingAnIdlePortReturn
     EXPECT_EQ(port->queue.slots, nullptr);
     // An unsubscribe is not a failure: the connect callback heard only the connection.
     EXPECT_EQ(log(TAVIK_MEASUREMENTS).connectStatuses, std::vector<int>{0});
-    // A port that has to be disconnected is polled at least one tick; an idle one is not waited for.
+    // A port that has to be disconnected is polled at least one tick; an idle one is not waited for:
+    // its disconnection never goes to the loop, and the call does not block.
+    LogCapture capture;
     auto start = Clock::now();
     EXPECT_EQ(tavik_unsubscribe_beams(m_ctx), 0);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(),
-              static_cast<long>(TAVIK_TICK_MS));
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count(), 5000);
+    EXPECT_FALSE(capture.contains("disconnect triggered")) << capture.text();
     // A silent port delivers nothing.
     subscribe(TAVIK_BEAMS);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -141,10 +143,10 @@ TEST_F(TavikDataPorts, ARefusedConnectionReportsItsStatusAndLeavesThePortFree) {
     uint16_t refused = fakeorvel::refusedPort();
     const KindApi& api = kindApi(TAVIK_DETECTIONS);
     ASSERT_EQ(api.subscribe(m_ctx, refused, 3, api.onConnect, api.onBatch), 0);
-    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_DETECTIONS, 1, 3000));
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_DETECTIONS, 1, WAIT_MS));
     EXPECT_EQ(log(TAVIK_DETECTIONS).connectStatuses, std::vector<int>{TAVIK_STATUS_ECONNREFUSED});
     tavik_port* port = tavik_data_port_of(m_ctx, TAVIK_DETECTIONS);
-    ASSERT_TRUE(waitUntil([&] { return tavik_port_flags(port) == 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return tavik_port_flags(port) == 0; }, WAIT_MS));
     subscribe(TAVIK_DETECTIONS);
 }
 
@@ -177,7 +179,7 @@ TEST(TavikDataPortMemory, FourIdleContextsWithEveryPortSubscribedStaySmall) {
     }
     for (tavik_context* ctx : contexts) {
         for (const KindApi& api : kindApis()) {
-            ASSERT_TRUE(DataLog::instance().waitConnects(ctx, api.kind, 1, 5000));
+            ASSERT_TRUE(DataLog::instance().waitConnects(ctx, api.kind, 1, WAIT_MS));
             EXPECT_EQ(DataLog::instance().get(ctx, api.kind).connectStatuses.at(0), 0);
         }
     }

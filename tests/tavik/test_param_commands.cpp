@@ -23,7 +23,7 @@ protected:
     std::string sent(const std::function<int()>& send) {
         size_t before = m_radar.requests().size();
         EXPECT_EQ(send(), 0);
-        EXPECT_TRUE(m_radar.waitForRequests(before + 1, 2000));
+        EXPECT_TRUE(m_radar.waitForRequests(before + 1, WAIT_MS));
         std::vector<fakeorvel::Request> all = m_radar.requests();
         return all.size() > before ? all.back().line : std::string();
     }
@@ -233,8 +233,8 @@ TEST_F(ParamCommands, GetRepliesReachTheirCallbacks) {
     ASSERT_EQ(tavik_cmd_get(m_ctx, 21, Capture<tavik_radar_app_params_reply>::callback), 0);
     ASSERT_EQ(tavik_cmd_get_net(m_ctx, 22, Capture<net_params_info_t>::callback), 0);
     ASSERT_EQ(tavik_cmd_set(m_ctx, 23, nullptr, StatusCapture::callback), -1);
-    ASSERT_TRUE(Capture<tavik_radar_app_params_reply>::waitCalls(1, 3000));
-    ASSERT_TRUE(Capture<net_params_info_t>::waitCalls(1, 3000));
+    ASSERT_TRUE(Capture<tavik_radar_app_params_reply>::waitCalls(1, WAIT_MS));
+    ASSERT_TRUE(Capture<net_params_info_t>::waitCalls(1, WAIT_MS));
     auto app = Capture<tavik_radar_app_params_reply>::take();
     EXPECT_EQ(app.status, 0);
     EXPECT_EQ(app.id, 21);

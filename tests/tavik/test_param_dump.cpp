@@ -46,8 +46,8 @@ protected:
     }
     // Waits until the radar has answered everything asked so far and the ring is empty.
     bool waitIdle(size_t requests) {
-        return m_radar.waitForRequests(requests, 5000) &&
-               waitUntil([&] { return storedCommands(m_ctx) == 0; }, 3000);
+        return m_radar.waitForRequests(requests, WAIT_MS) &&
+               waitUntil([&] { return storedCommands(m_ctx) == 0; }, WAIT_MS);
     }
 
     TempDir m_dir;
@@ -69,7 +69,7 @@ TEST_F(TavikParamDump, TheRolesOfTheSessionDecideTheFiles) {
         ASSERT_EQ(tavik_get_all_parameters(m_ctx, folder().c_str()), 0);
         requests += c.files;
         ASSERT_TRUE(waitIdle(requests));
-        ASSERT_TRUE(waitUntil([&] { return dumpedFiles().size() == c.files; }, 2000)) << int(c.roles);
+        ASSERT_TRUE(waitUntil([&] { return dumpedFiles().size() == c.files; }, WAIT_MS)) << int(c.roles);
         std::vector<std::string> files = dumpedFiles();
         EXPECT_EQ(std::vector<std::string>(files.begin(), files.begin() + 6),
                   std::vector<std::string>(std::begin(kAlways), std::end(kAlways)));
@@ -151,17 +151,19 @@ TEST_F(TavikParamDump, AFullRingRefusesTheRestButTheQueuedDumpsAreWritten) {
     size_t requests = m_radar.requests().size();
     // The session's own commands may still hold a slot of the ring right after the connect.
     ASSERT_TRUE(waitIdle(requests));
-    // The first of fifteen commands is answered late, so the ring holds all fifteen.
+    // The first of fifteen commands is answered only once the dump has been refused, so the ring
+    // holds all fifteen.
     fakeorvel::Fault slow;
     slow.method = "reset_radar_params";
     slow.times = 1;
-    slow.delayMs = 300;
+    slow.delayMs = 60000;
     m_radar.addFault(slow);
     for (int i = 0; i < 15; ++i) {
         ASSERT_EQ(tavik_cmd_reset_radar_params(m_ctx, 100 + i, nullptr), 0);
     }
     EXPECT_EQ(tavik_get_all_parameters(m_ctx, folder().c_str()), -1);
     EXPECT_TRUE(capture.contains("Command buffer is full, discarding."));
+    m_radar.hurry();
     ASSERT_TRUE(waitIdle(requests + 20));
     EXPECT_EQ(dumpedFiles(), std::vector<std::string>(std::begin(kAlways), std::begin(kAlways) + 5));
 }

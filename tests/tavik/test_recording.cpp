@@ -49,7 +49,14 @@ protected:
     tavik_port* port(int kind) { return tavik_data_port_of(m_ctx, kind); }
     bool waitClosed(int kind) {
         return waitUntil(
-            [&] { return !tavik_port_recording(port(kind)) && tavik_port_flags(port(kind)) == 0; }, 2000);
+            [&] { return !tavik_port_recording(port(kind)) && tavik_port_flags(port(kind)) == 0; }, WAIT_MS);
+    }
+    // The number the next recording file takes, read as the rotation tick writes it.
+    uint32_t fileNumber() {
+        uv_mutex_lock(&m_ctx->record_lock);
+        const uint32_t number = m_ctx->file_number;
+        uv_mutex_unlock(&m_ctx->record_lock);
+        return number;
     }
     // Sends count packets of the kind and waits until they are delivered (and so recorded).
     std::string sendAndWait(int kind, uint64_t seq, int count) {
@@ -87,7 +94,7 @@ TEST_F(TavikRecording, ShortRotationStartsNewFilesForEveryRecordedKind) {
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS | TAVIK_STATUS, folder().c_str()), 0);
     std::string first = sendAndWait(TAVIK_TRACKS, 0, 3);
     ASSERT_TRUE(waitUntil(
-        [&] { return exists(folder() + "tracks_2.bin") && exists(folder() + "status_2.bin"); }, 3000));
+        [&] { return exists(folder() + "tracks_2.bin") && exists(folder() + "status_2.bin"); }, WAIT_MS));
     std::string second = sendAndWait(TAVIK_TRACKS, 3, 4);
     EXPECT_EQ(readFile(folder() + "tracks_1.bin"), first);
     EXPECT_EQ(readFile(folder() + "tracks_2.bin"), second);
@@ -124,7 +131,7 @@ TEST_F(TavikRecording, FurtherKindsJoinTheCurrentFolderAndNumbering) {
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_KINEMATICS, folder("other").c_str()), 0);
     EXPECT_TRUE(exists(folder() + "kinematics_1.bin"));
     EXPECT_FALSE(exists(folder("other")));
-    ASSERT_TRUE(waitUntil([&] { return exists(folder() + "kinematics_2.bin"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return exists(folder() + "kinematics_2.bin"); }, WAIT_MS));
     // Stopped and started again before the next rotation tick: the numbering goes on.
     ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("again").c_str()), 0);
@@ -132,7 +139,7 @@ TEST_F(TavikRecording, FurtherKindsJoinTheCurrentFolderAndNumbering) {
     // After a tick that finds nothing recording, a new start begins at 1.
     ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
     ASSERT_TRUE(waitClosed(TAVIK_TRACKS));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    ASSERT_TRUE(waitUntil([&] { return fileNumber() == 1; }, WAIT_MS));
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("fresh").c_str()), 0);
     EXPECT_TRUE(exists(folder("fresh") + "tracks_1.bin"));
     // Destroying the context closes what is still recording.
@@ -171,7 +178,7 @@ TEST_F(TavikRecording, AFailedWriteStopsTheKindAtAPacketBoundaryAndIsReported) {
     ASSERT_EQ(symlink("/dev/full", (folder() + "status_1.bin").c_str()), 0);
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS | TAVIK_STATUS, folder().c_str()), 0);
     std::string status = sendAndWait(TAVIK_STATUS, 0, 2);
-    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_STATUS, 2, 3000));
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_STATUS, 2, WAIT_MS));
     EXPECT_EQ(log(TAVIK_STATUS).connectStatuses, (std::vector<int>{0, TAVIK_STATUS_RECORDING_FAILED}));
     EXPECT_EQ(log(TAVIK_STATUS).packets.size(), 2u);
     EXPECT_TRUE(capture.contains("Failed to write to status data file with: ENOSPC"));
@@ -187,7 +194,7 @@ TEST_F(TavikRecording, AFailedWriteStopsTheKindAtAPacketBoundaryAndIsReported) {
     limit.rlim_cur = first.size() + 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     std::string more = sendAndWait(TAVIK_TRACKS, 3, 3);
-    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_TRACKS, 2, 3000));
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_TRACKS, 2, WAIT_MS));
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(log(TAVIK_TRACKS).connectStatuses.back(), TAVIK_STATUS_RECORDING_FAILED);
@@ -207,9 +214,9 @@ TEST_F(TavikRecording, AStopWhileThePortTimesOutIsStillCarriedOut) {
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_MEASUREMENTS, folder().c_str()), 0);
     ASSERT_EQ(api.subscribe(m_ctx, hanging.port(), 1, api.onConnect, api.onBatch), 0);
     ASSERT_TRUE(
-        waitUntil([&] { return (tavik_port_flags(port(TAVIK_MEASUREMENTS)) & PORT_BUSY) != 0; }, 1000));
+        waitUntil([&] { return (tavik_port_flags(port(TAVIK_MEASUREMENTS)) & PORT_BUSY) != 0; }, WAIT_MS));
     ASSERT_EQ(tavik_stop_recording(m_ctx, TAVIK_MEASUREMENTS), 0);
-    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_MEASUREMENTS, 1, 4000));
+    ASSERT_TRUE(DataLog::instance().waitConnects(m_ctx, TAVIK_MEASUREMENTS, 1, WAIT_MS));
     EXPECT_EQ(log(TAVIK_MEASUREMENTS).connectStatuses, std::vector<int>{TAVIK_STATUS_EVENT_TIMEOUT});
     EXPECT_TRUE(waitClosed(TAVIK_MEASUREMENTS));
     EXPECT_TRUE(openFilesUnder(folder()).empty());

@@ -65,7 +65,7 @@ TEST(TavikSession, ApiVersionDecidesWhetherTheConnectionProceeds) {
         tavik_context* ctx = newContext("RadarOrvMgr1");
         ASSERT_NE(ctx, nullptr);
         ASSERT_EQ(tavik_connect_control_port(ctx, radar.port(), ConnectLog::callback), 0);
-        ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 3000));
+        ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, WAIT_MS));
         EXPECT_EQ(ConnectLog::instance().statuses(ctx), std::vector<int>{c.status});
         // A refused radar never gets asked for its session.
         std::vector<std::string> expected = {"get_idn"};
@@ -90,7 +90,7 @@ TEST(TavikSession, ApiVersionDecidesWhetherTheConnectionProceeds) {
         }
         if (c.status != 0) {
             EXPECT_TRUE(
-                waitUntil([&] { return controlFlags(ctx) == 0 && !ctx->control.port.connected; }, 1000));
+                waitUntil([&] { return controlFlags(ctx) == 0 && !ctx->control.port.connected; }, WAIT_MS));
         }
         EXPECT_EQ(tavik_destroy_context(ctx), 0);
         ConnectLog::instance().forget(ctx);
@@ -103,7 +103,7 @@ TEST(TavikSession, TheWholeSessionIdIsKept) {
     tavik_context* ctx = newContext("RadarOrvMgr2");
     ASSERT_NE(ctx, nullptr);
     ASSERT_EQ(tavik_connect_control_port(ctx, radar.port(), ConnectLog::callback), 0);
-    ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(ctx, 1, WAIT_MS));
     ASSERT_EQ(radar.currentSessionId().size(), 64u);
     uv_mutex_lock(&ctx->session_lock);
     std::string kept = ctx->session_id;
@@ -118,12 +118,12 @@ TEST_F(SessionFailures, ErrorReplyToGetSessionIdClosesWithStatusTwo) {
     LogCapture log;
     m_radar.setError("get_session_id", -5, "no session\tnow");
     ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, WAIT_MS));
     EXPECT_EQ(connectStatuses(), std::vector<int>{TAVIK_STATUS_STARTUP_FAILED});
     EXPECT_TRUE(log.contains("'get_session_id' caused 'no session\\tnow' (-5)"));
     EXPECT_TRUE(log.contains("RadarOrvMgr0: control port (tcp://127.0.0.1:" + std::to_string(m_radar.port()) +
                              ") 'get_session_id' upon connect failed with ERROR_REPLY"));
-    EXPECT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return controlFlags(m_ctx) == 0; }, WAIT_MS));
     uv_mutex_lock(&m_ctx->session_lock);
     EXPECT_EQ(m_ctx->session_id[0], '\0');
     EXPECT_FALSE(m_ctx->session_ready);
@@ -137,7 +137,7 @@ TEST_F(SessionFailures, UnreadableIdentityClosesWithStatusTwo) {
     garbage.nonJson = true;
     m_radar.addFault(garbage);
     ASSERT_EQ(tavik_connect_control_port(m_ctx, m_radar.port(), ConnectLog::callback), 0);
-    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, 3000));
+    ASSERT_TRUE(ConnectLog::instance().waitCount(m_ctx, 1, WAIT_MS));
     EXPECT_EQ(connectStatuses(), std::vector<int>{TAVIK_STATUS_STARTUP_FAILED});
     EXPECT_TRUE(log.contains("'get_idn' upon connect failed with TIMEOUT_OR_NOT_JSON"));
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
