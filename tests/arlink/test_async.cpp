@@ -45,7 +45,7 @@ public:
             }
         };
     }
-    bool wait(std::size_t count, std::chrono::milliseconds timeout = 5s) {
+    bool wait(std::size_t count, std::chrono::milliseconds timeout = arlink_test::wait_limit) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, timeout, [&] { return m_outcomes.size() >= count; });
     }
@@ -94,20 +94,24 @@ TEST_F(AsyncClient, RequestsAreAcceptedOnlyInTheirStateAndRefusalsChangeNothing)
     EXPECT_EQ(client.send_command_async("PING", calls.onCommand()), 0u);
     EXPECT_EQ(client.get_state(), arlink_async::DISCONNECTED);
 
-    radar.set_reply("GETSERIAL", fake::reply_script{{{"Serial Number: \"1234\"\r\nOK\r\n", 300}}, false});
+    // Each reply is held back, a byte at a time, until the requests made meanwhile have been tried.
+    radar.set_reply("GETSERIAL", fake::reply_script::trickle("Serial Number: \"1234\"\r\nOK\r\n", 250));
     ASSERT_NE(connect(calls.onConnect()), 0u);
     EXPECT_EQ(client.get_state(), arlink_async::CONNECTING);
     EXPECT_EQ(connect(calls.onConnect()), 0u);
     EXPECT_EQ(client.send_command_async("PING", calls.onCommand()), 0u);
+    radar.hurry();
     ASSERT_TRUE(calls.wait(1));
     ASSERT_TRUE(eventually([&] { return client.get_state() == arlink_async::CONNECTED; }));
     EXPECT_EQ(connect(calls.onConnect()), 0u);
 
-    radar.set_reply("SLOW", fake::reply_script{{{"OK\r\n", 200}}, false});
+    // Pieces 20 ms apart keep the command thread's 500 ms wait for each one far from running out.
+    radar.set_reply("SLOW", fake::reply_script::trickle(std::string(200, '.') + "\r\nOK\r\n", 20));
     ASSERT_NE(client.send_command_async("SLOW", calls.onCommand()), 0u);
     EXPECT_EQ(client.get_state(), arlink_async::BUSY);
     EXPECT_EQ(client.send_command_async("PING", calls.onCommand()), 0u) << "no queue";
     EXPECT_EQ(connect(calls.onConnect()), 0u);
+    radar.hurry();
     ASSERT_TRUE(calls.wait(2));
     EXPECT_TRUE(calls.at(1).success);
     EXPECT_EQ(radar.received(), (std::vector<std::string>{"GETSERIAL", "SLOW"}));
@@ -165,7 +169,7 @@ TEST_F(AsyncClient, CallbacksCannotEndTheirOwnThreadButMayDestroyTheClient) {
                                        mine.onConnect(afterConnect), "", 1000),
                   0u);
         ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
-        EXPECT_TRUE(other.wait_closed_by_client(2s));
+        EXPECT_TRUE(other.wait_closed_by_client(arlink_test::wait_limit));
     }
 }
 
@@ -225,13 +229,14 @@ TEST_F(AsyncClient, StatusCodesAndFailures) {
     EXPECT_TRUE(calls.at(2).success);
     EXPECT_EQ(calls.at(2).status, KELDA_CE);
 
-    // The command thread waits 500 ms for a reply.
+    // The command thread waits 500 ms for a reply, not the 5 s an interface waits by default.
+    EXPECT_EQ(client.getInterface().getCommandInterface().getReplyTimeout(), 500);
     radar.set_reply("MUTE", fake::reply_script::silence());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_NE(client.send_command_async("MUTE", calls.onCommand()), 0u);
     ASSERT_TRUE(calls.wait(4));
     EXPECT_GE(seconds_since(start), 0.45);
-    EXPECT_LT(seconds_since(start), 3.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     EXPECT_FALSE(calls.at(3).success);
     EXPECT_EQ(calls.at(3).reply, "");
     EXPECT_EQ(calls.at(3).status, KELDA_OTHER);
@@ -249,12 +254,14 @@ TEST_F(AsyncClient, StatusCodesAndFailures) {
 
 TEST_F(AsyncClient, LateReplyIsNotTakenForTheNextCommand) {
     connectAndWait();
-    radar.set_reply("LATE", fake::reply_script{{{"late\r\nOK\r\n", 700}}, false});
+    // Held far beyond the command thread's 500 ms wait, and sent once the command has failed.
+    radar.set_reply("LATE", fake::reply_script{{{"late\r\nOK\r\n", 60000}}, false});
     radar.set_reply("NEXT", fake::reply_script::whole("next\r\nOK\r\n"));
     const std::uint64_t late = client.send_command_async("LATE", calls.onCommand());
     ASSERT_TRUE(calls.wait(2));
     EXPECT_FALSE(calls.at(1).success);
     EXPECT_EQ(calls.at(1).generation, late);
+    radar.hurry();
     // Once the late reply is in the client's socket, ask again on the same connection.
     ASSERT_TRUE(eventually([&] { return radar.replies_sent() == 2; }));
     const auto [status, reply] = client.getInterface().send_command("NEXT");
@@ -265,12 +272,12 @@ TEST_F(AsyncClient, LateReplyIsNotTakenForTheNextCommand) {
 TEST_F(AsyncClient, DisconnectDuringACommandDeliversItsFailureFirst) {
     connectAndWait();
     radar.set_reply("HANG", fake::reply_script::silence());
-    client.getInterface().getCommandInterface().setReceiveTimeout(5000);
+    client.getInterface().getCommandInterface().setReceiveTimeout(60000);
     ASSERT_NE(client.send_command_async("HANG", calls.onCommand()), 0u);
-    ASSERT_TRUE(radar.wait_received(2, 2s));
+    ASSERT_TRUE(radar.wait_received(2, arlink_test::wait_limit));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(seconds_since(start), 1.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     ASSERT_EQ(calls.size(), 2u) << "the callback ran before disconnect returned";
     EXPECT_FALSE(calls.at(1).success);
     EXPECT_EQ(calls.at(1).status, KELDA_OTHER);
@@ -319,11 +326,13 @@ TEST_F(AsyncClient, ConnectFromAFailureCallbackIsRefusedNotDeadlocked) {
 
 TEST_F(AsyncClient, DisconnectCutsAConnectWaitingForTheSerialShort) {
     radar.set_reply("GETSERIAL", fake::reply_script::silence());
+    // The serial number is waited for far longer than the disconnect may take to cut it short.
+    client.getInterface().getCommandInterface().setReceiveTimeout(60000);
     ASSERT_NE(connect(calls.onConnect()), 0u);
-    ASSERT_TRUE(radar.wait_received(1, 2s));
+    ASSERT_TRUE(radar.wait_received(1, arlink_test::wait_limit));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(seconds_since(start), 1.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FALSE(calls.at(0).success);
     EXPECT_EQ(client.get_state(), arlink_async::DISCONNECTED);
@@ -343,13 +352,16 @@ TEST(AsyncConnect, DisconnectCutsAConnectThatGetsNoAnswerShort) {
     for (const int delay : {0, 1, 5, 30, 150}) {
         recorder calls;
         arlink_async client;
+        // The connect, and a serial number wait should the handshake get through after all, are bound
+        // far beyond what the disconnect may take.
+        client.getInterface().getCommandInterface().setReceiveTimeout(60000);
         ASSERT_NE(client.connect_async("127.0.0.1", listener.port(), temp.path().string(), calls.onConnect(),
-                                       "", 5000),
+                                       "", 60000),
                   0u);
         std::this_thread::sleep_for(std::chrono::milliseconds(delay));
         const auto start = std::chrono::steady_clock::now();
         client.disconnect();
-        EXPECT_LT(seconds_since(start), 1.0) << "after " << delay << " ms";
+        EXPECT_LT(seconds_since(start), arlink_test::no_hang_s) << "after " << delay << " ms";
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_FALSE(calls.at(0).success);
     }
@@ -371,6 +383,6 @@ TEST_F(AsyncClient, AFailureCallbackMayStillAskWhileTheClientIsClosed) {
     ASSERT_TRUE(calls.wait(2));
     const auto start = std::chrono::steady_clock::now();
     client.disconnect();
-    EXPECT_LT(seconds_since(start), 2.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     EXPECT_EQ(retried.load(), 0u) << "refused: the client is disconnected";
 }

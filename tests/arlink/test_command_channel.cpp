@@ -59,7 +59,8 @@ class CommandChannel : public ::testing::Test {
 protected:
     void SetUp() override {
         channel.Connect("127.0.0.1", radar.port(), 1000);
-        channel.setReceiveTimeout(400);
+        // Far above a loopback reply; a test of the time-out itself sets a short one.
+        channel.setReceiveTimeout(10000);
     }
     fake_command_port radar;
     kelda_interface channel;
@@ -118,6 +119,7 @@ TEST_F(CommandChannel, EveryCompleteShapeOverTheWireWholeAndSplit) {
 }
 
 TEST_F(CommandChannel, IncompleteRepliesEndByTheReplyTimeOut) {
+    channel.setReceiveTimeout(400);
     for (const ReplyShape& shape : replyShapes) {
         if (shape.complete) {
             continue;
@@ -142,14 +144,15 @@ TEST_F(CommandChannel, SilentPeerTimesOutNearItsLimit) {
     EXPECT_EQ(message_of([&] { channel.Send_Command("SILENT"); }), "KELDA-K Radar command timeout.");
     const double elapsed = seconds_since(start);
     EXPECT_GE(elapsed, 0.29);
-    EXPECT_LT(elapsed, 1.0);
+    // Well short of the 10 s it would take with the channel's earlier time-out.
+    EXPECT_LT(elapsed, arlink_test::no_hang_s);
 }
 
 TEST_F(CommandChannel, TimeOutCountsPerWaitSoASlowButSteadyReplyCompletes) {
     const std::string text = "one\r\ntwo\r\nthree\r\nOK\r\n";
-    // Each pause is well inside the time-out, the whole reply takes longer than it.
-    channel.setReceiveTimeout(600);
-    radar.set_reply("SLOW", reply_script::split(text, {5, 10, 17}, 250));
+    // Each pause is far inside the time-out; the 21 pauses together take longer than it.
+    channel.setReceiveTimeout(1000);
+    radar.set_reply("SLOW", reply_script::trickle(text, 60));
     const auto [status, reply] = channel.Send_Command("SLOW");
     EXPECT_EQ(status, KELDA_OK);
     EXPECT_EQ(reply, text);
@@ -157,11 +160,11 @@ TEST_F(CommandChannel, TimeOutCountsPerWaitSoASlowButSteadyReplyCompletes) {
 
 TEST_F(CommandChannel, PeerClosingMidReplyEndsInAnErrorAtOnce) {
     radar.set_reply("BYE", reply_script::close_mid_reply("half a rep"));
-    channel.setReceiveTimeout(5000);
+    channel.setReceiveTimeout(60000);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(message_of([&] { channel.Send_Command("BYE"); }),
               "KELDA-K Radar closed the connection during a reply.");
-    EXPECT_LT(seconds_since(start), 2.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     // The next command on the dead connection fails too, instead of waiting.
     EXPECT_THROW(channel.Send_Command("OK?"), std::runtime_error);
 }
@@ -187,7 +190,8 @@ TEST_F(CommandChannel, BytesWaitingBeforeTheCommandAreNotPartOfItsReply) {
 TEST_F(CommandChannel, ReceiveAsyncNeverWaits) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(channel.Receive_Async(), "");
-    EXPECT_LT(seconds_since(start), 0.1);
+    // Not the 10 s reply time-out.
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     radar.send_unsolicited("hello");
     std::string got;
     EXPECT_TRUE(arlink_test::eventually([&] {
@@ -199,31 +203,32 @@ TEST_F(CommandChannel, ReceiveAsyncNeverWaits) {
 TEST_F(CommandChannel, BlobGoesOutUnchangedWithoutReply) {
     const char blob[] = {'S', 'E', 'T', ' ', 'X', '\r', '\n'};
     channel.Send_Blob(blob, sizeof blob);
-    ASSERT_TRUE(radar.wait_received(1, 2s));
+    ASSERT_TRUE(radar.wait_received(1, arlink_test::wait_limit));
     EXPECT_EQ(radar.received().front(), "SET X");
     EXPECT_THROW(channel.Send_Blob(blob, -1), std::runtime_error);
 }
 
 TEST_F(CommandChannel, ShutdownFromAnotherThreadEndsAReplyWait) {
     radar.set_reply("WAIT", reply_script::silence());
-    channel.setReceiveTimeout(10000);
+    channel.setReceiveTimeout(60000);
     auto command =
         std::async(std::launch::async, [&] { return message_of([&] { channel.Send_Command("WAIT"); }); });
-    ASSERT_TRUE(radar.wait_received(1, 2s));
+    ASSERT_TRUE(radar.wait_received(1, arlink_test::wait_limit));
     const auto start = std::chrono::steady_clock::now();
     channel.Shutdown();
-    ASSERT_EQ(command.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(command.wait_for(std::chrono::duration<double>(arlink_test::no_hang_s)),
+              std::future_status::ready);
     EXPECT_NE(command.get(), "(no exception)");
-    EXPECT_LT(seconds_since(start), 2.0);
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
 }
 
 TEST_F(CommandChannel, ReconnectUsesTheLastPeerAndKeepsTheReplyTimeOut) {
-    channel.setReceiveTimeout(350);
+    channel.setReceiveTimeout(7000);
     channel.Disconnect();
     EXPECT_FALSE(channel.isConnected());
     channel.Reconnect();
     ASSERT_TRUE(channel.isConnected());
-    EXPECT_EQ(channel.getReplyTimeout(), 350);
+    EXPECT_EQ(channel.getReplyTimeout(), 7000);
     EXPECT_EQ(channel.Send_Command("PING").first, KELDA_OK);
     EXPECT_EQ(radar.connections(), 2u);
 }

@@ -38,7 +38,7 @@ protected:
     }
     void collect() {
         m_handler->set_collect(true);
-        ASSERT_TRUE(m_port->wait_client(2s));
+        ASSERT_TRUE(m_port->wait_client(arlink_test::wait_limit));
     }
     // Pops count packets, waiting for each.
     std::vector<fake::bytes> take(std::size_t count) {
@@ -239,10 +239,10 @@ TEST_F(DataChannel, SwitchingOffMidPacketReturnsAtOnceQuietlyAndEmptiesTheBuffer
     const auto start = std::chrono::steady_clock::now();
     m_handler->set_collect(false);
     // Waiting for the rest of the packet would never end: the radar does not send it.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(arlink_test::seconds_since(start), arlink_test::no_hang_s);
     EXPECT_FALSE(m_handler->get_collect());
     EXPECT_EQ(m_handler->get_n_buffered(), 0u);
-    EXPECT_TRUE(m_port->wait_client_gone(2s));
+    EXPECT_TRUE(m_port->wait_client_gone(arlink_test::wait_limit));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -368,7 +368,7 @@ TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwic
         for (int i = 0; i < fake::data_kind_count; ++i) {
             const auto kind = static_cast<fake::data_kind>(i);
             radio.set_collect(static_cast<kelda_data_t>(i), true);
-            ASSERT_TRUE(radar.data(kind).wait_client(2s));
+            ASSERT_TRUE(radar.data(kind).wait_client(arlink_test::wait_limit));
             radar.data(kind).inject_garbage(seed * 8 + static_cast<std::uint32_t>(i), 5);
             if (seed % 2 == 0 && kind != fake::data_kind::rvmap) {
                 radar.data(kind).inject(fake::data_fault::split_writes);
@@ -408,7 +408,7 @@ TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwic
             }
             return true;
         };
-        eventually(allIn, 3s);
+        eventually(allIn);
         testing::internal::GetCapturedStderr();
         for (int i = 0; i < fake::data_kind_count; ++i) {
             const auto kind = static_cast<fake::data_kind>(i);

@@ -173,7 +173,7 @@ TEST_F(Facade, CommandChannelBelongsToTheCommandThreadWhileItRuns) {
     ASSERT_NE(generation, 0u);
     {
         std::unique_lock<std::mutex> guard(lock);
-        ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return !connects.empty(); }));
+        ASSERT_TRUE(changed.wait_for(guard, arlink_test::wait_limit, [&] { return !connects.empty(); }));
         EXPECT_EQ(connects[0], TCP_SUCCESS);
     }
     EXPECT_EQ(plus.connect_async("127.0.0.1", radar.port(), temp.path().c_str(), onConnect, "", 1000), 0u);
@@ -204,7 +204,7 @@ TEST_F(Facade, CommandChannelBelongsToTheCommandThreadWhileItRuns) {
     ASSERT_NE(command, 0u);
     {
         std::unique_lock<std::mutex> guard(lock);
-        ASSERT_TRUE(changed.wait_for(guard, 5s, [&] { return done == 1; }));
+        ASSERT_TRUE(changed.wait_for(guard, arlink_test::wait_limit, [&] { return done == 1; }));
     }
     EXPECT_EQ(result, TCP_SUCCESS);
     EXPECT_STREQ(reply, "abcd");
@@ -250,7 +250,7 @@ TEST_F(Facade, CallbacksGetTheFailureCodeForDisconnectAndMayDestroyTheFacade) {
                   "", 1000),
               0u);
     ASSERT_TRUE(eventually([&] { return destroyed.load(); }));
-    EXPECT_TRUE(other.wait_closed_by_client(2s));
+    EXPECT_TRUE(other.wait_closed_by_client(arlink_test::wait_limit));
 }
 
 TEST_F(Facade, LogPasswordsAreHiddenInTheCommandLog) {

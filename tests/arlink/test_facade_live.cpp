@@ -42,7 +42,7 @@ protected:
     }
     void open(fake::data_kind kind) {
         ASSERT_EQ(plus.set_collect(static_cast<kelda_data_t>(kind), true), 0);
-        ASSERT_TRUE(radar.data(kind).wait_client(2s));
+        ASSERT_TRUE(radar.data(kind).wait_client(arlink_test::wait_limit));
     }
     void send(fake::data_kind kind, const fake::bytes& packet, int waiting) {
         ASSERT_TRUE(radar.data(kind).write(packet));

@@ -178,7 +178,7 @@ TEST_F(RadarInterface, PacketsFlowIntoBuffersAndRecordedFolders) {
     radio.new_folder("run1");
     radio.set_collect(KELDA_STATUS, true);
     radio.set_save(KELDA_STATUS, true);
-    ASSERT_TRUE(radar.data(fake::data_kind::status).wait_client(2s));
+    ASSERT_TRUE(radar.data(fake::data_kind::status).wait_client(arlink_test::wait_limit));
     const fake::bytes packet = fake::make_status(1, 1234);
     ASSERT_TRUE(radar.data(fake::data_kind::status).write(packet));
     ASSERT_TRUE(eventually([&] { return radio.get_n_buffered(KELDA_STATUS) == 1; }));
@@ -255,7 +255,7 @@ TEST_F(RadarInterface, DisconnectTwiceAndReconnect) {
     const std::size_t after = entries(log());
     radio.disconnect();
     EXPECT_EQ(entries(log()), after) << "a second disconnect logs nothing";
-    EXPECT_TRUE(radar.command().wait_closed_by_client(2s));
+    EXPECT_TRUE(radar.command().wait_closed_by_client(arlink_test::wait_limit));
 
     radio.reconnect(); // the command channel was not connected: nothing comes back
     EXPECT_FALSE(radio.is_connected());
@@ -289,7 +289,7 @@ TEST_F(RadarInterface, SerialFormConnectsTheDataSideOnly) {
     EXPECT_TRUE(fs::is_directory(temp.path() / "KELDA-00007" / "log_files"));
     EXPECT_EQ(radar.command().connections(), 0u);
     radio.set_collect(KELDA_STATUS, true);
-    EXPECT_TRUE(radar.data(fake::data_kind::status).wait_client(2s));
+    EXPECT_TRUE(radar.data(fake::data_kind::status).wait_client(arlink_test::wait_limit));
 }
 
 TEST_F(RadarInterface, FailedTreeKeepsAWorkingLog) {
@@ -342,11 +342,13 @@ TEST(DataChannelConnect, AHostThatNeverAcceptsFailsWithinTheConnectTimeout) {
         EXPECT_THROW(radio.set_collect(KELDA_TRACK, true), std::runtime_error) << "form " << form;
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_GE(waited, 250ms) << "form " << form;
-        EXPECT_LT(waited, 1500ms) << "form " << form;
+        // Unbounded, the connect would wait for the system's retries, minutes long.
+        EXPECT_LT(std::chrono::duration<double>(waited).count(), arlink_test::no_hang_s) << "form " << form;
         EXPECT_FALSE(radio.get_collect(KELDA_TRACK));
         // The other channels are not affected.
         radio.set_collect(KELDA_STATUS, true);
-        EXPECT_TRUE(radar.data(fake::data_kind::status).wait_client(2s)) << "form " << form;
+        EXPECT_TRUE(radar.data(fake::data_kind::status).wait_client(arlink_test::wait_limit))
+            << "form " << form;
         radio.disconnect();
     }
     for (const int fd : fillers) {

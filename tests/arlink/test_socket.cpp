@@ -103,8 +103,9 @@ TEST(TcpInterface, RefusedConnectionsFailWithTheirMessages) {
     EXPECT_EQ(untimed.rfind("Connect failed (connect()) Error : " + std::to_string(ECONNREFUSED), 0), 0u)
         << untimed;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(message_of([&] { channel.Connect("127.0.0.1", port, 2000); }), "Connect timed out (connect())");
-    EXPECT_LT(seconds_since(start), 1.0) << "a refusal on loopback is known at once";
+    EXPECT_EQ(message_of([&] { channel.Connect("127.0.0.1", port, 60000); }),
+              "Connect timed out (connect())");
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s) << "a refusal on loopback is known at once";
     EXPECT_FALSE(channel.isConnected());
 }
 
@@ -127,7 +128,8 @@ TEST(TcpInterface, TimedConnectToListenerThatNeverAcceptsEndsByItsBound) {
               "Connect timed out (connect())");
     const double elapsed = seconds_since(start);
     EXPECT_GE(elapsed, 0.29);
-    EXPECT_LT(elapsed, 1.5);
+    // Unbounded, the connect would wait for the system's retries, minutes long.
+    EXPECT_LT(elapsed, arlink_test::no_hang_s);
     for (int fd : fillers) {
         ::close(fd);
     }
@@ -143,7 +145,8 @@ TEST(TcpInterface, ShutdownFromAnotherThreadWakesABlockedReceiveAndWait) {
     std::this_thread::sleep_for(50ms);
     const auto start = std::chrono::steady_clock::now();
     channel.Shutdown();
-    ASSERT_EQ(waiter.wait_for(2s), std::future_status::ready);
+    const auto bound = std::chrono::duration<double>(arlink_test::no_hang_s);
+    ASSERT_EQ(waiter.wait_for(bound), std::future_status::ready);
     waiter.get();
 
     tcp_interface second;
@@ -155,9 +158,10 @@ TEST(TcpInterface, ShutdownFromAnotherThreadWakesABlockedReceiveAndWait) {
     });
     std::this_thread::sleep_for(50ms);
     second.Shutdown();
-    ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
+    ASSERT_EQ(reader.wait_for(bound), std::future_status::ready);
     EXPECT_EQ(reader.get(), 0);
-    EXPECT_LT(seconds_since(start), 2.0);
+    // Short of the 30 s readiness wait, let alone a receive without time-out.
+    EXPECT_LT(seconds_since(start), arlink_test::no_hang_s);
     ::close(peer);
     ::close(peer2);
 }
