@@ -100,14 +100,16 @@ inline arlink_fake::fake_radar::options talvexOptions(const QString& address, co
     return options;
 }
 
-// Arlink radar manager periods for a test: quick connection steps, and no keepalive within it.
+// Arlink radar manager periods for a test: quick connection steps, and no keepalive within it. The waits
+// for a radar's answers stay far above a loopback reply on a loaded machine.
 inline RadarMgrModel::Periods quickRadarMgrPeriods() {
     RadarMgrModel::Periods periods;
-    periods.connect = 2500;
-    periods.disconnect = 1500;
+    periods.connect = 10000;
+    periods.disconnect = 10000;
     periods.reconnect = 150;
+    periods.cmd = 10000;
     periods.keepalive = 60000;
-    periods.pollRsp = 1500;
+    periods.pollRsp = 10000;
     periods.libConnect = 1000;
     return periods;
 }

@@ -92,16 +92,26 @@ protected:
         QDir::setCurrent(m_previousDir);
     }
 
+    // Short waits between attempts and a frequent keepalive; the waits for a radar's answers stay far
+    // above a loopback reply on a loaded machine. A test of a time-out shortens the one it is about.
     static RadarMgrModel::Periods testPeriods() {
         RadarMgrModel::Periods p;
-        p.connect = 2500;
-        p.disconnect = 1500;
+        p.connect = 10000;
+        p.disconnect = 10000;
         p.reconnect = 150;
+        p.cmd = 10000;
         p.keepalive = 300;
-        p.pollRsp = 1500;
+        p.pollRsp = 10000;
         p.simCmd = 50;
         p.libConnect = 1000;
         return p;
+    }
+
+    // New periods for the managers already running; each timer takes its new length at its next start.
+    void applyPeriods() {
+        for (const auto& mgr : m_managers) {
+            mgr->getModel().setPeriods(m_periods);
+        }
     }
 
     // Builds, starts and initialises the manager of the slot.
@@ -176,6 +186,19 @@ protected:
     std::vector<std::unique_ptr<RadarMgr>> m_managers;
     std::vector<std::unique_ptr<arlink_fake::fake_radar>> m_radars;
 };
+
+// A reply that the radar holds back: a line of filler a byte every 20 ms, so that the library's 500 ms
+// wait for each read never runs out, for 5 s or until the radar is told to hurry, then the rest. No
+// time-out of the manager's that a test means to see can lose the race against it, and no request
+// that a test means to land while the reply is awaited comes too late.
+inline std::string heldBackFiller() {
+    return std::string(250, '.') + "\r\n";
+}
+inline arlink_fake::reply_script heldBack(const std::string& rest) {
+    arlink_fake::reply_script script = arlink_fake::reply_script::trickle(heldBackFiller(), 20);
+    script.steps.push_back({rest, 20});
+    return script;
+}
 
 // The command lines of each connection the radar took, in order; each starts with the library's
 // "GETSERIAL".

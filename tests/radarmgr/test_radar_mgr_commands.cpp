@@ -24,6 +24,11 @@ protected:
         const std::vector<std::string> all = radar.command().received();
         return {all.begin() + static_cast<long>(std::min(from, all.size())), all.end()};
     }
+
+    void setCmdTimeout(int ms) {
+        m_periods.cmd = ms;
+        applyPeriods();
+    }
 };
 
 TEST_F(CommandRegion, ListsAreAnsweredWholeInTheirOrderAndNeverInterleaveAtTheRadar) {
@@ -62,8 +67,8 @@ TEST_F(CommandRegion, ACommandTheRadarLeavesUnansweredFailsTheListWithNetworkAnd
     clock.start();
     sendCmds({"X1", "HUSH", "X3"});
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
-    // The library's reply time-out ends it, well before the manager's own.
-    EXPECT_LT(clock.elapsed(), 1800);
+    // The library's 500 ms reply time-out ends it, well before the manager's own.
+    EXPECT_LT(clock.elapsed(), m_periods.cmd);
     const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
     EXPECT_EQ(rsp.getStatus(), "FAIL");
     EXPECT_EQ(rsp.getReason(), "NETWORK");
@@ -73,17 +78,21 @@ TEST_F(CommandRegion, ACommandTheRadarLeavesUnansweredFailsTheListWithNetworkAnd
 }
 
 TEST_F(CommandRegion, AReplyAfterItsTimeOutIsDroppedAndNeverCompletesTheNextCommand) {
-    m_periods.cmd = 150; // shorter than the radar's delay, which the library still waits for
     auto& radar = connectedSlot();
-    radar.command().set_reply("SLOW", reply_script{{{"late answer\r\nOK\r\n", 350}}, false});
+    radar.command().set_reply("SLOW", heldBack("late answer\r\nOK\r\n"));
     radar.command().set_reply("FAST", reply_script::whole("fast answer\r\nOK\r\n"));
 
+    // The radar holds the reply until the manager has given up, which a short time-out makes quick.
+    setCmdTimeout(300);
     sendCmds({"SLOW"});
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
     EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0).getReason(), "TIMEOUT");
+    radar.command().hurry();
     ASSERT_TRUE(
         waitFor([] { return logLines().filter(QStringLiteral("late command result dropped")).size() == 1; }));
 
+    // Far above the fast reply's round trip, so only a wrong reply could end this command.
+    setCmdTimeout(10000);
     sendCmds({"FAST"});
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));
     const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 1);
@@ -97,17 +106,20 @@ TEST_F(CommandRegion, AReplyAfterItsTimeOutIsDroppedAndNeverCompletesTheNextComm
 // keep coming until the library takes one again, and that one gets its own reply. Under
 // ThreadSanitizer this shows that the GUI thread never writes the buffer the library fills.
 TEST_F(CommandRegion, ListsSentWhileALateReplyIsCopiedGetTheirOwnReplies) {
-    m_periods.cmd = 100;
     auto& radar = connectedSlot();
-    radar.command().set_reply("SLOW", reply_script{{{std::string(500000, 'x') + "\r\nOK\r\n", 250}}, false});
+    radar.command().set_reply("SLOW", heldBack(std::string(500000, 'x') + "\r\nOK\r\n"));
     radar.command().set_reply("NEXT", reply_script::whole("next\r\nOK\r\n"));
     // A few rounds, since the copy is short and the race needs the GUI thread inside it.
     for (int round = 1; round <= 4; ++round) {
         SCOPED_TRACE(round);
         int answers = m_guiInbox.count(CMD_RSP);
+        // The manager gives up on the held reply quickly; the radar then sends the rest of it at once.
+        setCmdTimeout(200);
         sendCmds({"SLOW"});
         ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, ++answers));
         EXPECT_EQ(m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, answers - 1).getReason(), "TIMEOUT");
+        setCmdTimeout(10000);
+        radar.command().hurry();
         // Refused at once while the library is busy; the first one it takes is answered.
         bool answered = false;
         for (int sent = 0; sent < 2000 && !answered; ++sent) {
@@ -206,17 +218,20 @@ TEST_F(CommandRegion, InSimulationEveryListIsAnsweredByTheManagerWithEmptyReplie
 
 TEST_F(CommandRegion, SwitchingSimulationOnLetsTheListInFlightFinishAtTheRadar) {
     auto& radar = connectedSlot();
-    radar.command().set_reply("SLOWISH", reply_script{{{"done\r\nOK\r\n", 150}}, false});
+    radar.command().set_reply("SLOWISH", heldBack("done\r\nOK\r\n"));
     sendCmds({"SLOWISH"});
     ASSERT_TRUE(waitFor([&] { return radar.command().received().back() == "SLOWISH"; }));
     Config::getInstance()->application.radarSim = true;
     ConfigMgrUpdateInd changed;
     changed.setReceiver(QStringLiteral("RadarMgr0"));
     m_gui.send(changed);
+    // The switch reaches the manager while the list is still at the radar.
+    ASSERT_TRUE(drainPostedEvents());
+    radar.command().hurry();
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 1));
     const auto rsp = m_guiInbox.nth<RadarMgrCmdRsp>(CMD_RSP, 0);
     ASSERT_TRUE(rsp.getStatusVec());
-    EXPECT_EQ(rsp.getStatusVec()->at(0).reply, "done\r\nOK\r\n");
+    EXPECT_EQ(rsp.getStatusVec()->at(0).reply, (heldBackFiller() + "done\r\nOK\r\n").c_str());
     // The region keeps its mode until the next change: later lists still go to the radar.
     sendCmds({"AFTER"});
     ASSERT_TRUE(m_guiInbox.waitCount(CMD_RSP, 2));

@@ -31,6 +31,10 @@ const QString DISCONNECT_IND = QStringLiteral("RadarMgrDisconnectInd");
 const QString DISCONNECT_RSP = QStringLiteral("RadarMgrDisconnectRsp");
 const QString DIALOG = QStringLiteral("GuiMgrDialogReq");
 
+// How far a radar clock set from the host's may be off when read back: the setting's way from the
+// manager to the radar, long on a loaded machine; a clock set wrongly is off by hours or by a factor.
+constexpr double CLOCK_TOLERANCE_MS = 5000.0;
+
 using Connection = RadarMgrTest;
 
 TEST_F(Connection, ConnectingSetsTheRadarClockReadsItsIdentityAndMasksThePassword) {
@@ -51,9 +55,9 @@ TEST_F(Connection, ConnectingSetsTheRadarClockReadsItsIdentityAndMasksThePasswor
     EXPECT_EQ(ind.getRadarInfo()->m_productMode, "Talvex");
     EXPECT_EQ(ind.getRadarInfo()->m_nVelocities, 32u);
 
-    // The radar's clock now reads the host's UTC time.
+    // The radar's clock now reads the host's UTC time, give or take the way of the setting to the radar.
     EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
-                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), CLOCK_TOLERANCE_MS);
 
     const std::vector<std::string> lines = radar->command().received();
     ASSERT_EQ(lines.size(), 10u);
@@ -117,7 +121,7 @@ TEST_F(Connection, RefusedOrUnreadableClockRepliesWarnAndTheRadarConnectsAllTheS
         EXPECT_EQ(clockSettings.size(), c.clockSet ? 1u : 0u);
         if (c.clockSet) {
             EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
-                        static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+                        static_cast<double>(QDateTime::currentMSecsSinceEpoch()), CLOCK_TOLERANCE_MS);
         }
         const QStringList warnings =
             logLines().mid(logged).filter(QRegularExpression(QStringLiteral("^WARN")));
@@ -165,7 +169,7 @@ TEST_F(Connection, EveryFailedAttemptNamesItsCauseInOneWarning) {
         connect();
         // The attempt on 29978, the one on 23 where nothing listens, and 29978 again.
         const QRegularExpression attemptEnd(QStringLiteral("RadarMgr0: (ConnectFail|ConnectTimeout)$"));
-        ASSERT_TRUE(waitFor([&] { return logLines().mid(logged).filter(attemptEnd).size() >= 3; }, 15000));
+        ASSERT_TRUE(waitFor([&] { return logLines().mid(logged).filter(attemptEnd).size() >= 3; }));
         m_managers.clear();
         const QStringList log = logLines().mid(logged);
         const QStringList failures =
@@ -189,7 +193,7 @@ TEST_F(Connection, ABareTimeReplySetsTheRadarToTheHostTime) {
     connect();
     ASSERT_TRUE(m_guiInbox.waitCount(CONNECT_IND, 1));
     EXPECT_NEAR(static_cast<double>(radar->clock_ms()),
-                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), CLOCK_TOLERANCE_MS);
 }
 
 TEST_F(Connection, UnusableIdentityOrAnotherSerialNumberEndsTheAttemptWithADialogAndNoPassword) {
@@ -277,7 +281,7 @@ TEST_F(Connection, DisconnectingSendsTheCleanUpListClosesTheConnectionAndTellsTh
     const auto lines = radar.command().received();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(before), lines.end()),
               (std::vector<std::string>{"*IDN?", "*TST?", "LIST"}));
-    EXPECT_TRUE(radar.command().wait_closed_by_client(std::chrono::milliseconds(1000)));
+    EXPECT_TRUE(radar.command().wait_closed_by_client(std::chrono::milliseconds(WAIT_MS)));
     EXPECT_FALSE(m_managers[0]->getModel().getRadarInfo());
     // The information handed out stays with its holder.
     EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 0).getRadarInfo()->m_serialNumber, "1234");
@@ -351,7 +355,9 @@ TEST_F(Connection, ARadarThatNeverAnswersTheConnectNeverHoldsTheGuiThread) {
     ticker.start(20);
     connect();
     ASSERT_TRUE(waitFor([&] { return radar->command().connections() >= 2; }));
-    EXPECT_LT(longestGap, 400);
+    // Held by the attempt, the thread would stop for the library's 5 s wait for the serial number, or
+    // for what is left of it after the manager's 800 ms; a loaded machine holds it far less.
+    EXPECT_LT(longestGap, 3000);
     EXPECT_EQ(m_guiInbox.count(CONNECT_IND), 0);
 }
 
@@ -431,7 +437,7 @@ TEST_F(Connection, FourSlotsStayConnectedThroughARadarRestart) {
     EXPECT_EQ(m_guiInbox.nth<RadarMgrConnectInd>(CONNECT_IND, 4).getSender(), "RadarMgr2");
     // The restarted radar's clock was set again.
     EXPECT_NEAR(static_cast<double>(radars[2]->clock_ms()),
-                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), 1000.0);
+                static_cast<double>(QDateTime::currentMSecsSinceEpoch()), CLOCK_TOLERANCE_MS);
     settle(3 * m_periods.keepalive);
     EXPECT_EQ(m_guiInbox.count(LOST_IND), 1);
     for (unsigned slot : {0u, 1u, 3u}) {

@@ -166,10 +166,13 @@ TEST_F(Scanning, ARefusedZoneMaskStillActivatesAndTheOperatorIsToldWhich) {
 
 TEST_F(Scanning, ADeactivationDuringActivationStopsItWithoutAnActivateIndication) {
     auto& radar = connectedSlot();
-    radar.command().set_reply("MODE:SWT:START", reply_script{{{"OK\r\n", 150}}, false});
+    radar.command().set_reply("MODE:SWT:START", heldBack("OK\r\n"));
     activate();
     ASSERT_TRUE(waitFor([&] { return radar.command().received().back() == "MODE:SWT:START"; }));
     deactivate();
+    // The deactivation reaches the manager while the start is still at the radar.
+    ASSERT_TRUE(drainPostedEvents());
+    radar.command().hurry();
     ASSERT_TRUE(m_guiInbox.waitCount(DEACTIVATE_IND, 1));
     EXPECT_EQ(m_guiInbox.nth<RadarMgrDeactivateRsp>(QStringLiteral("RadarMgrDeactivateRsp"), 0).getStatus(),
               "PROGRESS");

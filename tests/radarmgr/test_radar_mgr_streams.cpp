@@ -133,8 +133,13 @@ TEST_F(Streams, SimulatedTracksReachTheReaderWhichIsToldOncePerCatchUp) {
 
     const QString DATA = QStringLiteral("RadarMgrTrackDataInd");
     ASSERT_TRUE(m_guiInbox.waitCount(DATA, 1));
-    settle(4 * m_periods.trackPoll);
-    // Nothing read yet: still the one indication, for the first packet.
+    // Nothing read yet: still the one indication, for the first packet, however many follow it.
+    auto* ring = static_cast<RadarMgrModel::TrackBuf*>(rsp.getReader());
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<RadarMgrModel::TrackBuf> lock(*ring);
+        return ring->getCount() >= 5;
+    }));
+    ASSERT_TRUE(drainPostedEvents());
     EXPECT_EQ(m_guiInbox.count(DATA), 1);
     std::vector<arlink::track_packet_extended> packets;
     const int first = readAll(rsp.getReader(), rsp.getReaderId(), &packets);
