@@ -222,11 +222,13 @@ TEST_F(OrvActivation, AFaultedRadarIsHeldInFaultMode) {
         const auto ind = connect();
         ASSERT_TRUE(ind.getRadarInfo());
         ASSERT_TRUE(waitFor([&] { return m_radar->methods().back() == "query_fault"; }));
+        EXPECT_TRUE(waitFor([&] { return m_mgr->in("connectedFault"); }));
+        // The first dialog warns of the fake's clock; no dialog comes after the ones awaited.
+        const size_t expected = row.dialog ? 2u : 1u;
+        EXPECT_TRUE(waitFor([&] { return received(m_gui, "GuiMgrDialogReq").size() >= expected; }));
         settle(100);
-        EXPECT_TRUE(m_mgr->in("connectedFault"));
-        // The first dialog warns of the fake's clock.
         const auto dialogs = received(m_gui, "GuiMgrDialogReq");
-        ASSERT_EQ(dialogs.size(), row.dialog ? 2u : 1u);
+        ASSERT_EQ(dialogs.size(), expected);
         if (row.dialog) {
             const auto fault = Event::FromVariant<GuiMgrDialogReq>(dialogs.back().event);
             EXPECT_EQ(fault.getTitle(), q("Radar Fault"));

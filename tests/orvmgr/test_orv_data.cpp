@@ -186,7 +186,7 @@ TEST_F(OrvData, SilentStatusIsReportedLostThenBackOnce) {
     const auto rsp = viewEvent<RadarMgrStatusEnableRsp>("RadarMgrStatusEnableRsp");
     ASSERT_EQ(rsp.getStatus(), q("SUCCESS"));
     ASSERT_EQ(rsp.getReaderOrv(), &m_mgr->m_model.statusBuf());
-    ASSERT_TRUE(port.waitForConnections(1, 3000));
+    ASSERT_TRUE(port.waitForConnections(1, WAIT_MS));
 
     auto indications = [&](size_t from) {
         std::vector<RadarMgrDataLostInd> all;

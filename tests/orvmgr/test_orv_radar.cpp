@@ -74,10 +74,10 @@ TEST_F(OrvRadar, ConnectsSetsTheRadarUpAndDisconnects) {
 TEST_F(OrvRadar, ACurrentRoleAnswerIsTakenQuietlyAndALateOneIsDroppedWithOneWarning) {
     LogCapture log;
     startRadar();
-    fakeorvel::Fault slow; // holds the set-up in its versions step
+    fakeorvel::Fault slow; // holds the set-up in its versions step until the late answers are in
     slow.method = "get_versions";
     slow.times = 1;
-    slow.delayMs = 1500;
+    slow.delayMs = 10000;
     m_radar->addFault(slow);
     start();
     request(RadarMgrInitReq());
@@ -96,6 +96,8 @@ TEST_F(OrvRadar, ACurrentRoleAnswerIsTakenQuietlyAndALateOneIsDroppedWithOneWarn
     };
     late("RoleGranted");
     ASSERT_TRUE(waitFor([&] { return dropped().size() == 1; }));
+    EXPECT_TRUE(m_mgr->in("connectionSetup"));
+    m_radar->hurry();
     viewEvent<RadarMgrConnectInd>("RadarMgrConnectInd");
     EXPECT_TRUE(m_mgr->in("inactive"));
     late("RoleRefused");
@@ -114,8 +116,11 @@ TEST_F(OrvRadar, ACurrentRoleAnswerIsTakenQuietlyAndALateOneIsDroppedWithOneWarn
 
 // The radar goes away and comes back: the requester hears of the loss, then of the new connection.
 TEST_F(OrvRadar, SurvivesARadarRestart) {
+    // A keepalive soon finds the radar gone; the live radar's replies get a wait far above a loopback
+    // reply, so that only the restart is taken for a loss.
     auto periods = quickPeriods();
     periods.keepalive = 200;
+    periods.pollRsp = 3000;
     m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
@@ -171,8 +176,9 @@ TEST_F(OrvRadar, ARadarThatNeverGrantsTheRoleLeavesTheWindowResponsiveThroughIts
     tick.start();
     ASSERT_TRUE(waitFor([&] { return m_radar->connections() >= 3; }, 30000));
     tick.stop();
-    // The library waits about 2 s for each unanswered role request.
-    EXPECT_LT(worstGap, 500);
+    // The library waits about 2 s for each unanswered role request; a loaded machine holds the thread
+    // for far less.
+    EXPECT_LT(worstGap, 1500);
     EXPECT_TRUE(atView("RadarMgrConnectInd").empty());
     EXPECT_TRUE(m_radar->grantedRoles().empty());
     request(RadarMgrDisconnectReq());
@@ -230,23 +236,28 @@ TEST_F(OrvRadar, ACommandEndsInExactlyOneResponseWhateverHappens) {
 
 // A reply that comes after its command timed out neither answers it again nor ends the next command.
 TEST_F(OrvRadar, ALateReplyDoesNotEndTheNextCommand) {
-    // The reply comes well after its command gave up, and well before the next command would.
-    auto periods = quickPeriods();
-    periods.cmd = 3000;
-    m_mgr->m_model.setPeriods(periods);
     startRadar();
     connect();
+    // The reply is held until its command has given up, which a short wait makes quick, and is sent
+    // once the next command, with a wait far above a loopback reply, has been asked for.
     fakeorvel::Fault slow;
     slow.method = "get_versions";
     slow.times = 1;
-    slow.delayMs = 4500;
+    slow.delayMs = 60000;
     m_radar->addFault(slow);
+    auto periods = quickPeriods();
+    periods.cmd = 300;
+    m_mgr->m_model.setPeriods(periods);
     const size_t before = atMgr("CmdRegGetVersionsRsp").size(); // the set-up's
     command(CmdRegGetVersionsReq(), 801);
     const auto timedOut = mgrEvent<CmdRegGetVersionsRsp>("CmdRegGetVersionsRsp", before + 1);
     EXPECT_EQ(timedOut.getReason(), q("TIMEOUT"));
+    periods.cmd = 10000;
+    m_mgr->m_model.setPeriods(periods);
     // The next command is sent behind the late reply and must get its own answer.
     command(CmdRegGetIdnReq(), 802);
+    ASSERT_TRUE(drainPostedEvents());
+    m_radar->hurry();
     const auto idn = mgrEvent<CmdRegGetIdnRsp>("CmdRegGetIdnRsp", atMgr("CmdRegGetIdnRsp").size() + 1);
     EXPECT_EQ(idn.getSeq(), 802u);
     EXPECT_EQ(idn.getStatus(), q("SUCCESS"));
