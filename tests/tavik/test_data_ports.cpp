@@ -27,7 +27,7 @@ TEST_F(TavikDataPorts, EveryKindIsDeliveredWholeInOrderWithItsSubscriptionId) {
     id = 100;
     for (const KindApi& api : kindApis()) {
         const size_t expected = sent[api.kind].size();
-        ASSERT_TRUE(waitPackets(api.kind, expected, 10000)) << tavik_data_kind_name(api.kind);
+        ASSERT_TRUE(waitPackets(api.kind, expected)) << tavik_data_kind_name(api.kind);
         KindLog k = log(api.kind);
         EXPECT_EQ(k.packets, sent[api.kind]) << tavik_data_kind_name(api.kind);
         for (size_t i = 0; i < k.batchSizes.size(); ++i) {
@@ -69,7 +69,7 @@ TEST_F(TavikDataPorts, ABurstAboveTheQueueDropsTheOldestAndCountsThem) {
             KindLog k = log(TAVIK_STATUS);
             return !k.packets.empty() && k.packets.back() == sent.back();
         },
-        5000));
+        WAIT_MS));
     KindLog k = log(TAVIK_STATUS);
     for (uint64_t n : k.batchSizes) {
         EXPECT_LE(n, 10u);

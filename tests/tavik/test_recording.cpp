@@ -62,7 +62,7 @@ protected:
     std::string sendAndWait(int kind, uint64_t seq, int count) {
         size_t before = log(kind).packets.size();
         std::string bytes = fake(kind).sendPackets(seq, count);
-        EXPECT_TRUE(waitPackets(kind, before + static_cast<size_t>(count), 10000));
+        EXPECT_TRUE(waitPackets(kind, before + static_cast<size_t>(count)));
         return bytes;
     }
 
@@ -248,7 +248,7 @@ TEST_F(TavikRecording, UnderASteadyStreamOnEveryPortEachFileHoldsWhatWasDelivere
                 KindLog got = log(k.bit);
                 return !got.packets.empty() && got.packets.back() == sent.back();
             },
-            10000))
+            WAIT_MS))
             << k.name;
     }
     ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
