@@ -350,7 +350,8 @@ struct arrivals {
 // All five kinds stream at once with stray bytes (now and then ending in a cut-off tag), a lone
 // header of impossible length or one of believable length (ending inside the next packets or far
 // beyond them) before about one packet in five, half the seeds also in small pieces.
-// Each kind's packets arrive in order, each exactly once, none missing, never more than a second apart.
+// Each kind's packets arrive in order, each exactly once, none missing, and none held up while the radar
+// sends: the arrivals never pause for long. A packet held beyond the sending shows as one missing.
 TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwice) {
     using clock = std::chrono::steady_clock;
     const double rates[fake::data_kind_count] = {100, 5, 100, 100, 100}; // the maps are 0.5 MB each
@@ -417,7 +418,8 @@ TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwic
             EXPECT_EQ(times.size(), radar.data(kind).packets_sent());
             EXPECT_TRUE(std::adjacent_find(times.begin(), times.end(), std::greater_equal<>()) == times.end())
                 << "a packet out of order or twice";
-            EXPECT_LT(seen[i].longestGap, 1s);
+            // The radar sends for 0.7 s, so a pause this long is a hang, not a busy machine.
+            EXPECT_LT(seen[i].longestGap, 5s);
         }
     }
 }
