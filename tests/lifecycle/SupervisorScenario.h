@@ -13,7 +13,8 @@ inline constexpr const char* SUPERVISOR_SCENARIO_OPTION = "--supervisor-scenario
 // /close-early]" per manager (see FakeBehaviour).
 [[noreturn]] void runSupervisorScenario(const QStringList& arguments);
 
-// Step time-outs of the scenarios, short so that a silent manager costs little time.
-inline constexpr int SCENARIO_STEP_TIMEOUT_MS = 400;
+// Step time-outs of the scenarios: a silent manager costs this much, and the fakes that answer, after
+// 20 ms, must beat it however loaded the machine.
+inline constexpr int SCENARIO_STEP_TIMEOUT_MS = 2000;
 
 } // namespace kelda::test
