@@ -40,7 +40,7 @@
 #define EXPECT_GUI(slot, ...)                                                                                \
     do {                                                                                                     \
         const QStringList expectedGui = (__VA_ARGS__);                                                       \
-        waitFor([&] { return guiEvents(slot).size() >= expectedGui.size(); }, 2000);                         \
+        waitFor([&] { return guiEvents(slot).size() >= expectedGui.size(); });                               \
         settle(10);                                                                                          \
         EXPECT_EQ(guiEvents(slot), expectedGui);                                                             \
     } while (false)
@@ -97,7 +97,11 @@ private:
 // and Miraxa radars, slot 2 a Brenvo radar, slot 3 a Talvex radar.
 class RadarViewFixture : public ::testing::Test {
 protected:
-    static constexpr int WAIT_MS = 300;
+    // The views' watchdogs on a manager's answers: far above the time a test takes to answer, however
+    // loaded the machine. A test that waits for one to run out, or shows that none runs, shortens the
+    // slot's watchdogs for as long as no answer is due.
+    static constexpr int WATCHDOG_MS = 10000;
+    static constexpr int SHORT_WATCHDOG_MS = 300;
 
     void SetUp() override {
         Config* config = Config::getInstance();
@@ -121,7 +125,7 @@ protected:
         }
         m_views = std::make_unique<RadarViewsController>();
         for (int i = 0; i < RadarViewsController::SLOTS; ++i) {
-            m_views->view(i).setWaitTimes(WAIT_MS, WAIT_MS);
+            m_views->view(i).setWaitTimes(WATCHDOG_MS, WATCHDOG_MS);
         }
         m_views->start();
         ASSERT_TRUE(waitFor([&] {
@@ -141,6 +145,8 @@ protected:
     }
 
     GuiMgrRadarModel& view(int i) { return m_views->view(i); }
+    // Takes effect for the watchdogs started from now on.
+    void setWatchdogs(int slot, int ms) { view(slot).setWaitTimes(ms, ms); }
     GuiMgrRadarStateMachine& chart(int i) { return m_views->chart(i); }
     bool inState(int i, const char* state) { return chart(i).isActive(QString::fromLatin1(state)); }
 

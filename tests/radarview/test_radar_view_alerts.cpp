@@ -164,7 +164,7 @@ TEST_F(RadarViewAlertsTest, StatusIndicationsOfTheOwnManagerReachTheStatusTextsA
 
 TEST_F(RadarViewAlertsTest, AConnectedSlotSendsItsAlertsEverySecondEvenWhenThereAreNone) {
     connect(0);
-    ASSERT_TRUE(waitFor([&] { return !alerts(0).empty(); }, 3000));
+    ASSERT_TRUE(waitFor([&] { return !alerts(0).empty(); }));
     const GuiAlertUpdateInd first = alerts(0).front();
     EXPECT_FALSE(first.getFault());
     EXPECT_TRUE(first.getErrors().isEmpty());

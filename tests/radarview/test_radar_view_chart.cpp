@@ -204,6 +204,7 @@ TEST_F(RadarViewChartTest, ConnectReachesOnlyItsSlotAndTalksToTheManagerOfTheSlo
 }
 
 TEST_F(RadarViewChartTest, AnUnansweredConnectEndsInErrorAndTheManagersReconnectionRecovers) {
+    setWatchdogs(0, SHORT_WATCHDOG_MS);
     sendGui(GuiConnectReq(0));
     ASSERT_TRUE(waitFor([&] { return inState(0, "error"); }));
     EXPECT_GUI(0, QStringList{QStringLiteral("GuiConnectError")});
@@ -474,11 +475,9 @@ TEST_F(RadarViewChartTest, AStopInEachStateTable) {
             m->model(0).m_received.clear();
         }
         sendGui(GuiStopReq(0));
-        waitFor(
-            [&] {
-                return requests(0).size() >= c.sent.size() && guiEvents(0).size() >= guiBefore + c.gui.size();
-            },
-            2000);
+        waitFor([&] {
+            return requests(0).size() >= c.sent.size() && guiEvents(0).size() >= guiBefore + c.gui.size();
+        });
         settle(30);
         EXPECT_EQ(requests(0), c.sent);
         EXPECT_EQ(guiEvents(0).mid(guiBefore), c.gui);
@@ -496,15 +495,17 @@ TEST_F(RadarViewChartTest, AStalledStopWaitsForTheOperatorsNextStopWhichSendsEve
     start(0);
     clearRequests();
     const QStringList disables = disableRequests(0);
+    setWatchdogs(0, SHORT_WATCHDOG_MS);
     sendGui(GuiStopReq(0));
     ASSERT_TRUE(waitFor([&] { return requests(0).size() == disables.size(); }));
     answerDisables(0, disables, {"RadarMgrTrackDisableReq"});
-    // Well past the command watchdog of the fixture.
-    settle(3 * WAIT_MS);
+    // Well past any watchdog the stall could have started.
+    settle(3 * SHORT_WATCHDOG_MS);
     EXPECT_EQ(requests(0), disables);
     EXPECT_TRUE(inState(0, "started"));
     EXPECT_TRUE(guiEvents(0).isEmpty());
 
+    setWatchdogs(0, WATCHDOG_MS);
     sendGui(GuiStopReq(0));
     ASSERT_TRUE(waitFor([&] { return requests(0).size() == 2 * disables.size(); }));
     EXPECT_EQ(requests(0).mid(disables.size()), disables);
@@ -582,9 +583,11 @@ TEST_F(RadarViewChartTest, AStopWaitingForAnEnableAnswerThatNeverComesEndsWithTh
     ASSERT_TRUE(waitFor([&] { return requests(1).contains(ACTIVATE_REQ); }));
     indicate(1, RadarMgrActivateInd());
     ASSERT_TRUE(waitFor([&] { return requests(1).contains(QStringLiteral("RadarMgrTrackEnableReq")); }));
+    setWatchdogs(1, SHORT_WATCHDOG_MS);
     sendGui(GuiStopReq(1));
-    settle(3 * WAIT_MS);
+    settle(3 * SHORT_WATCHDOG_MS);
     EXPECT_EQ(requests(1), (QStringList{ACTIVATE_REQ, "RadarMgrTrackEnableReq"}));
+    setWatchdogs(1, WATCHDOG_MS);
     sendGui(GuiStopReq(1));
     const QStringList disables = disableRequests(1);
     ASSERT_TRUE(waitFor([&] { return requests(1).size() == 2 + disables.size(); }));
@@ -611,6 +614,9 @@ TEST_F(RadarViewChartTest, AfterAFailedStartOnlyAStopLeadsBackToScanning) {
         m_track.m_reads.clear();
         connect(1);
         clearRequests();
+        if (c.how == 2) {
+            setWatchdogs(1, SHORT_WATCHDOG_MS);
+        }
         sendGui(GuiStartReq(1));
         ASSERT_TRUE(waitFor([&] { return requests(1).contains(ACTIVATE_REQ); }));
         if (c.how == 0) {
@@ -621,6 +627,7 @@ TEST_F(RadarViewChartTest, AfterAFailedStartOnlyAStopLeadsBackToScanning) {
         }
         ASSERT_TRUE(waitFor([&] { return inState(1, "scanError") && inState(1, "cmdIdle"); }));
         EXPECT_GUI(1, QStringList{"GuiScanError"});
+        setWatchdogs(1, WATCHDOG_MS);
 
         clearRequests();
         sendGui(GuiStartReq(1));

@@ -250,7 +250,7 @@ TEST_F(RadarViewConfigTest, SettingsAndChannelProgrammingOfBothFamilies) {
         const int slotIndex = c.group == 1 ? View::SEQ_CHANNEL : View::SEQ_SETTINGS;
         EXPECT_EQ(lastRequest(c.slot, PROGRAM_REQ).getSeq(), view(c.slot).m_pendingSeq[size_t(slotIndex)]);
         answerProgram(c.slot, c.status, c.group);
-        waitFor([&] { return programGroups(c.slot).size() == c.after.size(); }, 500);
+        ASSERT_TRUE(waitFor([&] { return programGroups(c.slot).size() == c.after.size(); }));
         if (c.after.size() > c.first.size()) {
             // The parameters' own "SUCCESS" ends the sequence.
             answerProgram(c.slot, STATUS_SUCCESS, 0);

@@ -97,7 +97,7 @@ protected:
             sender.isEmpty() ? instanceName(QStringLiteral("PlaybackMgr"), unsigned(slot)) : sender, seq);
     }
     template <typename T> std::vector<T> guiGot(const char* name, size_t count) {
-        waitFor([&] { return guiEventsOf<T>(QString::fromLatin1(name)).size() >= count; }, 2000);
+        waitFor([&] { return guiEventsOf<T>(QString::fromLatin1(name)).size() >= count; });
         settle(10);
         return guiEventsOf<T>(QString::fromLatin1(name));
     }
@@ -213,14 +213,15 @@ TEST_F(RadarViewPlayback, AFailedStartLeavesTheSlotFreeAndASilentOneWaitsForASto
 
     // Nobody answers: the view has no time-out of its own (the GUI manager watches its requests); the slot
     // waits until a stop, which waits in turn for the manager's answer.
+    setWatchdogs(3, SHORT_WATCHDOG_MS);
     guiRequest(GuiRadarPlaybackStartReq(3, QStringLiteral("/rec/slow")), 61);
     ASSERT_TRUE(pbMgrGot(3, "PlaybackMgrStartReq", 2));
-    settle(3 * WAIT_MS);
+    settle(3 * SHORT_WATCHDOG_MS);
     EXPECT_TRUE(inState(3, "playbackStarting"));
     EXPECT_EQ(guiEventsOf<GuiRadarPlaybackStartRsp>(QStringLiteral("GuiRadarPlaybackStartRsp")).size(), 1u);
     guiRequest(GuiRadarPlaybackStopReq(3), 62);
     ASSERT_TRUE(pbMgrGot(3, "PlaybackMgrStopReq"));
-    settle(3 * WAIT_MS);
+    settle(3 * SHORT_WATCHDOG_MS);
     EXPECT_TRUE(inState(3, "playbackStopping"));
     EXPECT_TRUE(guiEventsOf<GuiRadarPlaybackStopRsp>(QStringLiteral("GuiRadarPlaybackStopRsp")).empty());
     fromPbMgr(3, PlaybackMgrStopRsp(), lastToPbMgr<PlaybackMgrStopReq>(3, "PlaybackMgrStopReq").getSeq());
@@ -285,7 +286,7 @@ TEST_F(RadarViewPlayback, APipeOrAFarTooLargeRadarInformationFileLeavesTheDefaul
         QSignalSpy nVel(&view(row.slot), &GuiMgrRadarModel::nVelChanged);
         guiRequest(GuiRadarPlaybackStartReq(row.slot, QStringLiteral("/rec/a"), 31, 1.0f, row.path), 80);
         ASSERT_TRUE(pbMgrGot(row.slot, "PlaybackMgrStartReq"));
-        ASSERT_TRUE(waitFor([&] { return !dv.isEmpty(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return !dv.isEmpty(); }));
         EXPECT_FALSE(stalled.rescued()) << "the start waited on the pipe";
         EXPECT_FLOAT_EQ(float(dv.last()[0].toDouble()), 0.908617f);
         EXPECT_EQ(nVel.last()[0].toInt(), 32);
