@@ -35,7 +35,7 @@ public:
 
 // Runs the event loop until `pred` holds, without the pauses of QTest's wait: a playback test takes
 // thousands of round trips.
-template <typename Pred> bool spin(Pred pred, int ms = 5000) {
+template <typename Pred> bool spin(Pred pred, int ms = WAIT_MS) {
     QElapsedTimer timer;
     timer.start();
     while (!pred()) {

@@ -89,8 +89,12 @@ TEST(PlaybackGroup, AResetThatAManagerFailsOrLeavesUnansweredEndsInErrorWithItsA
     ProbeController supervisor(QStringLiteral("SysMgr"), 1);
     supervisor.start();
     Inbox inbox(supervisor);
+    // Waits far above the managers' answers; only a reset with a silent manager has a short one, which
+    // then runs out whatever the answers of the others.
+    constexpr int LONG_WAIT_MS = 10000;
+    constexpr int SHORT_WAIT_MS = 150;
     auto group = std::make_unique<PlaybackGrp>(QStringLiteral("PlaybackGrp"));
-    group->getModel().setWaitTimes(100, 150);
+    group->getModel().setWaitTimes(LONG_WAIT_MS, LONG_WAIT_MS);
     group->start();
     const QString resetRsp = QStringLiteral("PlaybackGrpResetRsp");
     // The managers that answer the n-th request of that kind they received, with that status.
@@ -124,6 +128,7 @@ TEST(PlaybackGroup, AResetThatAManagerFailsOrLeavesUnansweredEndsInErrorWithItsA
     int n = 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        group->getModel().setWaitTimes(LONG_WAIT_MS, row.fourthFails ? LONG_WAIT_MS : SHORT_WAIT_MS);
         PlaybackGrpResetReq reset;
         supervisor.send(reset, QStringLiteral("PlaybackGrp"));
         answerReset(n, {0, 1, 2}, STATUS_SUCCESS, REASON_NONE, UNSPECIFIED);
@@ -142,6 +147,7 @@ TEST(PlaybackGroup, AResetThatAManagerFailsOrLeavesUnansweredEndsInErrorWithItsA
         ++n;
     }
     // From error a reset that all four managers make good leads back to reset.
+    group->getModel().setWaitTimes(LONG_WAIT_MS, LONG_WAIT_MS);
     PlaybackGrpResetReq reset;
     supervisor.send(reset, QStringLiteral("PlaybackGrp"));
     answerReset(n, {0, 1, 2, 3}, STATUS_SUCCESS, REASON_NONE, UNSPECIFIED);
