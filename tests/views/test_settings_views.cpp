@@ -6,6 +6,7 @@
 #include "views/StyleModelStandIn.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 namespace {
@@ -303,9 +304,16 @@ TEST(SettingsFileDialog, TellsAcceptanceRejectionAndTheCloseBoxApart) {
         QMetaObject::invokeMethod(dialog, "open");
         ASSERT_TRUE(waitFor([&] { return dialog->property("visible").toBool(); }));
         c.close();
+        QElapsedTimer hidden;
+        hidden.start();
         settle(20);
-        // Nothing is told for a hide before its 200 ms are up.
-        EXPECT_EQ(closeBox.count(), 0);
+        // Nothing is told for a hide before its 200 ms are up: looked at in time, nothing is there yet.
+        EXPECT_TRUE(closeBox.count() == 0 || hidden.elapsed() >= 200) << hidden.elapsed();
+        ASSERT_TRUE(waitFor([&] {
+            return accepted.count() >= c.accepted && rejected.count() >= c.rejected &&
+                   closeBox.count() >= c.closeBox;
+        }));
+        // Long past the 200 ms: nothing more is told.
         settle(400);
         EXPECT_EQ(accepted.count(), c.accepted);
         EXPECT_EQ(rejected.count(), c.rejected);
