@@ -207,7 +207,7 @@ TEST_F(MasksZone, AWriteAnsweredAfterTheTimeOutBringsTheStoredMaskBack) {
     auto requests = h.sentTo(h.m_config, "ConfigMgrUpdateReq");
     ASSERT_EQ(requests.size(), 1u);
     const ConfigMgrUpdateReq late = decoded<ConfigMgrUpdateReq>(*requests[0]);
-    ASSERT_TRUE(waitFor([&] { return h.active("masksIdle"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return h.active("masksIdle"); }));
     EXPECT_EQ(rows(0).count(), 3);
 
     landAfterItsTimeOut(late);

@@ -365,7 +365,7 @@ TEST_F(SettingsSave, SilentRadarsAreNamedOnceAfterTheTimeOut) {
     h.raise("SettingsSaveBtnClicked");
     applyUpdate();
     ASSERT_TRUE(h.active("settingsRadarSave"));
-    EXPECT_TRUE(waitFor([&] { return h.active("settingsIdle"); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return h.active("settingsIdle"); }));
     settle(300);
     EXPECT_EQ(mainDialogs(), QStringList{"Radar Error: Failed to send platform settings to radar(s) 1, 3."});
 }
@@ -851,7 +851,7 @@ TEST_F(SettingsActions, GpsFromThePlatformOrFromABrenvoRadar) {
     h.m_signals.clear();
     model().setSettingsTimeoutsMs(3000, 100, 200);
     click<GuiSettingsSyncGpsBtnClicked>(1);
-    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }));
     EXPECT_EQ(settingsDialogs(),
               QStringList{"GPS Error: GPS could not be synced.\nError: GPS response timeout."});
 }
@@ -863,7 +863,7 @@ TEST_F(SettingsActions, SensorOrientationIsStoredAndOutOfLimitValuesAreReported)
     EXPECT_EQ(lastOf("setImuBtnWaiting"), QVariantList{0});
     EXPECT_EQ(h.slotsOf<GuiImuStartCollectReq>("GuiImuStartCollectReq"), QList<int>{0});
     // The collection window closes on its own.
-    EXPECT_TRUE(waitFor([&] { return !h.raised("GuiImuStopCollectReq").empty(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !h.raised("GuiImuStopCollectReq").empty(); }));
     GuiImuDataInd limit(0, 30.0f, 1.0f); // the limits are strict
     h.deliver(limit);
     EXPECT_FLOAT_EQ(staged().radars[0].physical.pitchDegree, 30.0f);
@@ -890,7 +890,7 @@ TEST_F(SettingsActions, SensorOrientationIsStoredAndOutOfLimitValuesAreReported)
 
     model().setSettingsTimeoutsMs(3000, 100, 200);
     click<GuiSettingsSyncImuBtnClicked>(1);
-    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !h.m_signals.of("settingsDialog").isEmpty(); }));
     EXPECT_EQ(settingsDialogs(),
               QStringList{"IMU Error: IMU could not be synced.\nError: IMU response timeout."});
 }

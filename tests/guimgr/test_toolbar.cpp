@@ -109,7 +109,7 @@ TEST(GuiMgrToolbar, TheClockChangesOnceASecondInUtcAndShowsTheRecordedTimeOnRequ
         QDateTime(QDate(2026, 12, 17), QTime(4, 15, 30, 100), Qt::UTC).toMSecsSinceEpoch()};
     h.model().setClock([&now] { return now.load(); });
     h.start();
-    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("updateClock") == 1; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("updateClock") == 1; }));
     EXPECT_EQ(h.m_signals.of("updateClock").first()[0].toString(), "2026-12-17T04:15:30Z");
 
     // Several ticks within the same second leave the text alone.
@@ -117,7 +117,7 @@ TEST(GuiMgrToolbar, TheClockChangesOnceASecondInUtcAndShowsTheRecordedTimeOnRequ
     settle(350);
     EXPECT_EQ(h.m_signals.count("updateClock"), 1);
     now += 200;
-    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("updateClock") == 2; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return h.m_signals.count("updateClock") == 2; }));
     EXPECT_EQ(h.m_signals.of("updateClock").last()[0].toString(), "2026-12-17T04:15:31Z");
 
     // During playback the recorded time is shown and the live clock is off until enabled again.
@@ -130,7 +130,7 @@ TEST(GuiMgrToolbar, TheClockChangesOnceASecondInUtcAndShowsTheRecordedTimeOnRequ
     EXPECT_EQ(h.m_signals.of("updateClock").last()[0].toString(), "2025-01-02T03:04:05Z");
     h.raise("GuiToolbarCurrTimeEnableReq");
     ASSERT_TRUE(waitFor(
-        [&] { return h.m_signals.of("updateClock").last()[0].toString() == "2026-12-17T04:15:36Z"; }, 2000));
+        [&] { return h.m_signals.of("updateClock").last()[0].toString() == "2026-12-17T04:15:36Z"; }));
 }
 
 TEST(GuiMgrToolbar, ButtonsOfTheToolbarReachTheViews) {
@@ -154,7 +154,7 @@ TEST(TerminationSignals, EachSignalReachesTheGuiThreadAsACall) {
         for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
             ASSERT_EQ(::raise(signal), 0);
         }
-        EXPECT_TRUE(waitFor([&] { return received.size() == 3; }, 2000));
+        EXPECT_TRUE(waitFor([&] { return received.size() == 3; }));
     }
     EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGINT, SIGHUP}));
 }

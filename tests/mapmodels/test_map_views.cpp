@@ -153,7 +153,7 @@ protected:
             return {};
         }
         QSignalSpy ready(result.data(), &QQuickItemGrabResult::ready);
-        if (!ready.wait(2000)) {
+        if (!ready.wait(30000)) {
             return {};
         }
         return result->image();

@@ -174,7 +174,7 @@ TEST_F(OrvRadar, ARadarThatNeverGrantsTheRoleLeavesTheWindowResponsiveThroughIts
     request(RadarMgrConnectReq());
     clock.start();
     tick.start();
-    ASSERT_TRUE(waitFor([&] { return m_radar->connections() >= 3; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return m_radar->connections() >= 3; }));
     tick.stop();
     // The library waits about 2 s for each unanswered role request; a loaded machine holds the thread
     // for far less.
@@ -304,7 +304,7 @@ TEST_F(OrvRadar, FourManagersConnectToFourRadars) {
         RadarMgrConnectReq req;
         m_view.send(req, name);
     }
-    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrConnectInd").size() == 4; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return atView("RadarMgrConnectInd").size() == 4; }));
     std::set<QString> serials;
     for (const auto& r : atView("RadarMgrConnectInd")) {
         const auto ind = decoded<RadarMgrConnectInd>(r);

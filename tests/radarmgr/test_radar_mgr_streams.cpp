@@ -232,7 +232,7 @@ TEST_F(Streams, AChannelTheLibraryClosedAfterAnErrorIsOpenedAgain) {
     // The radar drops the data connection: the library gives the channel up.
     port.inject(arlink_fake::data_fault::close);
     const QString LOST = QStringLiteral("RadarMgrDataLostInd");
-    ASSERT_TRUE(waitFor([&] { return port.connections() >= 2; }, 8000)) << "the channel was not opened again";
+    ASSERT_TRUE(waitFor([&] { return port.connections() >= 2; })) << "the channel was not opened again";
     ASSERT_TRUE(waitFor([&] {
         const int n = m_guiInbox.count(LOST);
         return n >= 2 && !m_guiInbox.nth<RadarMgrDataLostInd>(LOST, n - 1).getError();
@@ -330,16 +330,14 @@ TEST_F(Streams, FourStreamsReachTheirReadersAndTheRecordingReadsBack) {
             << rsp->getName().toStdString() << " " << rsp->getReason().toStdString();
     }
     int got[4] = {};
-    ASSERT_TRUE(waitFor(
-        [&] {
-            got[0] += readAll(status.getReader(), status.getReaderId());
-            got[1] += readAll(track.getReader(), track.getReaderId());
-            got[2] += readAll(det.getReader(), det.getReaderId());
-            got[3] += readAll(meas.getReader(), meas.getReaderId());
-            return got[0] > 3 && got[1] > 3 && got[2] > 3 && got[3] > 3;
-        },
-        8000))
-        << got[0] << " " << got[1] << " " << got[2] << " " << got[3];
+    ASSERT_TRUE(waitFor([&] {
+        got[0] += readAll(status.getReader(), status.getReaderId());
+        got[1] += readAll(track.getReader(), track.getReaderId());
+        got[2] += readAll(det.getReader(), det.getReaderId());
+        got[3] += readAll(meas.getReader(), meas.getReaderId());
+        return got[0] > 3 && got[1] > 3 && got[2] > 3 && got[3] > 3;
+    })) << got[0]
+        << " " << got[1] << " " << got[2] << " " << got[3];
     RadarMgrDeactivateReq stop;
     sendFromGui(stop);
     ASSERT_TRUE(m_guiInbox.waitCount(QStringLiteral("RadarMgrDeactivateInd"), 1));

@@ -143,11 +143,11 @@ TEST_F(StatusTabTest, TheSectionButtonClosesAndOpensTheSection) {
     // The header button sits right above the section.
     const QPoint button = header->mapToScene(QPointF(header->width() / 2, -10)).toPoint();
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, Qt::NoModifier, button);
-    EXPECT_TRUE(waitFor([&] { return !eval("section.visible").toBool(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return !eval("section.visible").toBool(); }));
     EXPECT_EQ(eval("section.height").toDouble(), 0.0);
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, Qt::NoModifier,
                       header->mapToScene(QPointF(header->width() / 2, -10)).toPoint());
-    EXPECT_TRUE(waitFor([&] { return eval("section.height").toDouble() == openHeight; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return eval("section.height").toDouble() == openHeight; }));
 }
 
 } // namespace
