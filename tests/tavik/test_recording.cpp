@@ -132,10 +132,13 @@ TEST_F(TavikRecording, FurtherKindsJoinTheCurrentFolderAndNumbering) {
     EXPECT_TRUE(exists(folder() + "kinematics_1.bin"));
     EXPECT_FALSE(exists(folder("other")));
     ASSERT_TRUE(waitUntil([&] { return exists(folder() + "kinematics_2.bin"); }, WAIT_MS));
-    // Stopped and started again before the next rotation tick: the numbering goes on.
+    // Stopped and started again before the next rotation tick: the numbering goes on. The number is
+    // read as the start finds it, so a tick that came meanwhile, with files still recording, counts.
     ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
+    const uint32_t current = fileNumber();
     ASSERT_EQ(tavik_start_recording(m_ctx, TAVIK_TRACKS, folder("again").c_str()), 0);
-    EXPECT_TRUE(exists(folder("again") + "tracks_2.bin"));
+    EXPECT_GE(current, 2u);
+    EXPECT_TRUE(exists(folder("again") + "tracks_" + std::to_string(current) + ".bin"));
     // After a tick that finds nothing recording, a new start begins at 1.
     ASSERT_EQ(tavik_stop_recording(m_ctx, 0x7f), 0);
     ASSERT_TRUE(waitClosed(TAVIK_TRACKS));
