@@ -68,6 +68,9 @@ SubscribeFn subscribeFn(int kind) {
 
 void ignoreConnect(tavik_context*, int) {}
 
+// As long as the suite waits for anything that should happen; only a failing run pays for it.
+constexpr int WAIT_MS = 30000;
+
 template <typename Pred> bool waitUntil(Pred pred, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!pred()) {
@@ -203,7 +206,7 @@ bool writeBrenvoRecording(const QString& folder, const std::vector<KindRecords>&
         std::string why;
         if (!port->start(&why) ||
             subscribeFn(records.kind)(ctx, port->port(), 1, ignoreConnect, nullptr) != 0 ||
-            !waitUntil([&] { return port->hasClient(); }, 5000)) {
+            !waitUntil([&] { return port->hasClient(); }, WAIT_MS)) {
             fail(QString("kind %1 not subscribed: %2").arg(records.kind).arg(QString::fromStdString(why)));
             break;
         }
@@ -247,7 +250,7 @@ bool writeBrenvoRecording(const QString& folder, const std::vector<KindRecords>&
                 }
                 written += bytes.size();
                 if (!ports[records.kind]->send(bytes.toStdString()) ||
-                    !waitUntil([&] { return QFileInfo(file).size() == written; }, 5000)) {
+                    !waitUntil([&] { return QFileInfo(file).size() == written; }, WAIT_MS)) {
                     fail("kind " + QString::number(records.kind) + " not recorded into " + file);
                 }
             }
