@@ -326,8 +326,9 @@ TEST_F(MapViews, TheLegendOpensOnItsHeaderAndRecolorsAClass) {
     EXPECT_EQ(selections[0].toList(), (QVariantList{5, QStringLiteral("#123456")}));
 
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, header.toPoint());
+    // Closed at once, then folded by its animation.
     QTRY_VERIFY_WITH_TIMEOUT(!legend->property("open").toBool(), 30000);
-    EXPECT_EQ(legend->height(), closedHeight);
+    QTRY_COMPARE_WITH_TIMEOUT(legend->height(), closedHeight, 30000);
 }
 
 } // namespace

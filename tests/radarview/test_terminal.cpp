@@ -104,6 +104,10 @@ protected:
     }
     uint32_t lastSeq(int slot) {
         const auto& received = manager(mgr(slot)).m_received;
+        if (received.empty()) {
+            ADD_FAILURE() << "no command reached the manager of slot " << slot;
+            return 0;
+        }
         return Event::FromVariant<RadarMgrCmdReq>(received.back().event).getSeq();
     }
     void reply(int slot, uint32_t seq, const QStringList& lines, const QString& status = STATUS_SUCCESS) {
@@ -113,11 +117,12 @@ protected:
         }
         RadarMgrCmdRsp rsp(status, REASON_NONE, UNSPECIFIED, status == STATUS_SUCCESS ? vec : nullptr);
         EventBroker::getInstance().send(rsp, QStringLiteral("GuiMgr"), mgr(slot), seq);
-        settle(30);
+        handled();
     }
+    // The line is taken, and whatever it sends has reached the manager.
     void enter(const QString& cmd) {
         model().termCmdAccept(cmd);
-        settle(30);
+        handled();
     }
     // Output lines as "slot: text", taken from the spy.
     QStringList output() {
