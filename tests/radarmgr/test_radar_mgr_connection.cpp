@@ -140,22 +140,26 @@ TEST_F(Connection, EveryFailedAttemptNamesItsCauseInOneWarning) {
         const char* command; // scripted to the reply; null: the radar is down
         reply_script reply;
         const char* cause;
+        int attemptMs; // the manager's limit on one attempt
     };
+    // The library's own waits (the reply time-out, 500 ms) end first, except the connect's: the
+    // attempt's limit is far above a loaded machine's whole connection sequence, but where the radar
+    // keeps the connect waiting, the attempt's limit is what ends it.
     const Case cases[] = {
-        {nullptr, reply_script::silence(), "port 29978 failed: no connection to the command port"},
-        {"*IDN?", reply_script::whole("CE\r\n"), "port 29978 failed: \"*IDN?\" answered \"CE\" (status 2)"},
+        {nullptr, reply_script::silence(), "port 29978 failed: no connection to the command port", 6000},
+        {"*IDN?", reply_script::whole("CE\r\n"), "port 29978 failed: \"*IDN?\" answered \"CE\" (status 2)",
+         6000},
         {"SYSPARAM? ", reply_script::whole("IP\r\n"),
-         "port 29978 failed: \"SYSPARAM? ****\" answered \"IP\" (status 3)"},
-        {"*TST?", reply_script::silence(), "port 29978 failed: \"*TST?\" not answered (NETWORK)"},
+         "port 29978 failed: \"SYSPARAM? ****\" answered \"IP\" (status 3)", 6000},
+        {"*TST?", reply_script::silence(), "port 29978 failed: \"*TST?\" not answered (NETWORK)", 6000},
         {"GETSERIAL", reply_script::silence(),
-         "port 29978 failed: no answer within 2000 ms, no connection made"},
+         "port 29978 failed: no answer within 2000 ms, no connection made", 2000},
     };
-    // The library's own waits (the reply time-out, 500 ms) end first, except the connect's.
-    m_periods.connect = 2000;
-    m_periods.libConnect = 3000;
+    m_periods.libConnect = 8000;
     const QString address = QString::fromStdString(slotAddress(0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cause);
+        m_periods.connect = c.attemptMs;
         const int logged = logLines().size();
         auto radar = makeRadar();
         if (!c.command) {
