@@ -85,7 +85,8 @@ TEST(GuiMgrPlaybackArithmetic, PositionsJumpsSliderAndSpeedStayWithinTheRecordin
 
 class PlaybackTest : public ::testing::Test {
 protected:
-    PlaybackTest() { h.model().setPlaybackTimes(300, 5); }
+    // The views' answers come long before the wait for them runs out, however loaded the machine.
+    PlaybackTest() { h.model().setPlaybackTimes(10000, 5); }
 
     // The requests of one name raised for the radar views since the last call of `fresh`.
     template <typename T> std::vector<T> fresh(const char* name) {
@@ -337,7 +338,8 @@ TEST(GuiMgrPlayback, AFailedOrSilentStartStopsTheSlotsAndRecoversTheLiveConfigur
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GuiMgrHarness g;
-        g.model().setPlaybackTimes(300, 5);
+        // Short only where nobody answers: elsewhere the answer must come first whatever the machine.
+        g.model().setPlaybackTimes(c.status != nullptr ? 10000 : 300, 5);
         g.start();
         g.raise("PlaybackControlClicked");
         PlaybackAccess::choose(g.model(), QStringLiteral("/rec/RadarConfig_2024-05-01T100000.json"),
@@ -351,8 +353,12 @@ TEST(GuiMgrPlayback, AFailedOrSilentStartStopsTheSlotsAndRecoversTheLiveConfigur
             g.deliver(rsp);
         }
         ASSERT_TRUE(waitFor([&] { return g.active("playbackStopping"); }));
+        // Decoded before any answer: what an answer makes the chart raise moves the recorded events.
+        std::vector<GuiRadarPlaybackStopReq> stops;
         for (const auto* r : g.raised("GuiRadarPlaybackStopReq")) {
-            const auto req = decoded<GuiRadarPlaybackStopReq>(*r);
+            stops.push_back(decoded<GuiRadarPlaybackStopReq>(*r));
+        }
+        for (const auto& req : stops) {
             GuiRadarPlaybackStopRsp rsp(req.getSeq(), STATUS_SUCCESS, REASON_NONE, req.getIndex());
             g.deliver(rsp);
         }

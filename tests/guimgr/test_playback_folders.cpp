@@ -141,7 +141,8 @@ protected:
         config.radars[0].general.serialNumber = QStringLiteral("1234");
         config.radars[2].general.productMode = ProductModeId::BRENVO;
         config.radars[2].general.serialNumber = QStringLiteral("77");
-        h.model().setPlaybackTimes(300, 5);
+        // The started playbacks are left unanswered while the test looks at them: no wait runs out.
+        h.model().setPlaybackTimes(10000, 5);
     }
 
     QString mk(const QString& relative) {
