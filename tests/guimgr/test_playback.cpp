@@ -384,15 +384,17 @@ TEST_F(PlaybackTest, AFailedReloadOfTheLiveConfigurationIsToldAndLiveTriesAgain)
     ASSERT_TRUE(h.active("playbackLoadLive"));
     const auto loads = h.sentTo(h.m_config, "ConfigMgrLoadReq");
     ASSERT_EQ(loads.size(), 1u);
+    // Read before any answer, which may record further events beside it.
+    const uint32_t loadSeq = decoded<ConfigMgrLoadReq>(*loads[0]).getSeq();
 
     // Another request's failure is not this one's.
     ConfigMgrLoadRsp other(STATUS_FAIL, REASON_CONFIG, QStringLiteral("ConfigMgr"));
-    other.setSeq(decoded<ConfigMgrLoadReq>(*loads[0]).getSeq() + 1);
+    other.setSeq(loadSeq + 1);
     h.deliver(other, QStringLiteral("ConfigMgr"));
     EXPECT_TRUE(h.active("playbackLoadLive"));
 
     ConfigMgrLoadRsp failed(STATUS_FAIL, REASON_CONFIG, QStringLiteral("ConfigMgr"));
-    failed.setSeq(decoded<ConfigMgrLoadReq>(*loads[0]).getSeq());
+    failed.setSeq(loadSeq);
     h.deliver(failed, QStringLiteral("ConfigMgr"));
     EXPECT_TRUE(h.active("playbackConfigWaiting"));
     ASSERT_TRUE(waitFor([&] { return h.m_signals.count("displayDialog") > 0; }));

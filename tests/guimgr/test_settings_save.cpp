@@ -770,11 +770,14 @@ TEST_F(SettingsActions, AScriptAnsweredAfterCloseIsStillTold) {
         click<GuiSettingsGenerateBtnClicked>(slot);
         model().fileSelected(QUrl::fromLocalFile(path).toString());
         settle();
+        // Decoded before the next click, which may record further events beside it.
         const auto requests = h.sentTo(*m_arlink[slot], "RadarMgrGenScriptReq");
         EXPECT_FALSE(requests.empty());
+        const RadarMgrGenScriptReq request =
+            requests.empty() ? RadarMgrGenScriptReq() : decoded<RadarMgrGenScriptReq>(*requests.back());
         h.raise("SettingsCancelBtnClicked");
         EXPECT_TRUE(h.active("settingsDialogClosed") && h.active("settingsIdle"));
-        return requests.empty() ? RadarMgrGenScriptReq() : decoded<RadarMgrGenScriptReq>(*requests.back());
+        return request;
     };
     const RadarMgrGenScriptReq first = generate(0);
     const RadarMgrGenScriptReq second = generate(1);
