@@ -80,6 +80,10 @@ protected:
         ASSERT_TRUE(calls.wait(1));
         ASSERT_TRUE(calls.at(0).success);
     }
+    // The command thread gives each reply 500 ms; where the radar answers, the test gives it far longer,
+    // so that a loaded machine cannot turn a prompt answer into a failed command. From the connect
+    // callback on, which sets the 500 ms.
+    void waitLongForReplies() { client.getInterface().getCommandInterface().setReceiveTimeout(10000); }
 
     arlink_test::temp_folder temp;
     arlink_test::cwd_guard cwd;
@@ -105,7 +109,7 @@ TEST_F(AsyncClient, RequestsAreAcceptedOnlyInTheirStateAndRefusalsChangeNothing)
     ASSERT_TRUE(eventually([&] { return client.get_state() == arlink_async::CONNECTED; }));
     EXPECT_EQ(connect(calls.onConnect()), 0u);
 
-    // Pieces 20 ms apart keep the command thread's 500 ms wait for each one far from running out.
+    waitLongForReplies();
     radar.set_reply("SLOW", fake::reply_script::trickle(std::string(200, '.') + "\r\nOK\r\n", 20));
     ASSERT_NE(client.send_command_async("SLOW", calls.onCommand()), 0u);
     EXPECT_EQ(client.get_state(), arlink_async::BUSY);
@@ -121,6 +125,7 @@ TEST_F(AsyncClient, RequestsAreAcceptedOnlyInTheirStateAndRefusalsChangeNothing)
 
 TEST_F(AsyncClient, CommandWithALineBreakIsRefusedUpFrontAndTheSessionGoesOn) {
     connectAndWait();
+    waitLongForReplies();
     EXPECT_EQ(client.send_command_async("PING\r\nREBOOT", calls.onCommand()), 0u);
     EXPECT_EQ(client.send_command_async("PING\n", calls.onCommand()), 0u);
     EXPECT_EQ(client.get_state(), arlink_async::CONNECTED);
@@ -186,6 +191,7 @@ TEST_F(AsyncClient, CommandsSentFromCallbacksAreServedNext) {
     std::uint64_t first = 0;
     const auto afterFirst = [&] { second = client.send_command_async("SECOND", calls.onCommand()); };
     const auto afterConnect = [&] {
+        waitLongForReplies();
         first = client.send_command_async("FIRST", calls.onCommand(afterFirst));
     };
     ASSERT_NE(connect(calls.onConnect(afterConnect)), 0u);
@@ -204,6 +210,7 @@ TEST_F(AsyncClient, EveryRequestCarriesItsOwnGeneration) {
     const std::uint64_t connectGeneration = connect(calls.onConnect());
     ASSERT_TRUE(calls.wait(1));
     EXPECT_EQ(calls.at(0).generation, connectGeneration);
+    waitLongForReplies();
     std::uint64_t previous = connectGeneration;
     for (int i = 0; i < 3; ++i) {
         const std::uint64_t generation = client.send_command_async("PING", calls.onCommand());
@@ -216,6 +223,9 @@ TEST_F(AsyncClient, EveryRequestCarriesItsOwnGeneration) {
 
 TEST_F(AsyncClient, StatusCodesAndFailures) {
     connectAndWait();
+    // The command thread waits 500 ms for a reply, not the 5 s an interface waits by default.
+    EXPECT_EQ(client.getInterface().getCommandInterface().getReplyTimeout(), 500);
+    waitLongForReplies();
     radar.set_reply("ODD", fake::reply_script::whole("text\r\nZZ\r\n"));
     ASSERT_NE(client.send_command_async("ODD", calls.onCommand()), 0u);
     ASSERT_TRUE(calls.wait(2));
@@ -229,8 +239,8 @@ TEST_F(AsyncClient, StatusCodesAndFailures) {
     EXPECT_TRUE(calls.at(2).success);
     EXPECT_EQ(calls.at(2).status, KELDA_CE);
 
-    // The command thread waits 500 ms for a reply, not the 5 s an interface waits by default.
-    EXPECT_EQ(client.getInterface().getCommandInterface().getReplyTimeout(), 500);
+    // A radar that stays silent fails the command once its 500 ms have run out.
+    client.getInterface().getCommandInterface().setReceiveTimeout(500);
     radar.set_reply("MUTE", fake::reply_script::silence());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_NE(client.send_command_async("MUTE", calls.onCommand()), 0u);
