@@ -368,6 +368,9 @@ TEST(DataSoak, GarbageAndLoneHeadersBetweenPacketsCostNoPacketAndDeliverNoneTwic
         arrivals seen[fake::data_kind_count];
         for (int i = 0; i < fake::data_kind_count; ++i) {
             const auto kind = static_cast<fake::data_kind>(i);
+            // Room for every packet the radar may send while a loaded machine holds this thread up: a
+            // full buffer gives its oldest packets up, which would count against the framer here.
+            radio.getDataHandler(static_cast<kelda_data_t>(i)).set_buffer_capacity(100000);
             radio.set_collect(static_cast<kelda_data_t>(i), true);
             ASSERT_TRUE(radar.data(kind).wait_client(arlink_test::wait_limit));
             radar.data(kind).inject_garbage(seed * 8 + static_cast<std::uint32_t>(i), 5);
