@@ -289,7 +289,8 @@ TEST_P(MasksLateWrite, ReloadsOnlyItsSectionAndNeverCancelsAnEdit) {
         QStringList moved = fields();
         moved[1] = QStringLiteral("40");
         send(QStringLiteral("edited"), SOFT, moved);
-        ASSERT_TRUE(h.active("masksEdit"));
+        // The fields' first load ends with its one draw, which comes before the draws are counted.
+        ASSERT_TRUE(waitFor([&] { return h.active("masksEditWait"); }));
         ASSERT_EQ(rows(0).zoneAt(0)->azMax, 40);
     } else {
         model().polygonZoneSelect(0);

@@ -167,8 +167,13 @@ TEST_F(RadarViewConfigTest, AConfigurationUpdateRaisesWhatChangedForEachSlot) {
         SCOPED_TRACE(c.name);
         clearRequests();
         updateConfig(c.change);
-        // Every view takes the indication; wait for all four to have answered with their raises.
+        // Every view takes the indication: the raises awaited come, and after them nothing else.
+        ASSERT_TRUE(waitFor([&] {
+            return viewEvents(c.slot).size() >= c.raised.size() &&
+                   namedGuiEvents(DISPLAY_EVENTS).size() >= c.displayEvents;
+        }));
         settle(40);
+        ASSERT_TRUE(drainPostedEvents());
         for (int slot = 0; slot < 4; ++slot) {
             EXPECT_EQ(viewEvents(slot), slot == c.slot ? c.raised : QStringList()) << slot;
         }
@@ -255,6 +260,7 @@ TEST_F(RadarViewConfigTest, SettingsAndChannelProgrammingOfBothFamilies) {
             // The parameters' own "SUCCESS" ends the sequence.
             answerProgram(c.slot, STATUS_SUCCESS, 0);
         }
+        ASSERT_TRUE(waitFor([&] { return dialogs().size() >= c.dialogs.size(); }));
         settle(40);
         EXPECT_EQ(programGroups(c.slot), c.after);
         EXPECT_EQ(dialogs(), c.dialogs);
@@ -580,6 +586,7 @@ TEST_F(RadarViewConfigTest, ARadarWithoutZoneMasksNeverShowsThemAndDisablesZoneE
     indicate(3, RadarMgrConnectInd(QStringLiteral("GuiMgr"), REASON_NONE, UNSPECIFIED, info));
     ASSERT_TRUE(waitFor([&] { return inState(3, "idle"); }));
     updateConfig([](Config& c) { c.radars[3].zoneMasks.append(ZoneMaskConfig()); });
+    ASSERT_TRUE(waitFor([&] { return !namedGuiEvents({"GuiZoneEnable", "GuiZoneDisable"}).isEmpty(); }));
     settle(40);
     for (const QList<QVariant>& emitted : zones) {
         EXPECT_FALSE(emitted.at(0).toBool());
