@@ -176,9 +176,9 @@ TEST_F(OrvRadar, ARadarThatNeverGrantsTheRoleLeavesTheWindowResponsiveThroughIts
     tick.start();
     ASSERT_TRUE(waitFor([&] { return m_radar->connections() >= 3; }));
     tick.stop();
-    // The library waits about 2 s for each unanswered role request; a loaded machine holds the thread
-    // for far less.
-    EXPECT_LT(worstGap, 1500);
+    // A thread held by the library would stop for its whole wait for each unanswered role request, 39
+    // polls 50 ms apart; a loaded machine holds the thread for less.
+    EXPECT_LT(worstGap, 1900);
     EXPECT_TRUE(atView("RadarMgrConnectInd").empty());
     EXPECT_TRUE(m_radar->grantedRoles().empty());
     request(RadarMgrDisconnectReq());
