@@ -27,30 +27,47 @@ QString Utilities::stripTrailingSeparators(const QString& path) {
 
 namespace {
 
-// The read of a plain file already open; the caller keeps and closes the descriptor.
-bool readOpenFile(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes, bool& opened, QString& why) {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        why = file.errorString();
-        return false;
+// Plain reads of an open descriptor into `buffer` until it is full or the file ends: no stream buffer
+// holds a copy of the bytes on the way. `count` says how many arrived, on failure too.
+bool readPlain(int fd, char* buffer, size_t capacity, size_t& count, QString& why) {
+    count = 0;
+    while (count < capacity) {
+        const ssize_t n = ::read(fd, buffer + count, capacity - count);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = qt_error_string(errno);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        count += size_t(n);
     }
-    opened = true;
+    return true;
+}
+
+// The read of a plain file already open; the caller keeps and closes the descriptor.
+bool readOpenFile(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes, QString& why) {
     // Sized by the file, not the bound: a read takes no more memory than its file needs.
     const qint64 expected = std::min(size, maxBytes);
-    bytes = file.read(expected + 1);
-    if (bytes.size() > expected && expected < maxBytes) {
+    bytes.resize(int(expected + 1));
+    size_t count = 0;
+    bool ok = readPlain(fd, bytes.data(), size_t(bytes.size()), count, why);
+    if (ok && qint64(count) > expected && expected < maxBytes) {
         // The file grew since its size was taken: the bound still holds.
-        bytes += file.read(maxBytes + 1 - bytes.size());
+        bytes.resize(int(maxBytes + 1));
+        size_t more = 0;
+        ok = readPlain(fd, bytes.data() + count, size_t(bytes.size()) - count, more, why);
+        count += more;
     }
-    if (bytes.size() > maxBytes) {
+    bytes.resize(int(count));
+    if (ok && bytes.size() > maxBytes) {
         why = QStringLiteral("larger than %1 bytes").arg(maxBytes);
         return false;
     }
-    if (file.error() != QFileDevice::NoError) {
-        why = file.errorString();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 // Opens a plain file without waiting and only then asks what it is: a pipe in its place would block an
@@ -87,7 +104,8 @@ bool Utilities::readBoundedFile(const QString& path, qint64 maxBytes, QByteArray
     if (fd < 0) {
         return false;
     }
-    const bool ok = readOpenFile(fd, qint64(status.st_size), maxBytes, bytes, opened, why);
+    opened = true;
+    const bool ok = readOpenFile(fd, qint64(status.st_size), maxBytes, bytes, why);
     ::close(fd);
     if (!ok) {
         bytes.clear();
@@ -109,23 +127,7 @@ bool Utilities::readBoundedFileInto(const QString& path, unsigned char* buffer, 
         return false;
     }
     opened = true;
-    // Plain reads straight into the caller's buffer: no stream buffer holds a copy of the bytes.
-    bool ok = true;
-    while (count < capacity) {
-        const ssize_t n = ::read(fd, buffer + count, capacity - count);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            why = qt_error_string(errno);
-            ok = false;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-        count += size_t(n);
-    }
+    bool ok = readPlain(fd, reinterpret_cast<char*>(buffer), capacity, count, why);
     ::close(fd);
     if (ok && count == capacity) {
         why = QStringLiteral("%1 bytes or more").arg(capacity);
