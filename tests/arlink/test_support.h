@@ -1,6 +1,7 @@
 #pragma once
 
 #include "arlink/KELDAK_Data.h"
+#include "common/WaitLimits.h"
 
 #include "fake_packets.h"
 
@@ -57,14 +58,9 @@ private:
     std::filesystem::path m_old;
 };
 
-// How long a test waits for something that should happen: enough for a machine several times slower
-// than a developer's, running the suite in parallel beside other builds. A wait that holds ends as soon
-// as its condition does, so only a failing test pays for the length.
-inline constexpr std::chrono::seconds wait_limit{30};
-
-// What a call that must not block, or that a shutdown or a refusal ends at once, may take on a loaded
-// machine, in seconds. The waits such a call would otherwise sit out are made longer still.
-inline constexpr double no_hang_s = 5.0;
+inline constexpr std::chrono::milliseconds wait_limit{test_limits::WAIT_MS};
+// The shared no-hang limit, in seconds.
+inline constexpr double no_hang_s = test_limits::NO_HANG_MS / 1000.0;
 
 // Polls until the condition holds or the time is up; returns the condition's last value.
 template <typename Condition>

@@ -2,6 +2,7 @@
 
 #include "common/LogCapture.h"
 #include "common/ProbeController.h"
+#include "common/WaitLimits.h"
 #include "events/Event.h"
 
 #include <QCoreApplication>
@@ -17,10 +18,7 @@
 
 namespace kelda::test {
 
-// How long a test waits for something that should happen: enough for a machine several times slower
-// than a developer's, running the whole suite in parallel beside other builds. A wait that holds ends as
-// soon as its condition does, so only a failing test pays for the length.
-constexpr int WAIT_MS = 30000;
+using test_limits::WAIT_MS;
 
 // Runs the GUI thread's event loop until `pred` holds, for at most `ms`.
 template <typename Pred> bool waitFor(Pred pred, int ms = WAIT_MS) {

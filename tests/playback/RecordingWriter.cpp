@@ -1,6 +1,7 @@
 #include "playback/RecordingWriter.h"
 
 #include "FakeOrvelDataPort.h"
+#include "common/WaitLimits.h"
 #include "fake_packets.h"
 
 #include <arlink/KELDAK_Data_Saver.h>
@@ -68,8 +69,7 @@ SubscribeFn subscribeFn(int kind) {
 
 void ignoreConnect(tavik_context*, int) {}
 
-// As long as the suite waits for anything that should happen; only a failing run pays for it.
-constexpr int WAIT_MS = 30000;
+using test_limits::WAIT_MS;
 
 template <typename Pred> bool waitUntil(Pred pred, int ms) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

@@ -19,16 +19,14 @@
 #include <vector>
 
 #include "FakeOrvelRadar.h"
+#include "common/WaitLimits.h"
 #include "tavik.h"
 #include "tavik_internal.h"
 #include "tavik_user_cmds.h"
 
 namespace tavik_test {
 
-// How long a test waits for something that should happen: enough for a machine several times slower
-// than a developer's, running the suite in parallel beside other builds. A wait that holds ends as soon
-// as its condition does, so only a failing test pays for the length.
-constexpr int WAIT_MS = 30000;
+using test_limits::WAIT_MS;
 
 inline bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

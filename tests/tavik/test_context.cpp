@@ -14,9 +14,8 @@ long long msSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// What a call that must not block may take on a loaded machine: a hang stands out, a busy machine does
-// not. Whether a call waited for the loop is told by what the loop did, not by the time it took.
-constexpr long long NO_HANG_MS = 5000;
+// Whether a call waited for the loop is told by what the loop did, not by the time it took.
+using test_limits::NO_HANG_MS;
 
 } // namespace
 
